@@ -1,0 +1,74 @@
+#include "core/component.h"
+
+#include <algorithm>
+
+namespace brasa {
+
+TComponent::~TComponent() {
+    // Owned components go last first; each one takes itself out of our list as it goes.
+    while (!components_.empty()) delete components_.back();
+    if (owner_) owner_->removeComponent(this);
+}
+
+void TComponent::insertComponent(TComponent* c) {
+    if (c->owner_ == this) return;
+    if (c->owner_) c->owner_->removeComponent(c);
+    c->owner_ = this;
+    components_.push_back(c);
+}
+
+void TComponent::removeComponent(TComponent* c) {
+    auto it = std::find(components_.begin(), components_.end(), c);
+    if (it == components_.end()) return;
+    components_.erase(it);
+    c->owner_ = nullptr;
+}
+
+TComponent* TComponent::findComponent(std::string_view n) const {
+    for (TComponent* c : components_)
+        if (c->name() == n) return c;
+    return nullptr;
+}
+
+void TComponent::setProperty(const std::string& name, const PropertyValue& value, LoadContext&) {
+    if (name == "Name") {
+        setName(value.asIdent());
+        return;
+    }
+    throw DescriptionError("unknown property \"" + name + "\"");
+}
+
+TFmxObject::~TFmxObject() {
+    // Children first, the last child first, before the owner frees what it owns.
+    while (!children_.empty()) delete children_.back();
+    setParent(nullptr);
+}
+
+void TFmxObject::setParent(TFmxObject* p) {
+    if (p == parent_) return;
+    if (parent_) {
+        TFmxObject* old = parent_;
+        auto& list = old->children_;
+        list.erase(std::find(list.begin(), list.end(), this));
+        parent_ = nullptr;
+        old->childRemoved(this);
+    }
+    if (p) {
+        parent_ = p;
+        p->children_.push_back(this);
+        p->childAdded(this);
+    }
+}
+
+bool TFmxObject::getFloatProperty(std::string_view, float&) const { return false; }
+bool TFmxObject::setFloatProperty(std::string_view, float) { return false; }
+bool TFmxObject::getColorProperty(std::string_view, TAlphaColor&) const { return false; }
+bool TFmxObject::setColorProperty(std::string_view, TAlphaColor) { return false; }
+
+AnimationClock* TFmxObject::animationClock() const { return parent_ ? parent_->animationClock() : nullptr; }
+
+void TFmxObject::repaint() {
+    if (parent_) parent_->repaint();
+}
+
+}  // namespace brasa

@@ -1,0 +1,94 @@
+#pragma once
+// The component tree: ownership (who frees whom) and the parent/children tree (who draws and lays out whom).
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/property_value.h"
+
+namespace brasa {
+
+class TComponent;
+class TFmxObject;
+class AnimationClock;
+
+// What a component may ask of the reader while its stored properties are applied.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    // Calls `bind` with the component called `name` once the whole description has been read
+    // (names may be mentioned before their component exists). Unknown names are load errors.
+    virtual void resolveLater(const std::string& name, std::function<void(TComponent*)> bind) = 0;
+    // The handler called `name` on the form being loaded; unknown names are load errors.
+    using Method = std::function<void(TFmxObject* sender, void* context)>;
+    virtual Method findMethod(const std::string& name) = 0;
+    // The bytes of an embedded file.
+    virtual std::span<const std::uint8_t> asset(const std::string& name) = 0;
+};
+
+// Base of everything the description can create: a name, an owner that frees it, owned components.
+class TComponent {
+public:
+    TComponent() = default;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+    virtual ~TComponent();
+
+    virtual const char* className() const = 0;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+
+    TComponent* owner() const { return owner_; }
+    // Takes the component into this one's list of owned components (freed with it, last first).
+    void insertComponent(TComponent* c);
+    void removeComponent(TComponent* c);
+    const std::vector<TComponent*>& components() const { return components_; }
+    TComponent* findComponent(std::string_view name) const;
+
+    // Applies one stored property. Unknown names throw DescriptionError("unknown property").
+    virtual void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx);
+    // Called on every component once the whole description is read and names are resolved.
+    virtual void loaded() {}
+
+private:
+    std::string name_;
+    TComponent* owner_ = nullptr;
+    std::vector<TComponent*> components_;
+};
+
+// A component that can stand in the parent/children tree. Freeing it frees its children, last first.
+class TFmxObject : public TComponent {
+public:
+    ~TFmxObject() override;
+
+    TFmxObject* parent() const { return parent_; }
+    // Appends this object as the last child of `p` (nullptr detaches it).
+    void setParent(TFmxObject* p);
+    const std::vector<TFmxObject*>& children() const { return children_; }
+    int childrenCount() const { return static_cast<int>(children_.size()); }
+
+    // Float and colour properties by path ("RotationAngle.Y", "Fill.Color"), for animations.
+    virtual bool getFloatProperty(std::string_view path, float& out) const;
+    virtual bool setFloatProperty(std::string_view path, float value);
+    virtual bool getColorProperty(std::string_view path, TAlphaColor& out) const;
+    virtual bool setColorProperty(std::string_view path, TAlphaColor value);
+
+    // The animation clock serving this tree; found through the parents (the form holds it).
+    virtual AnimationClock* animationClock() const;
+    // Asks for a repaint of whatever shows this object; forwarded up the tree.
+    virtual void repaint();
+
+protected:
+    virtual void childAdded(TFmxObject*) {}
+    virtual void childRemoved(TFmxObject*) {}
+
+private:
+    TFmxObject* parent_ = nullptr;
+    std::vector<TFmxObject*> children_;
+};
+
+}  // namespace brasa
