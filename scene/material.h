@@ -1,0 +1,58 @@
+#pragma once
+// Material sources: components of the form that scene objects draw with.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/component.h"
+#include "platform/png_image.h"
+
+namespace brasa {
+
+class TMaterialSource : public TFmxObject {
+public:
+    void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
+
+    // The decoded image (8-bit RGBA, rows top to bottom), or null when the material has none.
+    const Image* texture() const { return texture_.get(); }
+    void setTexture(std::shared_ptr<const Image> image);
+    // Changes whenever the image changes, so a renderer knows when its upload is stale.
+    std::uint64_t textureId() const { return textureId_; }
+
+private:
+    std::shared_ptr<const Image> texture_;
+    std::uint64_t textureId_ = 0;
+};
+
+// Lit: emissive + ambient + diffuse and specular light per vertex, times the texture per pixel.
+class TLightMaterialSource : public TMaterialSource {
+public:
+    const char* className() const override { return "TLightMaterialSource"; }
+    void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
+
+    TAlphaColor diffuse() const { return diffuse_; }
+    TAlphaColor ambient() const { return ambient_; }
+    TAlphaColor emissive() const { return emissive_; }
+    TAlphaColor specular() const { return specular_; }
+    int shininess() const { return shininess_; }
+    void setDiffuse(TAlphaColor c) { diffuse_ = c; }
+    void setAmbient(TAlphaColor c) { ambient_ = c; }
+    void setEmissive(TAlphaColor c) { emissive_ = c; }
+    void setSpecular(TAlphaColor c) { specular_ = c; }
+    void setShininess(int s) { shininess_ = s; }
+
+private:
+    TAlphaColor diffuse_ = 0xFFFFFFFF;
+    TAlphaColor ambient_ = 0xFF202020;
+    TAlphaColor emissive_ = 0x00000000;
+    TAlphaColor specular_ = 0xFF606060;
+    int shininess_ = 30;
+};
+
+// Unlit: the image itself, whatever the lights do.
+class TTextureMaterialSource : public TMaterialSource {
+public:
+    const char* className() const override { return "TTextureMaterialSource"; }
+};
+
+}  // namespace brasa
