@@ -1,0 +1,81 @@
+#pragma once
+// What the application shell needs from the windowing system. The platform implements it on a real
+// library; tests implement it with a scripted fake. Sizes are logical pixels unless named device pixels.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace brasa {
+
+struct RenderList;
+
+enum class Key { None, Left, Right, Up, Down, Home, End, Tab, Other };
+enum MouseButton { kButtonLeft = 1, kButtonMiddle = 2, kButtonRight = 3 };
+enum KeyModifier : unsigned { kModShift = 1, kModCtrl = 2, kModAlt = 4 };
+
+struct WindowEvent {
+    enum class Kind {
+        None,
+        Close,        // the user asked to close the window
+        Resized,      // new logical client size in width/height
+        Exposed,      // the system wants the content painted again
+        Minimized,
+        Restored,
+        Activated,    // the window became the active one
+        Deactivated,
+        MouseMove,    // x, y logical client coordinates
+        MouseDown,    // button, x, y, modifiers
+        MouseUp,
+        Wheel,        // wheelY
+        KeyDown,      // key, modifiers
+        Timer,        // the repeating animation timer, or a one-shot timer with id
+        Wake,         // something asked the loop to look again (e.g. a repaint request)
+    };
+    Kind kind = Kind::None;
+    float x = 0, y = 0;
+    int button = 0;
+    unsigned modifiers = 0;
+    Key key = Key::None;
+    float wheelY = 0;
+    int width = 0, height = 0;
+    int timerId = 0;
+};
+
+// One native top-level window with an OpenGL 3.3 core context.
+class NativeWindow {
+public:
+    virtual ~NativeWindow() = default;
+    virtual void show() = 0;
+    virtual void setClientSize(int logicalWidth, int logicalHeight) = 0;
+    virtual int clientWidth() const = 0;   // logical
+    virtual int clientHeight() const = 0;  // logical
+    virtual float deviceScale() const = 0;  // device pixels per logical pixel
+    virtual int deviceWidth() const = 0;    // drawable size in device pixels
+    virtual int deviceHeight() const = 0;
+    virtual bool minimized() const = 0;
+    virtual void makeCurrent() = 0;
+    virtual void swapBuffers() = 0;
+};
+
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+    // Creates the hidden window at the place the system picks for a new window. Throws when no window
+    // or no OpenGL 3.3 core context can be had, saying which.
+    virtual std::unique_ptr<NativeWindow> createWindow(const std::string& title, int logicalWidth,
+                                                       int logicalHeight) = 0;
+    // Blocks until an event arrives.
+    virtual WindowEvent waitEvent() = 0;
+    // Returns false at once when no event is waiting.
+    virtual bool pollEvent(WindowEvent& out) = 0;
+    // Makes waitEvent return a Wake event soon (callable from the UI thread).
+    virtual void wake() = 0;
+    // A repeating timer delivered through the event queue as Timer events with this id; one per id.
+    virtual void startTimer(int id, int periodMs) = 0;
+    virtual void stopTimer(int id) = 0;
+    // A modal error box with one OK button.
+    virtual void showError(const std::string& title, const std::string& text) = 0;
+};
+
+}  // namespace brasa
