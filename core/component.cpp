@@ -67,6 +67,8 @@ bool TFmxObject::setColorProperty(std::string_view, TAlphaColor) { return false;
 
 AnimationClock* TFmxObject::animationClock() const { return parent_ ? parent_->animationClock() : nullptr; }
 
+TimerHost* TFmxObject::timerHost() const { return parent_ ? parent_->timerHost() : nullptr; }
+
 void TFmxObject::repaint() {
     if (parent_) parent_->repaint();
 }

@@ -14,6 +14,7 @@ namespace brasa {
 class TComponent;
 class TFmxObject;
 class AnimationClock;
+class TimerHost;
 
 // What a component may ask of the reader while its stored properties are applied.
 class LoadContext {
@@ -79,6 +80,8 @@ public:
 
     // The animation clock serving this tree; found through the parents (the form holds it).
     virtual AnimationClock* animationClock() const;
+    // The timers of the window this object is shown in; found through the parents (the form provides them).
+    virtual TimerHost* timerHost() const;
     // Asks for a repaint of whatever shows this object; forwarded up the tree.
     virtual void repaint();
 
