@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace brasa {
+
+// A decoded picture: rows top to bottom, 4 bytes (R, G, B, A) a texel, no padding between rows.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// Decodes any PNG (palette, grey, 16-bit, with or without alpha, interlaced or not) to 8-bit RGBA, keeping the
+// stored colour values: no gamma or colour-space conversion, as textures are used as authored. Throws
+// std::runtime_error naming `what` (e.g. the asset name) and libpng's message on bad or truncated data.
+Image decodePng(std::span<const std::uint8_t> bytes, std::string_view what);
+
+}  // namespace brasa
