@@ -1,0 +1,1 @@
+brasa_test_suite(assets brasa_assets brasa_platform)
