@@ -60,6 +60,13 @@ void TFmxObject::setParent(TFmxObject* p) {
     }
 }
 
+void TFmxObject::insertChild(TFmxObject* child, size_t index) {
+    child->setParent(nullptr);
+    child->parent_ = this;
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), child);
+    childAdded(child);
+}
+
 bool TFmxObject::getFloatProperty(std::string_view, float&) const { return false; }
 bool TFmxObject::setFloatProperty(std::string_view, float) { return false; }
 bool TFmxObject::getColorProperty(std::string_view, TAlphaColor&) const { return false; }

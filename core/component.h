@@ -69,6 +69,8 @@ public:
     TFmxObject* parent() const { return parent_; }
     // Appends this object as the last child of `p` (nullptr detaches it).
     void setParent(TFmxObject* p);
+    // Makes `child` a child of this object at `index` (clamped), e.g. 0 to put it behind its siblings.
+    void insertChild(TFmxObject* child, size_t index);
     const std::vector<TFmxObject*>& children() const { return children_; }
     int childrenCount() const { return static_cast<int>(children_.size()); }
 

@@ -1,0 +1,138 @@
+#include "core/application.h"
+
+#include <stdexcept>
+
+#include "core/form.h"
+
+namespace brasa {
+
+std::string errorBoxText(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > 46) return message + ".";
+    return message;
+}
+
+TApplication::TApplication(WindowSystem& windows, Clock& clock, Random& random)
+    : windows_(windows), random_(random), animations_(clock) {
+    // The shared animation timer runs only while some animation runs.
+    animations_.onActiveChanged = [this](bool active) {
+        if (active) windows_.startTimer(kAnimationTimerId, kAnimationPeriodMs);
+        else windows_.stopTimer(kAnimationTimerId);
+    };
+    registerAnimationClasses(classes_);
+}
+
+TApplication::~TApplication() {
+    animations_.onActiveChanged = nullptr;
+    for (const auto& t : timers_) windows_.stopTimer(t.first);
+    // Forms go before the clock their animations are registered with.
+    while (!components().empty()) delete components().back();
+    mainForm_ = nullptr;
+}
+
+std::span<const std::uint8_t> TApplication::asset(const std::string& name) {
+    if (!assets) throw std::runtime_error("TApplication::asset(): no embedded files to take \"" + name + "\" from");
+    return assets(name);
+}
+
+void TApplication::createForms() {
+    auto recorded = std::move(recorded_);
+    recorded_.clear();
+    for (auto& create : recorded) {
+        TForm* f = create();
+        if (!mainForm_) mainForm_ = f;
+    }
+}
+
+void TApplication::Run() {
+    createForms();
+    if (!mainForm_) return;
+    mainForm_->show();
+    while (!terminated_) processMessages(true);
+    // Closing stops every timer, so all animations stop with the loop.
+    animations_.onActiveChanged = nullptr;
+    windows_.stopTimer(kAnimationTimerId);
+    for (const auto& t : timers_) windows_.stopTimer(t.first);
+    timers_.clear();
+}
+
+bool TApplication::processMessages(bool wait) {
+    WindowEvent e;
+    const bool paintPending = mainForm_ && mainForm_->paintRequested() && !minimized_;
+    if (wait && !paintPending && !animations_.hasPendingReleases()) dispatch(windows_.waitEvent());
+    while (!terminated_ && windows_.pollEvent(e)) dispatch(e);
+    animations_.releaseFinished();
+    if (!terminated_ && mainForm_ && !minimized_) {
+        try {
+            mainForm_->paintIfRequested();
+        } catch (const std::exception& ex) {
+            showException(ex);
+        }
+    }
+    return !terminated_;
+}
+
+void TApplication::dispatch(const WindowEvent& e) {
+    try {
+        using K = WindowEvent::Kind;
+        switch (e.kind) {
+        case K::Close: Terminate(); break;
+        case K::Resized:
+            if (mainForm_) mainForm_->clientResized(e.width, e.height);
+            break;
+        case K::Exposed:
+            if (mainForm_) mainForm_->invalidate();
+            break;
+        case K::Minimized: minimized_ = true; break;
+        case K::Restored:
+            minimized_ = false;
+            if (mainForm_) mainForm_->invalidate();
+            break;
+        case K::Timer:
+            if (e.timerId == kAnimationTimerId) {
+                animations_.tick();
+            } else if (auto it = timers_.find(e.timerId); it != timers_.end()) {
+                auto tick = it->second;  // the tick may stop its own timer
+                tick();
+            }
+            break;
+        case K::Activated:
+        case K::Deactivated:
+        case K::MouseMove:
+        case K::MouseDown:
+        case K::MouseUp:
+        case K::Wheel:
+        case K::KeyDown:
+            if (input_ && mainForm_) input_->handle(*mainForm_, e);
+            break;
+        case K::Wake:
+        case K::None: break;
+        }
+    } catch (const std::exception& ex) {
+        showException(ex);
+    }
+}
+
+void TApplication::showException(const std::exception& e) {
+    const std::string text = errorBoxText(e.what());
+    if (onError) onError(text);
+    else windows_.showError(mainForm_ ? mainForm_->caption() : std::string("Error"), text);
+}
+
+int TApplication::startTimer(int periodMs, std::function<void()> tick) {
+    const int id = nextTimerId_++;
+    timers_[id] = std::move(tick);
+    windows_.startTimer(id, periodMs);
+    return id;
+}
+
+void TApplication::setTimerPeriod(int id, int periodMs) {
+    if (!timers_.count(id)) return;
+    windows_.stopTimer(id);
+    windows_.startTimer(id, periodMs);
+}
+
+void TApplication::stopTimer(int id) {
+    if (timers_.erase(id)) windows_.stopTimer(id);
+}
+
+}  // namespace brasa

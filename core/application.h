@@ -1,0 +1,118 @@
+#pragma once
+// TApplication: owns the forms, the animation clock and the message loop.
+
+#include <functional>
+#include <map>
+#include <new>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/animation.h"
+#include "core/class_registry.h"
+#include "core/clock.h"
+#include "core/timer_host.h"
+#include "core/window_system.h"
+
+namespace brasa {
+
+class TForm;
+
+// Draws one frame of a form into its window; the app supplies the real one (GL + 2D overlay).
+class FramePainter {
+public:
+    virtual ~FramePainter() = default;
+    virtual void paintFrame(TForm& form) = 0;
+};
+
+// Receives the pointer, key and focus events of a form; the controls supply the real one.
+class InputHandler {
+public:
+    virtual ~InputHandler() = default;
+    virtual void handle(TForm& form, const WindowEvent& e) = 0;
+};
+
+// Text shown for an error that escaped a handler: its message, with a full stop added when the last
+// character's code is above the full stop's own.
+std::string errorBoxText(const std::string& message);
+
+class TApplication : public TComponent, public TimerHost {
+public:
+    static constexpr int kAnimationTimerId = 1;
+    static constexpr int kAnimationPeriodMs = 10;
+
+    TApplication(WindowSystem& windows, Clock& clock, Random& random);
+    ~TApplication() override;
+    const char* className() const override { return "TApplication"; }
+
+    void Initialize() {}
+    // Records a form class to create when Run starts; `ref` is set before the form's construction begins.
+    template <class F>
+    void CreateForm(F*& ref) {
+        recorded_.push_back([this, &ref]() -> TForm* {
+            // The reference points at the form's storage before construction begins, so code that runs
+            // while the form loads can already use it; it is cleared again if construction fails.
+            void* storage = ::operator new(sizeof(F));
+            ref = static_cast<F*>(storage);
+            try {
+                return new (storage) F(this);
+            } catch (...) {
+                ref = nullptr;
+                ::operator delete(storage);
+                throw;
+            }
+        });
+    }
+    // Creates the recorded forms, shows the first as the main form and runs the loop until it is closed.
+    void Run();
+    // Creates the recorded forms without showing them or running the loop (tests, offscreen rendering).
+    void createForms();
+    void Terminate() { terminated_ = true; }
+    bool terminated() const { return terminated_; }
+
+    // Serves one batch of waiting events, then paints if asked; returns false once terminated.
+    bool processMessages(bool wait);
+    // Serves one window event (what the loop does with it).
+    void dispatch(const WindowEvent& e);
+
+    TForm* mainForm() const { return mainForm_; }
+    WindowSystem& windowSystem() { return windows_; }
+    AnimationClock& animationClock() { return animations_; }
+    Random& random() { return random_; }
+    ClassRegistry& classes() { return classes_; }
+    // The embedded files the descriptions refer to (asset("name")).
+    std::function<std::span<const std::uint8_t>(const std::string&)> assets;
+    std::span<const std::uint8_t> asset(const std::string& name);
+    void setPainter(FramePainter* p) { painter_ = p; }
+    FramePainter* painter() const { return painter_; }
+    void setInputHandler(InputHandler* h) { input_ = h; }
+    // How an error escaping a handler or a paint is shown; the default is the window system's error box.
+    std::function<void(const std::string&)> onError;
+    void showException(const std::exception& e);
+    // Frames painted so far (for tests and soak checks).
+    long long framesPainted() const { return framesPainted_; }
+    void countFrame() { ++framesPainted_; }
+
+    // TimerHost
+    int startTimer(int periodMs, std::function<void()> tick) override;
+    void setTimerPeriod(int id, int periodMs) override;
+    void stopTimer(int id) override;
+
+private:
+    WindowSystem& windows_;
+    Random& random_;
+    AnimationClock animations_;
+    ClassRegistry classes_;
+    std::vector<std::function<TForm*()>> recorded_;
+    TForm* mainForm_ = nullptr;
+    FramePainter* painter_ = nullptr;
+    InputHandler* input_ = nullptr;
+    bool terminated_ = false;
+    bool minimized_ = false;
+    long long framesPainted_ = 0;
+    int nextTimerId_ = 100;
+    std::map<int, std::function<void()>> timers_;
+};
+
+}  // namespace brasa

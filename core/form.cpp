@@ -1,0 +1,108 @@
+#include "core/form.h"
+
+#include "core/application.h"
+#include "core/description_reader.h"
+
+namespace brasa {
+
+TForm::TForm(TApplication* owner) : application_(owner) {
+    if (owner) owner->insertComponent(this);
+    setBounds(0, 0, static_cast<float>(clientWidth_), static_cast<float>(clientHeight_));
+    // The window exists, hidden, before the description is read, as the system placed it.
+    if (owner) window_ = owner->windowSystem().createWindow("", clientWidth_, clientHeight_);
+}
+
+TForm::~TForm() {
+    // The window goes first; the tree follows (children last first, then owned components).
+    window_.reset();
+    background_ = nullptr;
+}
+
+void TForm::loadDescription(std::string_view text, std::string_view what) {
+    if (!application_) throw std::logic_error("TForm::loadDescription(): the form has no application");
+    DescriptionReader reader(
+        application_->classes(), [this](const std::string& name) { return application_->asset(name); },
+        [this](const std::string& name) { return findMethod(name); }, [this](TComponent* c) { bindField(c); });
+    reader.readInto(*this, text, what);
+}
+
+void TForm::setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) {
+    if (name == "Caption") caption_ = value.asString();
+    else if (name == "ClientWidth" || name == "ClientHeight") {
+        const int v = value.asInt();
+        if (v < 0) throw DescriptionError("expected a size of 0 or more, found " + value.describe());
+        (name == "ClientWidth" ? clientWidth_ : clientHeight_) = v;
+        if (window_) window_->setClientSize(clientWidth_, clientHeight_);
+        setBounds(0, 0, static_cast<float>(clientWidth_), static_cast<float>(clientHeight_));
+    } else if (name == "Left" || name == "Top") {
+        (void)value.asInt();  // recorded only: the system places a new window
+    } else if (name == "StyleBook") {
+        ctx.resolveLater(value.asIdent(), [this](TComponent* c) {
+            styleBook_ = dynamic_cast<StyleProvider*>(c);
+            if (!styleBook_) throw DescriptionError(std::string("\"") + c->name() + "\" is not a style book");
+        });
+    } else if (name == "StyleLookup") styleLookup_ = value.asString();
+    else if (name == "Position") {
+        if (value.asIdent() != "DefaultPosOnly") throw DescriptionError("only DefaultPosOnly placement is supported");
+    } else if (name == "FormFactor.Width" || name == "FormFactor.Height" || name == "DesignerMasterStyle") {
+        (void)value.asInt();
+    } else if (name == "FormFactor.Devices") {
+        if (value.kind != PropertyValue::Kind::List) throw DescriptionError("expected a list of devices");
+    } else TControl::setProperty(name, value, ctx);
+}
+
+void TForm::loaded() {
+    if (styleBook_) {
+        background_ = styleBook_->createStyle(styleLookup_);
+        if (background_) {
+            insertChild(background_, 0);  // behind everything else
+            if (auto* c = dynamic_cast<TControl*>(background_)) {
+                c->setVisible(true);
+                c->setHitTest(false);
+                c->setAlign(TAlignLayout::Contents);
+            }
+        }
+    }
+    realign();
+}
+
+TAlphaColor TForm::backgroundColor() const {
+    TAlphaColor c = 0;
+    if (background_ && background_->getColorProperty("Fill.Color", c)) return c;
+    return 0x00000000;
+}
+
+void TForm::show() {
+    if (window_) window_->show();
+    invalidate();
+}
+
+void TForm::clientResized(int width, int height) {
+    clientWidth_ = width;
+    clientHeight_ = height;
+    setBounds(0, 0, static_cast<float>(width), static_cast<float>(height));
+    invalidate();
+}
+
+void TForm::invalidate() {
+    if (painting_) return;
+    paintRequested_ = true;
+}
+
+void TForm::paintIfRequested() {
+    if (!paintRequested_ || painting_ || !application_ || !application_->painter()) return;
+    paintRequested_ = false;
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(painting_);
+    application_->painter()->paintFrame(*this);
+    application_->countFrame();
+}
+
+AnimationClock* TForm::animationClock() const { return application_ ? &application_->animationClock() : nullptr; }
+
+TimerHost* TForm::timerHost() const { return application_; }
+
+}  // namespace brasa

@@ -1,0 +1,77 @@
+#pragma once
+// TForm: a top-level window built from its stored description, the root of its controls.
+
+#include <memory>
+#include <string>
+
+#include "core/control.h"
+#include "core/window_system.h"
+
+namespace brasa {
+
+class TApplication;
+class AnimationClock;
+
+// Looks a style up by name and builds a fresh instance of it; the style book implements it.
+class StyleProvider {
+public:
+    virtual ~StyleProvider() = default;
+    // A new object tree for the style, or null when this provider has no style of that name.
+    virtual TFmxObject* createStyle(const std::string& name) = 0;
+};
+
+class TForm : public TControl {
+public:
+    // Creates the hidden native window (640 x 480 until the description says otherwise).
+    explicit TForm(TApplication* owner);
+    ~TForm() override;
+
+    const char* className() const override { return "TForm"; }
+    void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
+    void loaded() override;
+
+    // Reads the description into this form; names it, fills its fields and builds its tree.
+    void loadDescription(std::string_view text, std::string_view what);
+
+    const std::string& caption() const { return caption_; }
+    TApplication* application() const { return application_; }
+    NativeWindow* window() const { return window_.get(); }
+    TFmxObject* background() const { return background_; }
+    StyleProvider* styleBook() const { return styleBook_; }
+    // The colour the window shows where nothing else is drawn: the background style's fill.
+    TAlphaColor backgroundColor() const;
+
+    void show();
+    // The client area changed size (logical pixels): the tree lays itself out again.
+    void clientResized(int width, int height);
+
+    // Repaint requests: coalesced until the loop paints, ignored while painting.
+    void invalidate();
+    bool paintRequested() const { return paintRequested_; }
+    bool painting() const { return painting_; }
+    // Draws one frame through the application's painter, if one was asked for.
+    void paintIfRequested();
+
+    AnimationClock* animationClock() const override;
+    TimerHost* timerHost() const override;
+    void repaint() override { invalidate(); }
+
+protected:
+    // Called as each component of the description is created: fill the field of that name.
+    virtual void bindField(TComponent*) {}
+    // A handler named in the description (e.g. an OnRender), or an empty function.
+    virtual std::function<void(TFmxObject*, void*)> findMethod(const std::string&) { return {}; }
+
+private:
+    TApplication* application_;
+    std::unique_ptr<NativeWindow> window_;
+    std::string caption_;
+    int clientWidth_ = 640, clientHeight_ = 480;
+    StyleProvider* styleBook_ = nullptr;
+    std::string styleLookup_ = "backgroundstyle";
+    TFmxObject* background_ = nullptr;
+    bool paintRequested_ = false;
+    bool painting_ = false;
+};
+
+}  // namespace brasa

@@ -1,0 +1,1 @@
+brasa_test_suite(core brasa_core)
