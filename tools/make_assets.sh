@@ -22,3 +22,10 @@ convert -size 875x1000 xc:white "$ART/prepared/forest_band_875x341.png" -geometr
 # Flame, 48x48: written by our own deterministic generator (tools/flame_texture.cpp).
 cmake --build "$BUILD" --target brasa-flame-texture
 "$BUILD/tools/brasa-flame-texture" assets/flame.png
+
+# Application icon, from our own SVG. MSVG: picks ImageMagick's built-in renderer, so the result does not depend
+# on whether an external SVG converter happens to be installed. Drawn at 1024 px and scaled down for smooth edges.
+for size in 16 24 32 48 256; do
+  convert -background none -density 384 MSVG:assets/icon/brasa.svg -resize ${size}x${size} -strip \
+    PNG32:assets/icon/brasa-$size.png
+done

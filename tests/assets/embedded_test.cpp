@@ -27,6 +27,8 @@ const EmbeddedCase kEmbedded[] = {
     {"bark.png", "assets/bark.png"},
     {"forest.png", "assets/forest.png"},
     {"flame.png", "assets/flame.png"},
+    {"brasa-256.png", "assets/icon/brasa-256.png"},
+    {"brasa-48.png", "assets/icon/brasa-48.png"},
 };
 
 TEST(Embedded, HoldsEachAssetByteForByte) {
