@@ -28,12 +28,12 @@ public:
     }
     void loaded() override { log().push_back("loaded " + name() + (buddy ? " buddy=" + buddy->name() : "")); }
     bool getFloatProperty(std::string_view p, float& out) const override {
-        if (p != "Value") return false;
+        if (p != "Value" && p != "value") return false;
         out = value;
         return true;
     }
     bool setFloatProperty(std::string_view p, float v) override {
-        if (p != "Value") return false;
+        if (p != "Value" && p != "value") return false;
         value = v;
         writes.push_back(v);
         return true;

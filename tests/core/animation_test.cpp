@@ -1,0 +1,172 @@
+#include "core/animation.h"
+
+#include <gtest/gtest.h>
+
+#include "test_objects.h"
+
+namespace brasa {
+namespace {
+
+using test::TProbe;
+
+struct ClockFixture : ::testing::Test {
+    ClockFixture() {
+        root.clock = &animations;
+        target.setParent(&root);
+    }
+    ~ClockFixture() override {
+        target.setParent(nullptr);
+        animations.releaseFinished();
+    }
+    TFloatAnimation* animation(float from, float to, double duration, bool loop = false) {
+        auto* a = new TFloatAnimation();
+        a->setParent(&target);
+        a->setPropertyName("Value");
+        a->setStartValue(from);
+        a->setStopValue(to);
+        a->setDuration(duration);
+        a->setLoop(loop);
+        return a;
+    }
+    ManualClock time;
+    AnimationClock animations{time};
+    TProbe root, target;
+};
+
+TEST_F(ClockFixture, TimerRunsOnlyWhileAnimationsRun) {
+    std::vector<bool> changes;
+    animations.onActiveChanged = [&](bool on) { changes.push_back(on); };
+    TFloatAnimation* a = animation(0, 1, 0.5);
+    a->start();
+    time.advance(0.6);
+    animations.tick();
+    EXPECT_FALSE(a->running());
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ClockFixture, TickWithNoElapsedTimeDoesNothing) {
+    TFloatAnimation* a = animation(0, 10, 1);
+    a->start();
+    target.writes.clear();
+    animations.tick();  // same instant as the start
+    EXPECT_TRUE(target.writes.empty());
+    time.advance(0.25);
+    animations.tick();
+    ASSERT_EQ(target.writes.size(), 1u);
+    EXPECT_FLOAT_EQ(target.writes[0], 2.5f);
+}
+
+TEST_F(ClockFixture, MostRecentlyStartedIsServedFirst) {
+    TProbe other;
+    other.setParent(&root);
+    std::vector<std::string> order;
+    struct Recorder : TFloatAnimation {
+        std::vector<std::string>* order = nullptr;
+        void processAnimation(double t) override {
+            if (order && t > 0) order->push_back(name());
+            TFloatAnimation::processAnimation(t);
+        }
+    };
+    auto make = [&](const char* n, TProbe& on) {
+        auto* r = new Recorder();
+        r->setName(n);
+        r->order = &order;
+        r->setParent(&on);
+        r->setPropertyName("Value");
+        r->setStopValue(1);
+        r->setDuration(1);
+        r->start();
+    };
+    make("first", target);
+    make("second", other);
+    make("third", target);
+    time.advance(0.1);
+    animations.tick();
+    EXPECT_EQ(order, (std::vector<std::string>{"third", "second", "first"}));
+    other.setParent(nullptr);
+}
+
+TEST_F(ClockFixture, LoopDropsTheOvershootAndStartsWritingTheStartValue) {
+    TFloatAnimation* a = animation(0, 360, 20, true);
+    a->start();
+    EXPECT_EQ(target.writes, (std::vector<float>{0.0f}));  // written at once
+    time.advance(19.99);
+    animations.tick();
+    EXPECT_NEAR(target.value, 359.82f, 1e-3);
+    time.advance(0.015);  // passes 20: the time falls back to 0, not to 0.005
+    animations.tick();
+    EXPECT_EQ(target.value, 0.0f);
+    EXPECT_EQ(a->currentTime(), 0.0);
+    time.advance(0.01);
+    animations.tick();
+    EXPECT_NEAR(target.value, 0.18f, 1e-5);
+    for (float w : target.writes) EXPECT_LT(w, 360.0f);
+}
+
+TEST_F(ClockFixture, AnimateFloatFromCurrentValueEndsExactlyAndIsReleasedLater) {
+    target.value = 12.5f;
+    TFloatAnimation* a = TAnimator::AnimateFloat(&target, "Value", 359.0f, 0.3f);
+    ASSERT_EQ(target.childrenCount(), 1);
+    EXPECT_EQ(target.children()[0], a);
+    time.advance(0.1);
+    animations.tick();
+    const double expectedStep = 12.5 + (359.0 - 12.5) * static_cast<float>(0.1 / static_cast<double>(0.3f));
+    EXPECT_FLOAT_EQ(target.value, static_cast<float>(expectedStep));
+    time.advance(0.5);  // past the end: capped
+    animations.tick();
+    EXPECT_EQ(target.value, 359.0f);
+    EXPECT_FALSE(a->running());
+    EXPECT_EQ(target.childrenCount(), 1) << "released outside the tick, not inside it";
+    EXPECT_TRUE(animations.hasPendingReleases());
+    animations.releaseFinished();
+    EXPECT_EQ(target.childrenCount(), 0);
+}
+
+TEST_F(ClockFixture, AnimateFloatBelowOneMillisecondSetsTheValueAtOnce) {
+    struct Row {
+        const char* name;
+        float duration;
+    };
+    for (const Row& row : {Row{"zero", 0.0f}, Row{"just below 1 ms", 0.00099f}}) {
+        SCOPED_TRACE(row.name);
+        target.value = 0;
+        TFloatAnimation* a = TAnimator::AnimateFloat(&target, "Value", 359.0f, row.duration);
+        EXPECT_EQ(target.value, 359.0f);
+        EXPECT_FALSE(a->running());
+        EXPECT_FALSE(animations.active());
+        animations.releaseFinished();
+        EXPECT_EQ(target.childrenCount(), 0);
+    }
+}
+
+TEST_F(ClockFixture, AnimateFloatStopsARunningAnimationOfTheSameNameAtItsEnd) {
+    TAnimator::AnimateFloat(&target, "Value", 100.0f, 1.0f);
+    time.advance(0.1);
+    animations.tick();
+    EXPECT_NEAR(target.value, 10.0f, 1e-4);
+    target.writes.clear();
+    TAnimator::AnimateFloat(&target, "value", 50.0f, 1.0f);  // names compare without case
+    ASSERT_GE(target.writes.size(), 2u);
+    EXPECT_EQ(target.writes[0], 100.0f);  // the old one jumped to its end
+    EXPECT_EQ(target.writes[1], 100.0f);  // the new one starts from there
+    time.advance(0.5);
+    animations.tick();
+    EXPECT_FLOAT_EQ(target.value, 75.0f);
+}
+
+TEST_F(ClockFixture, FreeingTheTargetFreesItsRunningAnimations) {
+    auto* flame = new TProbe();
+    flame->setParent(&root);
+    TAnimator::AnimateFloat(flame, "Value", 359.0f, 0.5f);
+    EXPECT_THROW(TAnimator::AnimateFloat(flame, "Other", 1.0f, 0.0f), std::runtime_error);
+    EXPECT_EQ(flame->childrenCount(), 1) << "a failed start leaves nothing behind";
+    EXPECT_TRUE(animations.active());
+    delete flame;
+    EXPECT_FALSE(animations.active());
+    time.advance(0.1);
+    animations.tick();  // nothing dangling to serve
+}
+
+
+}  // namespace
+}  // namespace brasa
