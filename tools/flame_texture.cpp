@@ -1,4 +1,4 @@
-// Writes the 48x48 flame texture: an even speckle of a fixed palette, each colour with a fixed texel count.
+// Writes the 48x48 flame texture: an even scatter of a fixed palette, each colour with a fixed texel count.
 // The output only depends on the seed below, so the committed assets/flame.png can be rebuilt byte for byte:
 //   brasa-flame-texture assets/flame.png
 #include <png.h>
@@ -15,13 +15,13 @@ namespace {
 
 constexpr int kSize = 48;
 
-struct Speck {
+struct Dot {
     std::uint8_t r, g, b;
     int count;
 };
 
 // The flame colours, from pale core to red rim, and how many texels of each. The counts add up to 48 x 48.
-constexpr std::array<Speck, 9> kPalette{{
+constexpr std::array<Dot, 9> kPalette{{
     {242, 228, 134, 985},
     {237, 176, 35, 521},
     {248, 109, 7, 145},
@@ -35,7 +35,7 @@ constexpr std::array<Speck, 9> kPalette{{
 
 constexpr bool paletteFillsTexture() {
     int total = 0;
-    for (const Speck& s : kPalette) total += s.count;
+    for (const Dot& s : kPalette) total += s.count;
     return total == kSize * kSize;
 }
 static_assert(paletteFillsTexture(), "the texel counts must fill the texture exactly");
@@ -55,7 +55,7 @@ std::uint32_t below(std::mt19937& rng, std::uint32_t n) {
 std::vector<std::uint8_t> makeTexels() {
     std::vector<std::uint8_t> rgba;
     rgba.reserve(kSize * kSize * 4);
-    for (const Speck& s : kPalette)
+    for (const Dot& s : kPalette)
         for (int i = 0; i < s.count; ++i) rgba.insert(rgba.end(), {s.r, s.g, s.b, 255});
 
     std::mt19937 rng(kSeed);

@@ -51,7 +51,7 @@ TEST(FlameTexture, HoldsExactlyTheNineColoursInTheirCounts) {
     }
 }
 
-// A speckle, not a picture: each colour turns up in every quadrant in about its overall share. Sorted or
+// A scatter of dots, not a picture: each colour turns up in every quadrant in about its overall share. Sorted or
 // banded output (a generator that forgot to shuffle, or shuffled only part) puts whole colours in one half.
 TEST(FlameTexture, EachColourIsSpreadOverEveryQuadrant) {
     const brasa::Image flame = brasa::decodePng(brasa::assets::find("flame.png"), "flame.png");
