@@ -1,0 +1,99 @@
+#pragma once
+// A window system for tests: no display, scripted events, recorded timers and error boxes.
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/window_system.h"
+
+namespace brasa::test {
+
+class FakeWindow : public NativeWindow {
+public:
+    FakeWindow(int w, int h) : width_(w), height_(h) {}
+    void show() override { shown = true; }
+    void setClientSize(int w, int h) override {
+        width_ = w;
+        height_ = h;
+    }
+    int clientWidth() const override { return width_; }
+    int clientHeight() const override { return height_; }
+    float deviceScale() const override { return 1.0f; }
+    int deviceWidth() const override { return width_; }
+    int deviceHeight() const override { return height_; }
+    bool minimized() const override { return false; }
+    void makeCurrent() override {}
+    void swapBuffers() override {}
+    bool shown = false;
+
+private:
+    int width_, height_;
+};
+
+class FakeWindowSystem : public WindowSystem {
+public:
+    std::unique_ptr<NativeWindow> createWindow(const std::string& title, int w, int h) override {
+        titles.push_back(title);
+        auto win = std::make_unique<FakeWindow>(w, h);
+        lastWindow = win.get();
+        return win;
+    }
+    WindowEvent waitEvent() override {
+        WindowEvent e;
+        if (!pollEvent(e)) e.kind = WindowEvent::Kind::Close;  // nothing scripted left: end the loop
+        return e;
+    }
+    bool pollEvent(WindowEvent& out) override {
+        if (events.empty()) return false;
+        out = events.front();
+        events.pop_front();
+        return true;
+    }
+    void wake() override {}
+    void startTimer(int id, int periodMs) override { timers[id] = periodMs; }
+    void stopTimer(int id) override { timers.erase(id); }
+    void showError(const std::string& title, const std::string& text) override {
+        errors.push_back(title + ": " + text);
+    }
+
+    std::deque<WindowEvent> events;
+    std::map<int, int> timers;  // running timers: id -> period
+    std::vector<std::string> errors;
+    std::vector<std::string> titles;
+    FakeWindow* lastWindow = nullptr;
+};
+
+// Random numbers read from a script, so a test can say exactly what every draw returns.
+class ScriptedRandom : public Random {
+public:
+    std::deque<double> reals;
+    std::deque<int> ints;
+    int realsDrawn = 0, intsDrawn = 0;
+    std::vector<char> order;  // 'r' or 'i' per draw
+    double fallbackReal = 0.5;
+    int fallbackInt = 0;
+
+    double real() override {
+        ++realsDrawn;
+        order.push_back('r');
+        if (reals.empty()) return fallbackReal;
+        const double v = reals.front();
+        reals.pop_front();
+        return v;
+    }
+    int below(int n) override {
+        ++intsDrawn;
+        order.push_back('i');
+        int v = fallbackInt;
+        if (!ints.empty()) {
+            v = ints.front();
+            ints.pop_front();
+        }
+        return v < n ? v : n - 1;
+    }
+};
+
+}  // namespace brasa::test
