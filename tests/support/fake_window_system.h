@@ -46,11 +46,12 @@ public:
         if (!pollEvent(e)) e.kind = WindowEvent::Kind::Close;  // nothing scripted left: end the loop
         return e;
     }
+    // A scripted event of kind None ends the current batch: the loop paints before reading on.
     bool pollEvent(WindowEvent& out) override {
         if (events.empty()) return false;
         out = events.front();
         events.pop_front();
-        return true;
+        return out.kind != WindowEvent::Kind::None;
     }
     void wake() override {}
     void startTimer(int id, int periodMs) override { timers[id] = periodMs; }

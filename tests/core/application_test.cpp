@@ -1,0 +1,159 @@
+#include "core/application.h"
+
+#include <gtest/gtest.h>
+
+#include "core/form.h"
+#include "tests/support/fake_window_system.h"
+
+namespace brasa {
+namespace {
+
+using test::FakeWindowSystem;
+using test::ScriptedRandom;
+
+struct CountingPainter : FramePainter {
+    int frames = 0;
+    bool throwNext = false;
+    TForm* lastForm = nullptr;
+    void paintFrame(TForm& form) override {
+        ++frames;
+        lastForm = &form;
+        form.invalidate();  // requests made while painting are ignored
+        if (throwNext) {
+            throwNext = false;
+            throw std::runtime_error("the fire went out");
+        }
+    }
+};
+
+class TTestForm : public TForm {
+public:
+    explicit TTestForm(TApplication* app) : TForm(app) {
+        if (failConstruction) throw std::runtime_error("no window for you");
+        seenSelf = (reference == this);
+    }
+    const char* className() const override { return "TTestForm"; }
+    static inline bool failConstruction = false;
+    static inline TTestForm* reference = nullptr;
+    bool seenSelf = false;
+};
+
+struct AppFixture : ::testing::Test {
+    FakeWindowSystem windows;
+    ManualClock clock;
+    ScriptedRandom random;
+    TApplication app{windows, clock, random};
+    CountingPainter painter;
+    AppFixture() {
+        app.setPainter(&painter);
+        TTestForm::failConstruction = false;
+    }
+    WindowEvent event(WindowEvent::Kind k) {
+        WindowEvent e;
+        e.kind = k;
+        return e;
+    }
+};
+
+TEST_F(AppFixture, FormReferenceIsSetBeforeConstructionAndClearedWhenItFails) {
+    app.CreateForm(TTestForm::reference);
+    EXPECT_EQ(TTestForm::reference, nullptr) << "nothing is created before Run";
+    app.createForms();
+    ASSERT_NE(TTestForm::reference, nullptr);
+    EXPECT_TRUE(TTestForm::reference->seenSelf);
+    EXPECT_EQ(app.mainForm(), TTestForm::reference);
+    EXPECT_EQ(TTestForm::reference->owner(), &app);
+
+    FakeWindowSystem windows2;
+    TApplication app2(windows2, clock, random);
+    TTestForm* other = nullptr;
+    TTestForm::failConstruction = true;
+    app2.CreateForm(other);
+    EXPECT_THROW(app2.createForms(), std::runtime_error);
+    EXPECT_EQ(other, nullptr);
+}
+
+TEST_F(AppFixture, RunShowsTheMainFormPaintsAndEndsWhenTheWindowCloses) {
+    app.CreateForm(TTestForm::reference);
+    windows.events.push_back(event(WindowEvent::Kind::Exposed));
+    windows.events.push_back(event(WindowEvent::Kind::Exposed));
+    windows.events.push_back(event(WindowEvent::Kind::None));
+    windows.events.push_back(event(WindowEvent::Kind::Close));
+    app.Run();
+    EXPECT_TRUE(windows.lastWindow->shown);
+    EXPECT_TRUE(app.terminated());
+    EXPECT_EQ(painter.frames, 1) << "requests between two paints give one paint";
+}
+
+TEST_F(AppFixture, RepaintRequestsCoalesceAndAreIgnoredWhilePainting) {
+    app.CreateForm(TTestForm::reference);
+    app.createForms();
+    TForm& form = *app.mainForm();
+    form.invalidate();
+    form.invalidate();
+    app.processMessages(false);
+    EXPECT_EQ(painter.frames, 1);
+    app.processMessages(false);
+    EXPECT_EQ(painter.frames, 1) << "the request made inside the paint was dropped";
+}
+
+TEST_F(AppFixture, AnErrorInAPaintShowsTheBoxAndTheLoopGoesOn) {
+    app.CreateForm(TTestForm::reference);
+    app.createForms();
+    app.mainForm()->invalidate();
+    painter.throwNext = true;
+    app.processMessages(false);
+    ASSERT_EQ(windows.errors.size(), 1u);
+    EXPECT_EQ(windows.errors[0], ": the fire went out.");
+    app.mainForm()->invalidate();
+    app.processMessages(false);
+    EXPECT_EQ(painter.frames, 2);
+}
+
+TEST_F(AppFixture, MinimisedWindowIsNotPainted) {
+    app.CreateForm(TTestForm::reference);
+    app.createForms();
+    windows.events.push_back(event(WindowEvent::Kind::Minimized));
+    app.mainForm()->invalidate();
+    app.processMessages(false);
+    EXPECT_EQ(painter.frames, 0);
+    windows.events.push_back(event(WindowEvent::Kind::Restored));
+    app.processMessages(false);
+    EXPECT_EQ(painter.frames, 1);
+}
+
+TEST_F(AppFixture, ControlTimersAreServedThroughTheLoopAndMayStopThemselves) {
+    int ticks = 0;
+    int id = 0;
+    id = app.startTimer(20, [&] {
+        if (++ticks == 2) app.stopTimer(id);
+    });
+    EXPECT_EQ(windows.timers.at(id), 20);
+    WindowEvent t = event(WindowEvent::Kind::Timer);
+    t.timerId = id;
+    app.dispatch(t);
+    app.dispatch(t);
+    app.dispatch(t);  // stopped: a late event does nothing
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(windows.timers.count(id), 0u);
+}
+
+TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt) {
+    struct Row {
+        const char* message;
+        const char* shown;
+    };
+    const Row rows[] = {{"Range check error", "Range check error."},
+                        {"Access violation.", "Access violation."},
+                        {"Bad value -", "Bad value -"},   // '-' is 45
+                        {"Path /", "Path /."},           // '/' is 47
+                        {"Done!", "Done!"},              // '!' is 33
+                        {"", ""}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.message);
+        EXPECT_EQ(errorBoxText(r.message), r.shown);
+    }
+}
+
+}  // namespace
+}  // namespace brasa
