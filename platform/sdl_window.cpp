@@ -1,0 +1,110 @@
+#include "platform/sdl_window.h"
+
+#include <stdexcept>
+
+#include "platform/device_scale.h"
+#include "platform/png_image.h"
+#include "platform/sdl_window_system.h"
+
+namespace brasa {
+
+SdlWindow::~SdlWindow() {
+    system_.windowDestroyed(this);
+    SDL_DestroyWindow(window_);
+}
+
+void SdlWindow::show() {
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
+void SdlWindow::setClientSize(int logicalWidth, int logicalHeight) {
+    const int w = logicalToDevice(logicalWidth, system_.unitScale());
+    const int h = logicalToDevice(logicalHeight, system_.unitScale());
+    logicalWidth_ = logicalWidth;
+    logicalHeight_ = logicalHeight;
+    if (!system_.headless()) {
+        SDL_SetWindowSize(window_, w, h);
+        return;
+    }
+    // The offscreen driver sizes a window's drawing surface once, when the window is made, so the
+    // window is made anew at the new size. It is never on a screen: nobody sees the exchange.
+    int oldW = 0, oldH = 0;
+    SDL_GetWindowSize(window_, &oldW, &oldH);
+    if (oldW == w && oldH == h) return;
+    const bool wasCurrent = SDL_GL_GetCurrentWindow() == window_;
+    const bool wasShown = SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN;
+    SDL_Window* fresh = system_.openWindow(SDL_GetWindowTitle(window_), w, h);
+    if (wasCurrent) {
+        try {
+            system_.makeCurrent(fresh);
+        } catch (...) {
+            SDL_DestroyWindow(fresh);
+            throw;
+        }
+    }
+    if (wasShown) SDL_ShowWindow(fresh);
+    SDL_DestroyWindow(window_);
+    window_ = fresh;
+}
+
+void SdlWindow::unitsToLogical(int unitsWidth, int unitsHeight, int& logicalWidth, int& logicalHeight) {
+    logicalWidth_ = deviceToLogical(unitsWidth, system_.unitScale(), logicalWidth_);
+    logicalHeight_ = deviceToLogical(unitsHeight, system_.unitScale(), logicalHeight_);
+    logicalWidth = logicalWidth_;
+    logicalHeight = logicalHeight_;
+}
+
+int SdlWindow::clientWidth() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return deviceToLogical(w, system_.unitScale(), logicalWidth_);
+}
+
+int SdlWindow::clientHeight() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return deviceToLogical(h, system_.unitScale(), logicalHeight_);
+}
+
+float SdlWindow::deviceScale() const {
+    // Where the system scales windows itself the drawable has more pixels than the window has units.
+    int w = 0, h = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    const float ratio = w > 0 && dw > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
+    return system_.unitScale() * ratio;
+}
+
+int SdlWindow::deviceWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+
+int SdlWindow::deviceHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+bool SdlWindow::minimized() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED; }
+
+void SdlWindow::makeCurrent() { system_.makeCurrent(window_); }
+
+void SdlWindow::swapBuffers() { SDL_GL_SwapWindow(window_); }
+
+void SdlWindow::setIcon(const Image& image) {
+    if (image.width <= 0 || image.height <= 0) return;
+    // The bytes are R, G, B, A in memory whatever the machine's byte order.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) throw std::runtime_error("SdlWindow::setIcon(): cannot wrap the image: " + std::string(SDL_GetError()));
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
+
+std::string SdlWindow::title() const { return SDL_GetWindowTitle(window_); }
+
+}  // namespace brasa

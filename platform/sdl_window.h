@@ -1,0 +1,52 @@
+#pragma once
+// SdlWindow: one top-level SDL window, drawn into through the window system's shared GL context.
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/window_system.h"
+
+namespace brasa {
+
+class SdlWindowSystem;
+struct Image;
+
+class SdlWindow final : public NativeWindow {
+public:
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    void show() override;
+    void setClientSize(int logicalWidth, int logicalHeight) override;
+    int clientWidth() const override;
+    int clientHeight() const override;
+    float deviceScale() const override;
+    int deviceWidth() const override;
+    int deviceHeight() const override;
+    bool minimized() const override;
+    // Throws std::runtime_error with SDL's message when the context cannot be bound to this window.
+    void makeCurrent() override;
+    void swapBuffers() override;
+
+    // The icon of the window and its task-bar entry, from 8-bit RGBA rows top first.
+    void setIcon(const Image& image);
+    std::string title() const;
+    SDL_Window* sdlWindow() const { return window_; }
+    std::uint32_t windowId() const { return SDL_GetWindowID(window_); }
+
+private:
+    friend class SdlWindowSystem;
+    SdlWindow(SdlWindowSystem& system, SDL_Window* window, int logicalWidth, int logicalHeight)
+        : system_(system), window_(window), logicalWidth_(logicalWidth), logicalHeight_(logicalHeight) {}
+    // Logical size for a size in window units, remembered so that it reads back as it was set.
+    void unitsToLogical(int unitsWidth, int unitsHeight, int& logicalWidth, int& logicalHeight);
+
+    SdlWindowSystem& system_;
+    SDL_Window* window_;
+    int logicalWidth_, logicalHeight_;
+};
+
+}  // namespace brasa
