@@ -1,0 +1,83 @@
+#include "scene/shape3d.h"
+
+#include <algorithm>
+
+#include "scene/material.h"
+#include "scene/render_list.h"
+
+namespace brasa {
+
+namespace {
+// Below this extent an axis counts as flat: stretching it would blow rounding noise up to the full size.
+constexpr float kFlatExtent = 0.0001f;
+
+float fitScale(float size, float extent) { return extent > kFlatExtent ? size / extent : 1.0f; }
+}  // namespace
+
+void TShape3D::setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) {
+    if (name == "MaterialSource") {
+        // Material sources are usually listed after the objects that use them.
+        ctx.resolveLater(value.asIdent(), [this](TComponent* c) {
+            auto* m = dynamic_cast<TMaterialSource*>(c);
+            if (!m)
+                throw DescriptionError(std::string(className()) +
+                                       "::setProperty(): expected a material source for MaterialSource, found " +
+                                       c->className() + " \"" + c->name() + "\"");
+            setMaterialSource(m);
+        });
+    } else if (name == "WrapMode") {
+        const std::string& mode = value.asIdent();
+        if (mode != "Stretch")
+            throw DescriptionError(std::string(className()) + "::setProperty(): expected WrapMode Stretch, found " +
+                                   mode);
+    } else {
+        TControl3D::setProperty(name, value, ctx);
+    }
+}
+
+void TShape3D::setMaterialSource(TMaterialSource* m) {
+    if (m == materialSource_) return;
+    materialSource_ = m;
+    repaint();
+}
+
+void TShape3D::rebuildMesh() {
+    mesh_.vertices.clear();
+    mesh_.indices.clear();
+    buildMesh(mesh_);
+    mesh_.id = Mesh::nextId();
+
+    TPoint3D lo, hi;
+    if (!mesh_.vertices.empty()) lo = hi = mesh_.vertices.front().position;
+    for (const MeshVertex& v : mesh_.vertices) {
+        lo = {std::min(lo.X, v.position.X), std::min(lo.Y, v.position.Y), std::min(lo.Z, v.position.Z)};
+        hi = {std::max(hi.X, v.position.X), std::max(hi.Y, v.position.Y), std::max(hi.Z, v.position.Z)};
+    }
+    meshMin_ = lo;
+    meshExtent_ = hi - lo;
+    repaint();
+}
+
+TMatrix3D TShape3D::fitMatrix() const {
+    // p' = (p - min) * scale - size / 2, axis by axis, as one scaling followed by one translation.
+    const TPoint3D size{width(), height(), depth()};
+    const TPoint3D s{fitScale(size.X, meshExtent_.X), fitScale(size.Y, meshExtent_.Y),
+                     fitScale(size.Z, meshExtent_.Z)};
+    const TPoint3D t{-meshMin_.X * s.X - size.X / 2, -meshMin_.Y * s.Y - size.Y / 2,
+                     -meshMin_.Z * s.Z - size.Z / 2};
+    return TMatrix3D::scaling(s) * TMatrix3D::translation(t);
+}
+
+void TShape3D::render(RenderContext& ctx) {
+    RenderItem item;
+    item.mesh = &mesh_;
+    item.model = fitMatrix() * absoluteMatrix();
+    item.material = materialSource_;
+    item.opacity = absoluteOpacity();
+    item.twoSide = twoSide();
+    item.zWrite = zWrite();
+    item.opaque = opaque();
+    ctx.add(item);
+}
+
+}  // namespace brasa

@@ -1,0 +1,1 @@
+brasa_test_suite(scene brasa_scene)
