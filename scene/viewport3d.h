@@ -1,0 +1,88 @@
+#pragma once
+// TViewport3D: the 2D control that shows the 3D scene, with its built-in camera rig and the frame walk.
+
+#include <functional>
+#include <vector>
+
+#include "core/control.h"
+#include "scene/math3d.h"
+
+namespace brasa {
+
+class TCamera;
+class TControl3D;
+class TDummy;
+class RenderContext;
+struct RenderList;
+
+enum class TMultisample { None, TwoSamples, FourSamples };
+
+// Holds the scene nodes as its 3D children and turns them into one RenderList per frame.
+class TViewport3D : public TControl {
+public:
+    // Picture depth range of the camera's projection, in scene units.
+    static constexpr float kNearPlane = 1;
+    static constexpr float kFarPlane = 1000;
+
+    TViewport3D();
+    const char* className() const override { return "TViewport3D"; }
+    void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
+    bool getColorProperty(std::string_view path, TAlphaColor& out) const override;
+    bool setColorProperty(std::string_view path, TAlphaColor value) override;
+
+    // What each frame is cleared to.
+    TAlphaColor color() const { return color_; }
+    void setColor(TAlphaColor c);
+    TMultisample multisample() const { return multisample_; }
+    void setMultisample(TMultisample m);
+    bool usingDesignCamera() const { return usingDesignCamera_; }
+    void setUsingDesignCamera(bool u);
+    // A camera of the scene to draw through when the built-in one is not in use; null for none.
+    TCamera* camera() const { return camera_; }
+    void setCamera(TCamera* c);
+    // The camera frames are drawn through: the built-in one unless UsingDesignCamera is off and a camera is set.
+    TCamera* currentCamera() const;
+
+    // The built-in rig: DesignCameraZ holds DesignCameraX (tilted 20 degrees down), which holds DesignCamera.
+    TDummy* designCameraZ() const { return designCameraZ_; }
+    TDummy* designCameraX() const { return designCameraX_; }
+    TCamera* designCamera() const { return designCamera_; }
+    // The scene nodes among the children, in drawing order; the rig comes first.
+    const std::vector<TControl3D*>& children3D() const { return children3D_; }
+
+    // Fills `out` with one frame for a drawing area of the given device size: camera, clear colour, lights
+    // (every TLight of the scene, in tree order), then the visible nodes' geometry in drawing order. The
+    // nodes' render events fire during the walk, after their own geometry and before their children.
+    void buildFrame(RenderList& out, int deviceWidth, int deviceHeight);
+    // True while buildFrame runs; repaints asked for meanwhile are ignored.
+    bool painting() const { return painting_; }
+    // Passes the request to onInvalidate, or up the tree when nobody set it; ignored while painting.
+    void repaint() override;
+    std::function<void()> onInvalidate;
+
+    TMatrix3D viewMatrix() const;
+    // Perspective for a drawing area of width x height pixels; a height of 0 counts as a square.
+    TMatrix3D projectionMatrix(float width, float height) const;
+    // Window position (x, y from the drawing area's top-left corner, in the units of width and height) and
+    // depth (0 at the near plane, 1 at the far one) of a world point.
+    TPoint3D project(const TPoint3D& world, float width, float height) const;
+
+protected:
+    void childAdded(TFmxObject* child) override;
+    void childRemoved(TFmxObject* child) override;
+
+private:
+    void walk(TControl3D* node, RenderContext& ctx);
+
+    TAlphaColor color_ = 0xFFFFFFFF;
+    TMultisample multisample_ = TMultisample::FourSamples;
+    bool usingDesignCamera_ = true;
+    TCamera* camera_ = nullptr;
+    TDummy* designCameraZ_ = nullptr;
+    TDummy* designCameraX_ = nullptr;
+    TCamera* designCamera_ = nullptr;
+    std::vector<TControl3D*> children3D_;
+    bool painting_ = false;
+};
+
+}  // namespace brasa
