@@ -73,7 +73,10 @@ TAlphaColor TForm::backgroundColor() const {
 }
 
 void TForm::show() {
-    if (window_) window_->show();
+    if (window_) {
+        window_->setTitle(caption_);
+        window_->show();
+    }
     invalidate();
 }
 

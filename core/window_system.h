@@ -47,6 +47,8 @@ class NativeWindow {
 public:
     virtual ~NativeWindow() = default;
     virtual void show() = 0;
+    // The title bar's text, which also names the task-bar entry.
+    virtual void setTitle(const std::string&) {}
     virtual void setClientSize(int logicalWidth, int logicalHeight) = 0;
     virtual int clientWidth() const = 0;   // logical
     virtual int clientHeight() const = 0;  // logical
