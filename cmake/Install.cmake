@@ -5,6 +5,7 @@
 # which is known only once every folder has been added.
 
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)  # the application id
 
 foreach(program brasa brasa-render brasa-bench)
   if(TARGET ${program})

@@ -10,11 +10,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Brasa developers")
 set(CPACK_PACKAGE_CONTACT "${BRASA_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animated 3D campfire in a window")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Brasa shows a campfire burning in a forest clearing: three bark-textured logs crossed on gravel and "
-  "flames that rise, shrink, spin and drift with the wind. The scene turns slowly for as long as the window "
-  "stays open, and a bar at the bottom of the window sets the wind.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# Lines under 80 columns: apt and dpkg show the description as written.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Brasa shows a campfire burning in a forest clearing: three bark-textured logs"
+  "crossed on gravel and flames that rise, shrink, spin and drift with the wind."
+  "The scene turns slowly for as long as the window stays open, and a bar at the"
+  "bottom of the window sets the wind.")
 # Debug information stays in the build folder; the package is for running the programs.
 set(CPACK_STRIP_FILES ON)
 

@@ -1,5 +1,6 @@
 # Who this release is. The version itself is stated once, in project(); everything that shows it (the
 # programs' --version, the desktop metadata, the package) takes it from here.
+include_guard(GLOBAL)
 
 # Desktop environments and software centres know the program by this id: the desktop entry, the icon and the
 # metadata file are all named after it, so they find one another once installed.
