@@ -1,12 +1,83 @@
 #pragma once
 // What 2D controls draw through; the platform implements it with a real 2D library.
-// Coordinates are logical pixels of the client area; the implementation applies the device scale.
+// Coordinates are logical pixels; the implementation applies the device scale, so a control never sees it.
+
+#include <vector>
+
+#include "core/property_value.h"
 
 namespace brasa {
+
+struct TPointF {
+    float X = 0, Y = 0;
+    friend bool operator==(const TPointF&, const TPointF&) = default;
+};
+
+struct TRectF {
+    float Left = 0, Top = 0, Right = 0, Bottom = 0;
+    float width() const { return Right - Left; }
+    float height() const { return Bottom - Top; }
+    bool contains(float x, float y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
+    // The rectangle moved in by `d` on every side (out when negative).
+    TRectF inflated(float d) const { return {Left - d, Top - d, Right + d, Bottom + d}; }
+    friend bool operator==(const TRectF&, const TRectF&) = default;
+};
+
+enum class TBrushKind { None, Solid, Gradient };
+
+struct TGradientPoint {
+    TAlphaColor Color = 0;
+    float Offset = 0;
+    friend bool operator==(const TGradientPoint&, const TGradientPoint&) = default;
+};
+
+// A fill. Gradients are linear: a point takes the colour found at its projection on the line from
+// StartPosition to StopPosition (fractions of the filled rectangle), 0 at the start and 1 at the stop,
+// clamped to 0 .. 1, interpolated per channel between the neighbouring points (sorted by offset).
+struct TBrush {
+    TBrushKind Kind = TBrushKind::Solid;
+    TAlphaColor Color = 0xFFE0E0E0;
+    std::vector<TGradientPoint> Points{{0xFF000000, 0}, {0xFFFFFFFF, 1}};
+    TPointF StartPosition{0, 0};
+    TPointF StopPosition{0, 1};
+};
+
+struct TStrokeBrush {
+    TBrushKind Kind = TBrushKind::Solid;
+    TAlphaColor Color = 0xFF000000;
+    float Thickness = 1;
+};
+
+// Corners of a rounded rectangle that are rounded; the others stay square.
+enum TCorner : unsigned { kCornerTopLeft = 1, kCornerTopRight = 2, kCornerBottomLeft = 4, kCornerBottomRight = 8 };
+constexpr unsigned kAllCorners = 15;
+
+// The geometry a shape fills and strokes: its outline rectangle and how the outline runs inside it.
+struct TOutline {
+    enum class Kind { Rectangle, RoundRect, Ellipse };
+    Kind kind = Kind::Rectangle;
+    TRectF rect;
+    float radius = 0;               // RoundRect
+    unsigned corners = kAllCorners;  // RoundRect
+};
+
+// The colour of `brush` at a point given as a fraction of the filled rectangle (0, 0 top-left).
+TAlphaColor brushColorAt(const TBrush& brush, TPointF fraction);
 
 class Canvas {
 public:
     virtual ~Canvas() = default;
+
+    virtual void save() = 0;
+    virtual void restore() = 0;
+    // Moves the origin; controls draw in their own coordinates.
+    virtual void translate(float dx, float dy) = 0;
+
+    virtual void fill(const TOutline& outline, const TBrush& brush) = 0;
+    // The stroke is centred on the outline.
+    virtual void stroke(const TOutline& outline, const TStrokeBrush& stroke) = 0;
+    // A soft halo of `color` at `opacity` around the outline, fading out within `reach` pixels of it.
+    virtual void glow(const TOutline& outline, TAlphaColor color, float opacity, float reach) = 0;
 };
 
 }  // namespace brasa

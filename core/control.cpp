@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "core/canvas.h"
-
 namespace brasa {
 
 TAlignLayout parseAlign(const std::string& t) {
@@ -27,13 +25,15 @@ void TControl::setProperty(const std::string& name, const PropertyValue& value, 
     else if (name == "Size.Width" || name == "Width") setBounds(left_, top_, value.asFloat(), height_);
     else if (name == "Size.Height" || name == "Height") setBounds(left_, top_, width_, value.asFloat());
     else if (name == "Size.PlatformDefault") (void)value.asBool();
-    else if (name == "Margins.Left") margins_.Left = value.asFloat();
-    else if (name == "Margins.Top") margins_.Top = value.asFloat();
-    else if (name == "Margins.Right") margins_.Right = value.asFloat();
-    else if (name == "Margins.Bottom") margins_.Bottom = value.asFloat();
+    else if (name == "Margins.Left") setMargins({value.asFloat(), margins_.Top, margins_.Right, margins_.Bottom});
+    else if (name == "Margins.Top") setMargins({margins_.Left, value.asFloat(), margins_.Right, margins_.Bottom});
+    else if (name == "Margins.Right") setMargins({margins_.Left, margins_.Top, value.asFloat(), margins_.Bottom});
+    else if (name == "Margins.Bottom") setMargins({margins_.Left, margins_.Top, margins_.Right, value.asFloat()});
     else if (name == "Visible") setVisible(value.asBool());
     else if (name == "HitTest") hitTest_ = value.asBool();
     else if (name == "TabOrder") tabOrder_ = value.asInt();
+    else if (name == "CanFocus") canFocus_ = value.asBool();
+    else if (name == "CanParentFocus") canParentFocus_ = value.asBool();
     else TFmxObject::setProperty(name, value, ctx);
 }
 
@@ -48,42 +48,86 @@ void TControl::setBounds(float l, float t, float w, float h) {
         resized();
         realign();
     }
+    // An aligned control's place is its parent's to decide; a new own size may move it and its siblings.
+    if (align_ != TAlignLayout::None) parentRealign();
     repaint();
 }
 
-TRectF TControl::absoluteRect() const {
-    TRectF r = boundsRect();
-    for (TControl* p = parentControl(); p; p = p->parentControl()) {
-        if (!p->parentControl()) break;  // the topmost control is the client area itself
-        r.Left += p->left_;
-        r.Right += p->left_;
-        r.Top += p->top_;
-        r.Bottom += p->top_;
+TPointF TControl::absoluteOrigin() const {
+    TPointF o;
+    // The topmost control is the client area itself: its own position does not count.
+    for (const TControl* c = this; c->parentControl(); c = c->parentControl()) {
+        o.X += c->left_;
+        o.Y += c->top_;
     }
-    return r;
+    return o;
+}
+
+TRectF TControl::absoluteRect() const {
+    const TPointF o = absoluteOrigin();
+    return {o.X, o.Y, o.X + width_, o.Y + height_};
 }
 
 void TControl::setAlign(TAlignLayout a) {
     if (a == align_) return;
     align_ = a;
-    if (TControl* p = parentControl()) p->realign();
+    parentRealign();
 }
 
 void TControl::setMargins(const TBounds& m) {
+    if (m == margins_) return;
     margins_ = m;
-    if (TControl* p = parentControl()) p->realign();
+    if (align_ != TAlignLayout::None) parentRealign();
 }
 
 void TControl::setVisible(bool v) {
     if (v == visible_) return;
     visible_ = v;
+    if (align_ != TAlignLayout::None) parentRealign();
+    // A hidden control's parent still has to be drawn again without it.
+    if (TFmxObject* p = parent()) p->repaint();
+}
+
+void TControl::setFocused(bool f) {
+    if (f == focused_) return;
+    focused_ = f;
+    focusChanged();
     repaint();
+}
+
+void TControl::setMouseOver(bool over) {
+    if (over == mouseOver_) return;
+    mouseOver_ = over;
+    mouseOverChanged();
+}
+
+void TControl::repaint() {
+    repaintRequested_ = true;
+    TFmxObject::repaint();
 }
 
 TControl* TControl::parentControl() const { return dynamic_cast<TControl*>(parent()); }
 
+void TControl::parentRealign() {
+    TControl* p = parentControl();
+    if (p && !p->realigning_) p->realign();
+}
+
+void TControl::childAdded(TFmxObject* child) {
+    if (auto* c = dynamic_cast<TControl*>(child); c && c->align_ != TAlignLayout::None) realign();
+    repaint();
+}
+
+void TControl::childRemoved(TFmxObject* child) {
+    if (auto* c = dynamic_cast<TControl*>(child); c && c->align_ != TAlignLayout::None) realign();
+    repaint();
+}
+
 void TControl::realign() {
-    // Aligned children take their share of what is left, in child order; halves are truncated.
+    if (realigning_) return;
+    realigning_ = true;
+    // Aligned children take their share of what is left, in child order. The space given to a child
+    // includes its margins, which are then taken off; halves are truncated toward zero.
     float l = 0, t = 0, r = width_, b = height_;
     for (TFmxObject* c : children()) {
         auto* ctl = dynamic_cast<TControl*>(c);
@@ -108,8 +152,11 @@ void TControl::realign() {
             r -= w + m.Left + m.Right;
             break;
         case TAlignLayout::Client:
-        case TAlignLayout::Contents:
             ctl->setBounds(l + m.Left, t + m.Top, r - l - m.Left - m.Right, b - t - m.Top - m.Bottom);
+            break;
+        case TAlignLayout::Contents:
+            // The whole control, whatever the others took.
+            ctl->setBounds(m.Left, m.Top, width_ - m.Left - m.Right, height_ - m.Top - m.Bottom);
             break;
         case TAlignLayout::Center:
             ctl->setBounds(l + std::trunc(((r - l) - (w + m.Left + m.Right)) / 2) + m.Left,
@@ -126,13 +173,17 @@ void TControl::realign() {
         case TAlignLayout::None: break;
         }
     }
+    realigning_ = false;
 }
 
 void TControl::paintTree(Canvas& canvas) {
     if (!visible_) return;
+    canvas.save();
+    canvas.translate(left_, top_);
     paint(canvas);
     for (TFmxObject* c : children())
         if (auto* ctl = dynamic_cast<TControl*>(c)) ctl->paintTree(canvas);
+    canvas.restore();
 }
 
 }  // namespace brasa

@@ -4,21 +4,15 @@
 
 #include <string>
 
+#include "core/canvas.h"
 #include "core/component.h"
+#include "core/window_system.h"
 
 namespace brasa {
 
-class Canvas;
-
-struct TRectF {
-    float Left = 0, Top = 0, Right = 0, Bottom = 0;
-    float width() const { return Right - Left; }
-    float height() const { return Bottom - Top; }
-    friend bool operator==(const TRectF&, const TRectF&) = default;
-};
-
 struct TBounds {  // margins and paddings
     float Left = 0, Top = 0, Right = 0, Bottom = 0;
+    friend bool operator==(const TBounds&, const TBounds&) = default;
 };
 
 enum class TAlignLayout { None, Top, Bottom, Left, Right, Client, Center, VertCenter, HorzCenter, Contents };
@@ -27,6 +21,7 @@ class TControl : public TFmxObject {
 public:
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 
+    // ---- geometry
     // Position of the top-left corner in the parent's coordinates, and the size, in logical pixels.
     float left() const { return left_; }
     float top() const { return top_; }
@@ -38,6 +33,8 @@ public:
     TRectF localRect() const { return {0, 0, width_, height_}; }
     // This control's rectangle in the coordinates of the topmost TControl (the client area).
     TRectF absoluteRect() const;
+    // Where this control's own (0, 0) lies in the client area.
+    TPointF absoluteOrigin() const;
 
     TAlignLayout align() const { return align_; }
     void setAlign(TAlignLayout a);
@@ -48,18 +45,56 @@ public:
     bool hitTest() const { return hitTest_; }
     void setHitTest(bool h) { hitTest_ = h; }
     int tabOrder() const { return tabOrder_; }
+    void setTabOrder(int t) { tabOrder_ = t; }
 
     // Places the aligned children inside this control, then theirs (called after every size change).
     virtual void realign();
-    // Draws the control itself; children are drawn after it by paintTree.
+
+    // ---- drawing
+    // Draws the control itself in its own coordinates; children are drawn after it by paintTree.
     virtual void paint(Canvas&) {}
-    // Draws this control and its visible TControl children, in child order.
+    // Draws this control at its place in the canvas's current coordinates, then its visible TControl
+    // children in child order.
     void paintTree(Canvas& canvas);
+    // How far this control's drawing may reach beyond its rectangle (a glow, say).
+    virtual float paintOverhang() const { return 0; }
+
+    // Remembers the request (see repaintRequested) and forwards it up the tree.
+    void repaint() override;
+    // Whether this control or anything below it asked for a repaint since clearRepaintRequest():
+    // lets a cached picture of a subtree be kept until something in it changes.
+    bool repaintRequested() const { return repaintRequested_; }
+    void clearRepaintRequest() { repaintRequested_ = false; }
+
+    // ---- input, in this control's coordinates
+    virtual bool pointInObject(float x, float y) const { return localRect().contains(x, y); }
+    virtual void mouseDown(int /*button*/, unsigned /*modifiers*/, float /*x*/, float /*y*/) {}
+    virtual void mouseMove(unsigned /*modifiers*/, float /*x*/, float /*y*/) {}
+    virtual void mouseUp(int /*button*/, unsigned /*modifiers*/, float /*x*/, float /*y*/) {}
+    // Returns whether the wheel was used.
+    virtual bool mouseWheel(float /*delta*/, unsigned /*modifiers*/) { return false; }
+    // Returns whether the key was consumed.
+    virtual bool keyDown(Key /*key*/, unsigned /*modifiers*/) { return false; }
+
+    bool canFocus() const { return canFocus_; }
+    void setCanFocus(bool c) { canFocus_ = c; }
+    bool canParentFocus() const { return canParentFocus_; }
+    // The focused state: the window's focused control while its window is active.
+    bool isFocused() const { return focused_; }
+    void setFocused(bool f);
+    bool isMouseOver() const { return mouseOver_; }
+    void setMouseOver(bool over);
 
     TControl* parentControl() const;
 
 protected:
     virtual void resized() {}
+    virtual void focusChanged() {}
+    virtual void mouseOverChanged() {}
+    void childAdded(TFmxObject* child) override;
+    void childRemoved(TFmxObject* child) override;
+    // Asks the parent to lay its children out again, unless it is doing so already.
+    void parentRealign();
 
 private:
     float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
@@ -67,6 +102,12 @@ private:
     TBounds margins_;
     bool visible_ = true;
     bool hitTest_ = true;
+    bool canFocus_ = false;
+    bool canParentFocus_ = false;
+    bool focused_ = false;
+    bool mouseOver_ = false;
+    bool realigning_ = false;
+    bool repaintRequested_ = true;
     int tabOrder_ = -1;
 };
 

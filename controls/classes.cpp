@@ -1,0 +1,43 @@
+#include "controls/classes.h"
+
+#include "controls/effect.h"
+#include "controls/ellipse.h"
+#include "controls/layout.h"
+#include "controls/rectangle.h"
+#include "controls/round_rect.h"
+#include "controls/style_book.h"
+#include "controls/thumb.h"
+#include "controls/track_bar.h"
+#include "core/animation.h"
+#include "core/class_registry.h"
+
+namespace brasa {
+
+namespace {
+void registerShapesAndControls(ClassRegistry& r) {
+    r.add<TLayout>("TLayout");
+    r.add<TRectangle>("TRectangle");
+    r.add<TRoundRect>("TRoundRect");
+    r.add<TEllipse>("TEllipse");
+    r.add<TThumb>("TThumb");
+    r.add<TTrackBar>("TTrackBar");
+    r.add<TGlowEffect>("TGlowEffect");
+}
+}  // namespace
+
+void registerControlClasses(ClassRegistry& registry) {
+    registerShapesAndControls(registry);
+    registry.add<TStyleBook>("TStyleBook");
+}
+
+const ClassRegistry& styleClasses() {
+    static const ClassRegistry registry = [] {
+        ClassRegistry r;
+        registerShapesAndControls(r);
+        registerAnimationClasses(r);
+        return r;
+    }();
+    return registry;
+}
+
+}  // namespace brasa

@@ -1,0 +1,14 @@
+#pragma once
+// TEllipse: the ellipse that fills its outline rectangle (the track bar's thumb is one).
+
+#include "controls/shape.h"
+
+namespace brasa {
+
+class TEllipse : public TShape {
+public:
+    const char* className() const override { return "TEllipse"; }
+    TOutline outline() const override { return {TOutline::Kind::Ellipse, outlineRect()}; }
+};
+
+}  // namespace brasa

@@ -1,0 +1,15 @@
+#pragma once
+// TLayout: an invisible control that only places its children.
+
+#include "core/control.h"
+
+namespace brasa {
+
+class TLayout : public TControl {
+public:
+    // It draws nothing, so by default the pointer goes through it to whatever lies below.
+    TLayout() { setHitTest(false); }
+    const char* className() const override { return "TLayout"; }
+};
+
+}  // namespace brasa

@@ -1,0 +1,13 @@
+#pragma once
+// TRectangle: a filled and stroked rectangle (the window's background style is one).
+
+#include "controls/shape.h"
+
+namespace brasa {
+
+class TRectangle : public TShape {
+public:
+    const char* className() const override { return "TRectangle"; }
+};
+
+}  // namespace brasa

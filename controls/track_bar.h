@@ -1,0 +1,112 @@
+#pragma once
+// TTrackBar: a value between Min and Max, set by dragging its thumb, clicking its track or the keyboard.
+
+#include <string>
+
+#include "controls/styled_control.h"
+
+namespace brasa {
+
+class TThumb;
+class TimerHost;
+
+enum class TOrientation { Horizontal, Vertical };
+
+class TTrackBar : public TStyledControl {
+public:
+    static constexpr float kMinThumbSize = 5;
+    // The track-click repeat: the first step soon after the press, a pause, then a quick run.
+    static constexpr int kFirstStepMs = 10;
+    static constexpr int kSecondStepMs = 500;
+    static constexpr int kRepeatMs = 20;
+
+    TTrackBar();
+    ~TTrackBar() override;
+    const char* className() const override { return "TTrackBar"; }
+    void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
+    void loaded() override;
+    bool getFloatProperty(std::string_view path, float& out) const override;
+    bool setFloatProperty(std::string_view path, float value) override;
+
+    // ---- value model, in doubles; the value always lies in [Min, Max - ViewportSize]
+    double min() const { return min_; }
+    double max() const { return max_; }
+    // The value as the program reads it.
+    float value() const { return static_cast<float>(value_); }
+    double exactValue() const { return value_; }
+    double viewportSize() const { return viewportSize_; }
+    double frequency() const { return frequency_; }
+    void setMin(double v);
+    void setMax(double v);
+    void setValue(double v);
+    void setViewportSize(double v);
+    // Non-zero: values snap to whole steps of it from Min, and the keys move by it.
+    void setFrequency(double v);
+    // The click-repeat step: SmallChange if set, else a hundredth of the range.
+    double smallChange() const;
+    void setSmallChange(double v) { smallChange_ = v; }
+    bool tracking() const { return tracking_; }
+    void setTracking(bool t) { tracking_ = t; }
+
+    TOrientation orientation() const { return orientation_; }
+    void setOrientation(TOrientation o);
+
+    // ---- thumb geometry, in this control's coordinates
+    float thumbSize() const;
+    // The thumb's centre along the track for the present value.
+    double thumbCenter() const;
+    // The value whose thumb would be centred at `pos` along the track.
+    double valueAt(double pos) const;
+    TThumb* thumb() const { return thumb_; }
+
+    // ---- input
+    void mouseDown(int button, unsigned modifiers, float x, float y) override;
+    void mouseMove(unsigned modifiers, float x, float y) override;
+    void mouseUp(int button, unsigned modifiers, float x, float y) override;
+    bool keyDown(Key key, unsigned modifiers) override;
+    bool repeating() const { return repeatTimer_ != 0; }
+
+    // Called by the thumb: pressed at (x, y) in itself, dragged to (x, y) in the track bar, released.
+    void thumbPressed(float x, float y);
+    void thumbDragged(float x, float y);
+    void thumbReleased();
+
+    void realign() override;
+
+protected:
+    void applyStyle() override;
+    void childRemoved(TFmxObject* child) override;
+
+private:
+    double clampValue(double v) const;
+    void valueRangeChanged();
+    void placeThumb();
+    float along(float x, float y) const { return orientation_ == TOrientation::Horizontal ? x : y; }
+    float trackLength() const { return orientation_ == TOrientation::Horizontal ? width() : height(); }
+    float crossSize() const { return orientation_ == TOrientation::Horizontal ? height() : width(); }
+    void repeatStep();
+    void stopRepeat();
+
+    double min_ = 0, max_ = 100, value_ = 0, viewportSize_ = 0, frequency_ = 0, smallChange_ = 0;
+    bool tracking_ = true;
+    TOrientation orientation_ = TOrientation::Horizontal;
+
+    TThumb* thumb_ = nullptr;
+    TControl* hTrack_ = nullptr;
+    TControl* vTrack_ = nullptr;
+
+    float grab_ = 0;         // where in the thumb it was grabbed, along the track
+    double pendingValue_ = 0;  // the dragged value when not tracking
+    bool dragging_ = false;
+
+    TimerHost* repeatHost_ = nullptr;
+    int repeatTimer_ = 0;
+    int repeatTicks_ = 0;
+    int repeatSide_ = 0;  // +1: the pointer was above the value at the press, -1 below
+    bool repeatJump_ = false;
+    float pointerX_ = 0, pointerY_ = 0;
+};
+
+TOrientation parseOrientation(const std::string& text);
+
+}  // namespace brasa

@@ -1,0 +1,285 @@
+#include "platform/cairo_canvas.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/control.h"
+
+namespace brasa {
+
+namespace {
+
+double channel(TAlphaColor c, int shift) { return ((c >> shift) & 0xFF) / 255.0; }
+
+void setSourceColor(cairo_t* cr, TAlphaColor c) {
+    cairo_set_source_rgba(cr, channel(c, 16), channel(c, 8), channel(c, 0), channel(c, 24));
+}
+
+void addPath(cairo_t* cr, const TOutline& o) {
+    const double x = o.rect.Left, y = o.rect.Top, w = o.rect.width(), h = o.rect.height();
+    cairo_new_path(cr);
+    if (w <= 0 || h <= 0) return;
+    switch (o.kind) {
+    case TOutline::Kind::Rectangle: cairo_rectangle(cr, x, y, w, h); break;
+    case TOutline::Kind::RoundRect: {
+        const double r = std::clamp(double(o.radius), 0.0, std::min(w, h) / 2);
+        const auto has = [&](unsigned corner) { return (o.corners & corner) != 0 && r > 0; };
+        constexpr double pi = std::numbers::pi;
+        cairo_move_to(cr, x + (has(kCornerTopLeft) ? r : 0), y);
+        if (has(kCornerTopRight)) cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
+        else cairo_line_to(cr, x + w, y);
+        if (has(kCornerBottomRight)) cairo_arc(cr, x + w - r, y + h - r, r, 0, pi / 2);
+        else cairo_line_to(cr, x + w, y + h);
+        if (has(kCornerBottomLeft)) cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
+        else cairo_line_to(cr, x, y + h);
+        if (has(kCornerTopLeft)) cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
+        else cairo_line_to(cr, x, y);
+        cairo_close_path(cr);
+        break;
+    }
+    case TOutline::Kind::Ellipse:
+        cairo_save(cr);
+        cairo_translate(cr, x + w / 2, y + h / 2);
+        cairo_scale(cr, w / 2, h / 2);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
+        cairo_restore(cr);  // the path stays; only the transform it was built with goes
+        cairo_close_path(cr);
+        break;
+    }
+}
+
+void check(cairo_status_t status, const char* where) {
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error(std::string(where) + ": cairo failed: " + cairo_status_to_string(status));
+}
+
+// One pass of a box blur of radius r along rows (step 1) or columns (step = row length).
+void boxBlur(std::vector<float>& v, int w, int h, int r, bool rows) {
+    if (r <= 0) return;
+    const int lines = rows ? h : w, len = rows ? w : h;
+    const int step = rows ? 1 : w, lineStep = rows ? w : 1;
+    std::vector<float> line(static_cast<size_t>(len)), prefix(static_cast<size_t>(len) + 1);
+    for (int l = 0; l < lines; ++l) {
+        float* base = v.data() + static_cast<size_t>(l) * lineStep;
+        prefix[0] = 0;
+        for (int i = 0; i < len; ++i) prefix[static_cast<size_t>(i) + 1] = prefix[static_cast<size_t>(i)] + base[i * step];
+        for (int i = 0; i < len; ++i) {
+            const int a = std::max(0, i - r), b = std::min(len, i + r + 1);
+            line[static_cast<size_t>(i)] = (prefix[static_cast<size_t>(b)] - prefix[static_cast<size_t>(a)]) / float(2 * r + 1);
+        }
+        for (int i = 0; i < len; ++i) base[i * step] = line[static_cast<size_t>(i)];
+    }
+}
+
+}  // namespace
+
+CairoCanvas::CairoCanvas(int w, int h, float scale, int originX, int originY)
+    : width_(std::max(1, w)), height_(std::max(1, h)), scale_(scale), originX_(originX), originY_(originY) {
+    if (!(scale > 0)) throw std::invalid_argument("CairoCanvas::CairoCanvas(): expected a device scale above 0, found " + std::to_string(scale));
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+    check(cairo_surface_status(surface_), "CairoCanvas::CairoCanvas()");
+    cr_ = cairo_create(surface_);
+    check(cairo_status(cr_), "CairoCanvas::CairoCanvas()");
+    clear();
+}
+
+CairoCanvas::~CairoCanvas() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+}
+
+void CairoCanvas::resetTransform() {
+    cairo_identity_matrix(cr_);
+    cairo_translate(cr_, -originX_, -originY_);
+    cairo_scale(cr_, scale_, scale_);
+}
+
+void CairoCanvas::clear() {
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    resetTransform();
+}
+
+const std::uint8_t* CairoCanvas::pixels() {
+    cairo_surface_flush(surface_);
+    return cairo_image_surface_get_data(surface_);
+}
+
+int CairoCanvas::stride() const { return cairo_image_surface_get_stride(surface_); }
+
+TAlphaColor CairoCanvas::pixel(int x, int y) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        throw std::out_of_range("CairoCanvas::pixel(): expected a pixel inside " + std::to_string(width_) + " x " +
+                                std::to_string(height_) + ", found " + std::to_string(x) + ", " + std::to_string(y));
+    const std::uint8_t* p = pixels() + static_cast<size_t>(y) * stride() + static_cast<size_t>(x) * 4;
+    const unsigned a = p[3];
+    if (a == 0) return 0;
+    auto un = [a](unsigned c) { return std::min(255u, (c * 255 + a / 2) / a); };
+    return (a << 24) | (un(p[2]) << 16) | (un(p[1]) << 8) | un(p[0]);
+}
+
+void CairoCanvas::save() { cairo_save(cr_); }
+void CairoCanvas::restore() { cairo_restore(cr_); }
+void CairoCanvas::translate(float dx, float dy) { cairo_translate(cr_, dx, dy); }
+
+void CairoCanvas::fill(const TOutline& o, const TBrush& brush) {
+    if (brush.Kind == TBrushKind::None) return;
+    addPath(cr_, o);
+    if (brush.Kind == TBrushKind::Solid || brush.Points.empty()) {
+        setSourceColor(cr_, brush.Color);
+        cairo_fill(cr_);
+        return;
+    }
+    // Cairo's linear gradient is the same rule: projection on the start-stop line, padded beyond its ends.
+    const TRectF& r = o.rect;
+    cairo_pattern_t* p = cairo_pattern_create_linear(
+        r.Left + brush.StartPosition.X * r.width(), r.Top + brush.StartPosition.Y * r.height(),
+        r.Left + brush.StopPosition.X * r.width(), r.Top + brush.StopPosition.Y * r.height());
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    for (const TGradientPoint& g : brush.Points)
+        cairo_pattern_add_color_stop_rgba(p, g.Offset, channel(g.Color, 16), channel(g.Color, 8), channel(g.Color, 0),
+                                          channel(g.Color, 24));
+    cairo_set_source(cr_, p);
+    cairo_fill(cr_);
+    cairo_pattern_destroy(p);
+}
+
+void CairoCanvas::stroke(const TOutline& o, const TStrokeBrush& s) {
+    if (s.Kind == TBrushKind::None || s.Thickness <= 0) return;
+    addPath(cr_, o);
+    setSourceColor(cr_, s.Color);
+    cairo_set_line_width(cr_, s.Thickness);
+    cairo_stroke(cr_);
+}
+
+void CairoCanvas::glow(const TOutline& o, TAlphaColor color, float opacity, float reach) {
+    if (opacity <= 0 || reach <= 0) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);  // controls only translate, so this is a scale and an offset
+    const double sx = m.xx, sy = m.yy;
+    const int x0 = static_cast<int>(std::floor(m.x0 + (o.rect.Left - reach) * sx));
+    const int y0 = static_cast<int>(std::floor(m.y0 + (o.rect.Top - reach) * sy));
+    const int x1 = static_cast<int>(std::ceil(m.x0 + (o.rect.Right + reach) * sx));
+    const int y1 = static_cast<int>(std::ceil(m.y0 + (o.rect.Bottom + reach) * sy));
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return;
+
+    // The shape's coverage, drawn alone at device resolution.
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    check(cairo_surface_status(mask), "CairoCanvas::glow()");
+    cairo_t* mc = cairo_create(mask);
+    cairo_translate(mc, m.x0 - x0, m.y0 - y0);
+    cairo_scale(mc, sx, sy);
+    addPath(mc, o);
+    cairo_set_source_rgba(mc, 0, 0, 0, 1);
+    cairo_fill(mc);
+    cairo_destroy(mc);
+    cairo_surface_flush(mask);
+
+    std::uint8_t* data = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    std::vector<float> v(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) v[static_cast<size_t>(y) * w + x] = data[y * stride + x] / 255.0f;
+    // Two box passes of radius r reach 2r, which stays within the reach.
+    const int r = static_cast<int>(std::floor(reach * std::min(sx, sy) / 2));
+    for (int pass = 0; pass < 2; ++pass) {
+        boxBlur(v, w, h, r, true);
+        boxBlur(v, w, h, r, false);
+    }
+    const float strength = opacity * float(channel(color, 24));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float a = std::min(1.0f, 2 * v[static_cast<size_t>(y) * w + x]) * strength;
+            data[y * stride + x] = static_cast<std::uint8_t>(std::lround(a * 255));
+        }
+    cairo_surface_mark_dirty(mask);
+
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_source_rgb(cr_, channel(color, 16), channel(color, 8), channel(color, 0));
+    cairo_mask_surface(cr_, mask, x0, y0);
+    cairo_restore(cr_);
+    cairo_surface_destroy(mask);
+}
+
+std::unique_ptr<CairoCanvas> renderControlTree(TControl& root, int logicalWidth, int logicalHeight, float scale) {
+    auto canvas = std::make_unique<CairoCanvas>(static_cast<int>(std::ceil(logicalWidth * scale - 1e-4f)),
+                                                static_cast<int>(std::ceil(logicalHeight * scale - 1e-4f)), scale);
+    const TPointF o = root.absoluteOrigin();
+    canvas->translate(o.X - root.left(), o.Y - root.top());
+    root.paintTree(*canvas);
+    return canvas;
+}
+
+// ---- ControlOverlay
+
+namespace {
+
+void unite(TRectF& acc, bool& any, const TRectF& r) {
+    if (r.width() <= 0 || r.height() <= 0) return;
+    if (!any) {
+        acc = r;
+        any = true;
+        return;
+    }
+    acc = {std::min(acc.Left, r.Left), std::min(acc.Top, r.Top), std::max(acc.Right, r.Right),
+           std::max(acc.Bottom, r.Bottom)};
+}
+
+// Everything the subtree may draw on, in client coordinates: the rectangles of its visible controls
+// (children may reach beyond their parents) widened by their effects.
+void paintedArea(const TControl& c, TRectF& acc, bool& any) {
+    if (!c.visible()) return;
+    unite(acc, any, c.absoluteRect().inflated(c.paintOverhang()));
+    for (TFmxObject* child : c.children())
+        if (auto* ctl = dynamic_cast<TControl*>(child)) paintedArea(*ctl, acc, any);
+}
+
+}  // namespace
+
+bool ControlOverlay::dirty() const { return !canvas_ || root_.repaintRequested(); }
+
+const OverlayImage& ControlOverlay::render(float scale, int clientW, int clientH) {
+    if (!dirty() && scale == scale_ && clientW == clientWidth_ && clientH == clientHeight_) return image_;
+    scale_ = scale;
+    clientWidth_ = clientW;
+    clientHeight_ = clientH;
+    root_.clearRepaintRequest();
+    ++redraws_;
+
+    TRectF area;
+    bool any = false;
+    paintedArea(root_, area, any);
+    const int x0 = std::max(0, static_cast<int>(std::floor(area.Left * scale)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(area.Top * scale)));
+    const int x1 = std::min(clientW, static_cast<int>(std::ceil(area.Right * scale)));
+    const int y1 = std::min(clientH, static_cast<int>(std::ceil(area.Bottom * scale)));
+    if (!any || x1 <= x0 || y1 <= y0) {
+        canvas_ = std::make_unique<CairoCanvas>(1, 1, scale);
+        image_ = {};
+        return image_;
+    }
+    if (canvas_ && canvas_->width() == x1 - x0 && canvas_->height() == y1 - y0 && canvas_->deviceScale() == scale) {
+        canvas_->setOrigin(x0, y0);
+        canvas_->clear();
+    } else {
+        canvas_ = std::make_unique<CairoCanvas>(x1 - x0, y1 - y0, scale, x0, y0);
+    }
+    const TPointF o = root_.absoluteOrigin();
+    canvas_->translate(o.X - root_.left(), o.Y - root_.top());
+    root_.paintTree(*canvas_);
+    image_ = {canvas_->pixels(), x1 - x0, y1 - y0, canvas_->stride(), x0, y0};
+    return image_;
+}
+
+}  // namespace brasa

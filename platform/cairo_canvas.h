@@ -1,0 +1,95 @@
+#pragma once
+// CairoCanvas: the 2D Canvas drawn with cairo into a premultiplied ARGB image at the window's device scale.
+// ControlOverlay: a subtree of controls (the wind bar) kept as such an image and redrawn only when
+// something in it changed, for the renderer to blend over the 3D picture.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/canvas.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace brasa {
+
+class TControl;
+
+class CairoCanvas : public Canvas {
+public:
+    // An image of deviceWidth x deviceHeight pixels, cleared to transparent, where logical (0, 0) lies at
+    // device pixel (originX, originY) and one logical pixel measures `deviceScale` device pixels.
+    CairoCanvas(int deviceWidth, int deviceHeight, float deviceScale, int originX = 0, int originY = 0);
+    ~CairoCanvas() override;
+    CairoCanvas(const CairoCanvas&) = delete;
+    CairoCanvas& operator=(const CairoCanvas&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    float deviceScale() const { return scale_; }
+    // Rows top to bottom, `stride` bytes apart; each pixel 4 bytes B, G, R, A, colours premultiplied.
+    const std::uint8_t* pixels();
+    int stride() const;
+    // One device pixel as 0xAARRGGBB with the alpha taken out again, for checks.
+    TAlphaColor pixel(int x, int y);
+    // Back to transparent, with no translation left.
+    void clear();
+    // Where logical (0, 0) lies, in device pixels of the image; takes effect at the next clear().
+    void setOrigin(int x, int y) {
+        originX_ = x;
+        originY_ = y;
+    }
+
+    void save() override;
+    void restore() override;
+    void translate(float dx, float dy) override;
+    void fill(const TOutline& outline, const TBrush& brush) override;
+    void stroke(const TOutline& outline, const TStrokeBrush& stroke) override;
+    // The outline's coverage blurred twice by a box of half the reach (a soft, rounded falloff that ends
+    // within the reach), doubled so the halo is strong next to the shape, tinted and faded by `opacity`.
+    void glow(const TOutline& outline, TAlphaColor color, float opacity, float reach) override;
+
+private:
+    void resetTransform();
+    cairo_t* cr_ = nullptr;
+    cairo_surface_t* surface_ = nullptr;
+    int width_, height_;
+    float scale_;
+    int originX_, originY_;
+};
+
+// Draws `root` and everything below it into a new image of the client area, logicalWidth x logicalHeight
+// logical pixels at `deviceScale` (each side rounded up to a whole device pixel).
+std::unique_ptr<CairoCanvas> renderControlTree(TControl& root, int logicalWidth, int logicalHeight, float deviceScale);
+
+// A rendered control subtree and where it goes in the window, in device pixels.
+struct OverlayImage {
+    const std::uint8_t* pixels = nullptr;  // premultiplied B, G, R, A
+    int width = 0, height = 0, stride = 0;
+    int x = 0, y = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+class ControlOverlay {
+public:
+    // `root` is drawn at its place in the client area with everything below it; it must outlive this.
+    explicit ControlOverlay(TControl& root) : root_(root) {}
+
+    // Whether the kept image is out of date: something in the subtree asked for a repaint since it was drawn.
+    bool dirty() const;
+    // The subtree's image, clipped to the client area (in device pixels), drawn again only when dirty or
+    // when the scale or the client size changed. Valid until the next call.
+    const OverlayImage& render(float deviceScale, int clientDeviceWidth, int clientDeviceHeight);
+    // How many times the image was drawn.
+    int redraws() const { return redraws_; }
+
+private:
+    TControl& root_;
+    std::unique_ptr<CairoCanvas> canvas_;
+    OverlayImage image_;
+    float scale_ = 0;
+    int clientWidth_ = -1, clientHeight_ = -1;
+    int redraws_ = 0;
+};
+
+}  // namespace brasa

@@ -1,0 +1,221 @@
+#include "platform/cairo_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "bar_fixture.h"
+
+namespace brasa {
+namespace {
+
+using test::Bar;
+
+int channelOf(TAlphaColor c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+
+void expectColourNear(TAlphaColor got, TAlphaColor want, int tolerance) {
+    for (int shift : {24, 16, 8, 0})
+        EXPECT_NEAR(channelOf(got, shift), channelOf(want, shift), tolerance)
+            << std::hex << "got 0x" << got << ", want 0x" << want;
+}
+
+// The panel's own gradient at the centre of client pixel row `y` (the panel's outline runs 565.5 .. 590.5).
+TAlphaColor panelAt(const Bar& bar, int y) {
+    return brushColorAt(bar.panel->fill(), {0.5f, (static_cast<float>(y) + 0.5f - 565.5f) / 25.0f});
+}
+
+TEST(CairoBar, PanelIsDarkAtTheBottomAndBrightAtTheTop) {
+    Bar bar;
+    auto image = renderControlTree(*bar.form, 454, 593, 1);
+    ASSERT_EQ(image->width(), 454);
+    ASSERT_EQ(image->height(), 593);
+    struct Row {
+        const char* name;
+        int x, y;
+        TAlphaColor roughly;  // the named colour of that edge
+    };
+    // x 100 and 300 keep clear of the thumb; rows 589 and 566 lie just inside the black stroke.
+    const Row rows[] = {
+        {"near the bottom", 100, 589, 0xFF393939}, {"near the bottom, right", 300, 589, 0xFF393939},
+        {"near the top", 100, 566, 0xFFA7A7A7},    {"near the top, right", 300, 566, 0xFFA7A7A7},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const TAlphaColor got = image->pixel(r.x, r.y);
+        expectColourNear(got, panelAt(bar, r.y), 1);
+        expectColourNear(got, r.roughly, 6);
+    }
+    // Outside the panel the background shows; on its bottom edge the black stroke.
+    EXPECT_EQ(image->pixel(20, 577), 0xFF505050u);
+    EXPECT_EQ(image->pixel(227, 300), 0xFF505050u);
+    expectColourNear(image->pixel(227, 590), 0xFF000000, 2);
+}
+
+TEST(CairoBar, ThumbIsDrawnWhereTheValuePutsIt) {
+    Bar bar;
+    bar.key(Key::Tab);
+    struct Row {
+        const char* name;
+        Key key;
+        int centre;
+    };
+    const Row rows[] = {{"start", Key::None, 227}, {"End", Key::End, 384}, {"Home", Key::Home, 69}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.key != Key::None) bar.key(r.key);
+        auto image = renderControlTree(*bar.form, 454, 593, 1);
+        // Row 572 lies inside the ellipse's top (571 .. 583) and above the groove (574 .. 580): dark thumb
+        // grey at the centre, the bright panel 8 px to either side.
+        EXPECT_LT(channelOf(image->pixel(r.centre, 572), 16), 0x70);
+        EXPECT_GT(channelOf(image->pixel(r.centre - 8, 572), 16), 0x80);
+        EXPECT_GT(channelOf(image->pixel(r.centre + 8, 572), 16), 0x80);
+        // Mirror images about the centre line, which runs between pixel columns centre - 1 and centre.
+        for (int d = 0; d < 6; ++d)
+            expectColourNear(image->pixel(r.centre - 1 - d, 577), image->pixel(r.centre + d, 577), 2);
+    }
+}
+
+TEST(CairoBar, FocusGlowIsOrangeAndEndsWithin8PixelsOfTheGroove) {
+    Bar bar;
+    auto plain = renderControlTree(*bar.form, 454, 593, 1);
+    bar.key(Key::Tab);
+    auto glowing = renderControlTree(*bar.form, 454, 593, 1);
+
+    // Just above the groove, away from the thumb: pulled toward xFFF69E2D.
+    const TAlphaColor before = plain->pixel(120, 572), after = glowing->pixel(120, 572);
+    EXPECT_GT(channelOf(after, 16) - channelOf(before, 16), 20);
+    EXPECT_GT(channelOf(after, 16) - channelOf(after, 0), 60);
+
+    // Every changed pixel lies within 8 px of the groove (64 .. 390 x 574 .. 580).
+    int changed = 0;
+    for (int y = 540; y < 593; ++y)
+        for (int x = 0; x < 454; ++x) {
+            if (plain->pixel(x, y) == glowing->pixel(x, y)) continue;
+            ++changed;
+            EXPECT_TRUE(x >= 64 - 8 && x < 390 + 8 && y >= 574 - 8 && y < 581 + 8) << x << ", " << y;
+        }
+    EXPECT_GT(changed, 0);
+
+    bar.activate(false);
+    auto inactive = renderControlTree(*bar.form, 454, 593, 1);
+    EXPECT_EQ(inactive->pixel(120, 572), before);
+}
+
+TEST(CairoBar, ScaledWindowIsDrawnAtDeviceResolution) {
+    Bar bar;
+    auto image = renderControlTree(*bar.form, 454, 593, 1.5f);
+    ASSERT_EQ(image->width(), 681);
+    ASSERT_EQ(image->height(), 890);
+    // The thumb's centre (227, 577) lands on device (340.5, 865.5); the panel's bottom stroke on row 886.
+    EXPECT_LT(channelOf(image->pixel(340, 858), 16), 0x70);
+    EXPECT_GT(channelOf(image->pixel(340 - 12, 858), 16), 0x80);
+    expectColourNear(image->pixel(340, 885), 0xFF000000, 2);
+    // Inside the panel the gradient runs over 1.5 times as many rows.
+    expectColourNear(image->pixel(150, 883), brushColorAt(bar.panel->fill(), {0.5f, (883.5f / 1.5f - 565.5f) / 25}), 1);
+}
+
+TEST(CairoCanvas, PixelsArePremultipliedAndReadBackUnpremultiplied) {
+    CairoCanvas c(4, 4, 1);
+    TBrush half;
+    half.Color = 0x80FF0000;
+    c.fill({TOutline::Kind::Rectangle, {0, 0, 2, 4}}, half);
+    const std::uint8_t* p = c.pixels();
+    EXPECT_EQ(p[2], 0x80);  // red, premultiplied by alpha 0x80
+    EXPECT_EQ(p[3], 0x80);
+    EXPECT_EQ(c.pixel(0, 0), 0x80FF0000u);
+    EXPECT_EQ(c.pixel(3, 0), 0u);
+    try {
+        c.pixel(4, 0);
+        ADD_FAILURE() << "no error";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "CairoCanvas::pixel(): expected a pixel inside 4 x 4, found 4, 0");
+    }
+    EXPECT_THROW(CairoCanvas(4, 4, 0), std::invalid_argument);
+}
+
+// ---- the cached bar
+
+TEST(ControlOverlay, CoversTheBarAndMatchesTheFullPicture) {
+    Bar bar;
+    ControlOverlay overlay(*bar.layVent);
+    struct Row {
+        const char* name;
+        float scale;
+        int x, y, w, h;
+    };
+    const Row rows[] = {{"100 %", 1, 0, 563, 454, 30}, {"150 %", 1.5f, 0, 844, 681, 46}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const int cw = static_cast<int>(std::ceil(454 * r.scale)), ch = static_cast<int>(std::ceil(593 * r.scale));
+        const OverlayImage& img = overlay.render(r.scale, cw, ch);
+        EXPECT_EQ(img.x, r.x);
+        EXPECT_EQ(img.y, r.y);
+        EXPECT_EQ(img.width, r.w);
+        EXPECT_EQ(img.height, r.h);
+        // Same pixels as the bar drawn alone into the whole client area (gradients may round one step
+        // differently at another place in the image).
+        auto full = renderControlTree(*bar.layVent, 454, 593, r.scale);
+        const std::uint8_t* fp = full->pixels();
+        int worst = 0;
+        for (int y = 0; y < img.height; ++y) {
+            const auto* a = img.pixels + static_cast<size_t>(y) * img.stride;
+            const auto* b = fp + static_cast<size_t>(y + img.y) * full->stride() + static_cast<size_t>(img.x) * 4;
+            for (int i = 0; i < img.width * 4; ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+        }
+        EXPECT_LE(worst, 1);
+        // Transparent where the layout shows nothing.
+        EXPECT_EQ(img.pixels[3], 0);
+    }
+}
+
+TEST(ControlOverlay, RedrawsOnlyWhenSomethingInTheBarChanged) {
+    Bar bar;
+    ControlOverlay overlay(*bar.layVent);
+    EXPECT_TRUE(overlay.dirty());
+    overlay.render(1, 454, 593);
+    EXPECT_FALSE(overlay.dirty());
+    overlay.render(1, 454, 593);
+    EXPECT_EQ(overlay.redraws(), 1);
+
+    struct Row {
+        const char* name;
+        std::function<void(Bar&)> change;
+    };
+    const Row rows[] = {
+        {"value", [](Bar& b) { b.track->setValue(7); }},
+        {"focus glow", [](Bar& b) { b.key(Key::Tab); }},
+        {"hover colour", [](Bar& b) {
+             b.move(227 + 63, 577);
+             b.tick(0.05);
+         }},
+        {"window width", [](Bar& b) { b.form->clientResized(500, 593); }},
+    };
+    int expected = 1;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.change(bar);
+        EXPECT_TRUE(overlay.dirty());
+        overlay.render(1, 500, 593);
+        EXPECT_EQ(overlay.redraws(), ++expected);
+        EXPECT_FALSE(overlay.dirty());
+    }
+    // Changes outside the bar leave it alone; a new device scale redraws it.
+    static_cast<TControl*>(bar.form->findComponent("viewport"))->repaint();
+    EXPECT_FALSE(overlay.dirty());
+    overlay.render(1.25f, 625, 742);
+    EXPECT_EQ(overlay.redraws(), expected + 1);
+}
+
+TEST(ControlOverlay, IsClippedToTheClientArea) {
+    Bar bar(200, 593);  // the track bar and its glow reach beyond the window's left and right edges
+    bar.key(Key::Tab);
+    ControlOverlay overlay(*bar.layVent);
+    const OverlayImage& img = overlay.render(1, 200, 593);
+    EXPECT_EQ(img.x, 0);
+    EXPECT_EQ(img.width, 200);
+    EXPECT_EQ(img.y, 563);
+    EXPECT_EQ(img.height, 30);
+}
+
+}  // namespace
+}  // namespace brasa

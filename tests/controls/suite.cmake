@@ -1,0 +1,1 @@
+brasa_test_suite(controls brasa_controls brasa_platform brasa_assets)
