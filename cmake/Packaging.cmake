@@ -26,6 +26,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps reads the libraries the programs link (SDL, epoxy, PNG, cairo, the C++ runtime) and names the
 # Debian packages, with minimum versions, that provide them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# OpenGL is not linked but loaded at run time, by SDL and by epoxy, so dpkg-shlibdeps cannot see it: GLX under
+# X11, EGL under Wayland. These two pull in the Mesa drivers; without them the window gets no 3D view.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # `make package_source` archives the source tree, less the version control and build folders.

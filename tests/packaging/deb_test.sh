@@ -36,7 +36,8 @@ depends=$(field Depends)
 echo "Depends: $depends"
 # Package names alone, without versions or alternatives' bars.
 depends_names=" $(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//' | tr '\n' ' ') "
-for library in libsdl2 libepoxy libpng libcairo; do
+# libgl1 and libegl1 are loaded at run time, not linked, so only the explicit list can name them.
+for library in libsdl2 libepoxy libpng libcairo libgl1 libegl1; do
   [[ $depends_names == *" $library"* ]] || fail "Depends names no $library package"
 done
 
