@@ -1,0 +1,87 @@
+#include "scene/gl/mesh_cache.h"
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string_view>
+
+#include "scene/mesh.h"
+
+namespace brasa {
+
+static_assert(sizeof(MeshVertex) == 8 * sizeof(float), "MeshVertex is uploaded as 8 tightly packed floats");
+
+GlMesh::GlMesh(const Mesh& mesh) : indexCount(static_cast<GLsizei>(mesh.indices.size())) {
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glGenBuffers(1, &vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(GlMeshCache::kPosition);
+    glVertexAttribPointer(GlMeshCache::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(GlMeshCache::kNormal);
+    glVertexAttribPointer(GlMeshCache::kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(GlMeshCache::kTexCoord);
+    glVertexAttribPointer(GlMeshCache::kTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, u)));
+    glGenBuffers(1, &indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+GlMesh::~GlMesh() {
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteBuffers(1, &vertexBuffer);
+    glDeleteBuffers(1, &indexBuffer);
+}
+
+const GlMesh& GlMeshCache::get(const Mesh& mesh, std::uint64_t frame) {
+    if (mesh.id == 0)
+        throw std::invalid_argument("GlMeshCache::get(): expected a mesh with an id, found id 0 (" +
+                                    std::to_string(mesh.vertices.size()) + " vertices)");
+    Entry& entry = byId_[mesh.id];
+    entry.lastUsed = frame;
+    if (entry.upload) return *entry.upload;
+
+    std::vector<std::uint8_t> content(mesh.vertices.size() * sizeof(MeshVertex) +
+                                      mesh.indices.size() * sizeof(std::uint32_t));
+    if (!mesh.vertices.empty()) std::memcpy(content.data(), mesh.vertices.data(), mesh.vertices.size() * sizeof(MeshVertex));
+    if (!mesh.indices.empty())
+        std::memcpy(content.data() + mesh.vertices.size() * sizeof(MeshVertex), mesh.indices.data(),
+                    mesh.indices.size() * sizeof(std::uint32_t));
+    const std::size_t hash =
+        std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
+
+    auto [first, last] = byContent_.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+        if (it->second.content != content) continue;
+        if (auto shared = it->second.upload.lock()) {
+            entry.upload = std::move(shared);
+            return *entry.upload;
+        }
+    }
+    entry.upload = std::make_shared<GlMesh>(mesh);
+    byContent_.emplace(hash, Shared{std::move(content), entry.upload});
+    return *entry.upload;
+}
+
+void GlMeshCache::dropUnusedSince(std::uint64_t frame) {
+    std::erase_if(byId_, [frame](const auto& kv) { return kv.second.lastUsed < frame; });
+    std::erase_if(byContent_, [](const auto& kv) { return kv.second.upload.expired(); });
+}
+
+std::size_t GlMeshCache::uploads() const {
+    std::size_t n = 0;
+    for (const auto& [hash, shared] : byContent_) n += !shared.upload.expired();
+    return n;
+}
+
+}  // namespace brasa

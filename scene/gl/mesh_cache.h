@@ -1,0 +1,55 @@
+#pragma once
+// GlMeshCache: the GPU copies of the scene's meshes, uploaded on first use and dropped when unused.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace brasa {
+
+struct Mesh;
+
+// One uploaded mesh: vertices (position, normal, texture coordinate) and 32-bit triangle indices.
+struct GlMesh {
+    GLuint vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
+    GLsizei indexCount = 0;
+    // Set by the renderer once it has set up its per-instance attributes on this vertex array.
+    bool instanceAttributesReady = false;
+
+    explicit GlMesh(const Mesh& mesh);
+    ~GlMesh();
+    GlMesh(const GlMesh&) = delete;
+    GlMesh& operator=(const GlMesh&) = delete;
+};
+
+class GlMeshCache {
+public:
+    // Vertex attribute locations of the mesh data.
+    static constexpr GLuint kPosition = 0, kNormal = 1, kTexCoord = 2;
+
+    // The upload of `mesh`, made on first use of its id. Meshes of equal content share one upload, so
+    // objects built alike (every flame is a default plane) can be drawn together in one call.
+    // Throws std::invalid_argument for a mesh without an id (0), which could not be told from others.
+    const GlMesh& get(const Mesh& mesh, std::uint64_t frame);
+    // Drops uploads whose ids were last used before `frame`; call with a GL context current.
+    void dropUnusedSince(std::uint64_t frame);
+    std::size_t uploads() const;
+    std::size_t ids() const { return byId_.size(); }
+
+private:
+    struct Entry {
+        std::shared_ptr<GlMesh> upload;
+        std::uint64_t lastUsed = 0;
+    };
+    struct Shared {
+        std::vector<std::uint8_t> content;  // vertex bytes then index bytes
+        std::weak_ptr<GlMesh> upload;
+    };
+    std::unordered_map<std::uint64_t, Entry> byId_;
+    std::unordered_multimap<std::size_t, Shared> byContent_;
+};
+
+}  // namespace brasa

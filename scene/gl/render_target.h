@@ -1,0 +1,40 @@
+#pragma once
+// GlRenderTarget: the offscreen picture of the 3D view, multisampled while drawn, then resolved into a
+// plain texture that can be put into the window.
+
+#include <epoxy/gl.h>
+
+namespace brasa {
+
+class GlRenderTarget {
+public:
+    // Samples per pixel asked for; fewer when the driver offers fewer.
+    static constexpr int kSamples = 4;
+
+    GlRenderTarget() = default;
+    ~GlRenderTarget();
+    GlRenderTarget(const GlRenderTarget&) = delete;
+    GlRenderTarget& operator=(const GlRenderTarget&) = delete;
+
+    // Makes the buffers width x height device pixels, anew only when the size changed. Throws
+    // std::runtime_error when the driver cannot make a complete framebuffer of that size.
+    void resize(int width, int height);
+    // Binds the multisampled framebuffer for drawing.
+    void bindForDrawing() const;
+    // Averages the samples into the resolved texture.
+    void resolve() const;
+
+    GLuint resolvedTexture() const { return resolvedTexture_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int samples() const { return samples_; }
+
+private:
+    void release();
+
+    int width_ = 0, height_ = 0, samples_ = 0;
+    GLuint msFramebuffer_ = 0, msColor_ = 0, msDepthStencil_ = 0;
+    GLuint resolvedFramebuffer_ = 0, resolvedTexture_ = 0;
+};
+
+}  // namespace brasa

@@ -1,0 +1,408 @@
+#include "scene/gl/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "platform/png_image.h"
+#include "scene/gl/shaders.h"
+#include "scene/material.h"
+#include "scene/mesh.h"
+
+namespace brasa {
+
+// What each drawn item carries to the vertex shader, one per instance.
+struct GlRenderer::Instance {
+    float model[16];
+    float normal[9];
+    float opacity;
+};
+
+// A run of consecutive items drawn by one call.
+struct GlRenderer::Batch {
+    const GlMesh* mesh;
+    const TMaterialSource* material;
+    bool twoSide, zWrite, opaque;
+    std::size_t first, count;
+};
+
+namespace {
+
+// The frame counter advances once per drawn scene; uploads unused for this many frames are dropped.
+constexpr std::uint64_t kKeepUnusedFrames = 120;
+constexpr std::uint64_t kSweepEvery = 60;
+
+struct Rgba {
+    float r, g, b, a;
+};
+
+Rgba toFloats(TAlphaColor c) {
+    return {static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>(c >> 24) / 255.0f};
+}
+
+void uniformColor(GLint location, TAlphaColor c) {
+    const Rgba f = toFloats(c);
+    glUniform4f(location, f.r, f.g, f.b, f.a);
+}
+
+// The matrix that carries normals with a model matrix, up to a positive factor, which the shader's
+// normalisation removes: the cofactor matrix of the upper 3 x 3, with the sign of its determinant. That is
+// the inverse transpose scaled by |det|, and unlike the inverse it exists for flat objects: a plane of
+// depth 0 keeps its normal.
+void normalMatrix(const TMatrix3D& model, float out[9]) {
+    const auto& m = model.m;
+    float c[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            c[i][j] = m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1];
+        }
+    }
+    const float det = m[0][0] * c[0][0] + m[0][1] * c[0][1] + m[0][2] * c[0][2];
+    const float sign = det < 0 ? -1.0f : 1.0f;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) out[i * 3 + j] = sign * c[i][j];
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer()
+    : scene_("scene", shaders::kSceneVertex, shaders::kSceneFragment),
+      copy_("copy", shaders::kCopyVertex, shaders::kCopyFragment) {
+    static_assert(sizeof(Instance) == 26 * sizeof(float), "instances are uploaded as tightly packed floats");
+    u_.viewProjection = scene_.uniform("uViewProjection");
+    u_.eye = scene_.uniform("uEye");
+    u_.shading = scene_.uniform("uShading");
+    u_.emissive = scene_.uniform("uEmissive");
+    u_.ambient = scene_.uniform("uAmbient");
+    u_.diffuse = scene_.uniform("uDiffuse");
+    u_.specular = scene_.uniform("uSpecular");
+    u_.shininess = scene_.uniform("uShininess");
+    u_.textured = scene_.uniform("uTextured");
+    u_.texture = scene_.uniform("uTexture");
+    u_.lightCount = scene_.uniform("uLightCount");
+    u_.lightKind = scene_.uniform("uLightKind");
+    u_.lightPosition = scene_.uniform("uLightPosition");
+    u_.lightDirection = scene_.uniform("uLightDirection");
+    u_.lightColor = scene_.uniform("uLightColor");
+    u_.lightSpot = scene_.uniform("uLightSpot");
+    copyTopRowFirst_ = copy_.uniform("uTopRowFirst");
+    copyImage_ = copy_.uniform("uImage");
+
+    glUseProgram(scene_.id());
+    glUniform1i(u_.texture, 0);
+    glUseProgram(copy_.id());
+    glUniform1i(copyImage_, 0);
+    glUseProgram(0);
+
+    glGenBuffers(1, &instanceBuffer_);
+    // Core profile draws need a vertex array bound even when the shader makes its own vertices.
+    glGenVertexArrays(1, &emptyVertexArray_);
+    checkErrors("GlRenderer::GlRenderer()");
+}
+
+GlRenderer::~GlRenderer() {
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteVertexArrays(1, &emptyVertexArray_);
+    glDeleteTextures(1, &overlayTexture_);
+}
+
+void GlRenderer::checkErrors(const char* where) const {
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR) return;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04X", error);
+    throw std::runtime_error(std::string(where) + ": expected no GL error, found " + code);
+}
+
+void GlRenderer::setBlend(bool on) {
+    if (state_.blend == static_cast<int>(on)) return;
+    on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    state_.blend = on;
+}
+
+void GlRenderer::setCull(bool on) {
+    if (state_.cull == static_cast<int>(on)) return;
+    on ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+    state_.cull = on;
+}
+
+void GlRenderer::setDepth(bool testAndWrite) {
+    if (state_.depthTest != static_cast<int>(testAndWrite)) {
+        testAndWrite ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+        state_.depthTest = testAndWrite;
+    }
+    if (state_.depthWrite != static_cast<int>(testAndWrite)) {
+        glDepthMask(testAndWrite ? GL_TRUE : GL_FALSE);
+        state_.depthWrite = testAndWrite;
+    }
+}
+
+void GlRenderer::beginFrame(int width, int height, TAlphaColor background) {
+    frameWidth_ = std::max(width, 0);
+    frameHeight_ = std::max(height, 0);
+    // Nothing else draws with GL, but the state is not ours between frames: learn it afresh.
+    state_ = StateCache{};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, frameWidth_, frameHeight_);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const Rgba c = toFloats(background);
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GlRenderer::render(const RenderList& list, TAlphaColor windowBackground) {
+    beginFrame(list.width, list.height, windowBackground);
+    drawScene(list);
+}
+
+void GlRenderer::setLights(const RenderList& list) {
+    int kinds[shaders::kMaxLights] = {};
+    float positions[shaders::kMaxLights * 3] = {};
+    float directions[shaders::kMaxLights * 3] = {};
+    float colors[shaders::kMaxLights * 3] = {};
+    float spots[shaders::kMaxLights * 2] = {};
+    int n = 0;
+    // Only enabled lights count, the first eight of them in list order.
+    for (const RenderLight& light : list.lights) {
+        if (!light.enabled) continue;
+        if (n == shaders::kMaxLights) break;
+        kinds[n] = light.type == TLightType::Directional ? 0 : light.type == TLightType::Point ? 1 : 2;
+        positions[n * 3] = light.position.X;
+        positions[n * 3 + 1] = light.position.Y;
+        positions[n * 3 + 2] = light.position.Z;
+        directions[n * 3] = light.direction.X;
+        directions[n * 3 + 1] = light.direction.Y;
+        directions[n * 3 + 2] = light.direction.Z;
+        const Rgba c = toFloats(light.color);
+        colors[n * 3] = c.r;
+        colors[n * 3 + 1] = c.g;
+        colors[n * 3 + 2] = c.b;
+        // A cut-off of 180 degrees or more is no cone at all.
+        spots[n * 2] = light.spotCutOff >= 180 ? -2.0f
+                                               : static_cast<float>(std::cos(light.spotCutOff * kDegToRad));
+        spots[n * 2 + 1] = light.spotExponent;
+        ++n;
+    }
+    glUniform1i(u_.lightCount, n);
+    if (n == 0) return;
+    glUniform1iv(u_.lightKind, n, kinds);
+    glUniform3fv(u_.lightPosition, n, positions);
+    glUniform3fv(u_.lightDirection, n, directions);
+    glUniform3fv(u_.lightColor, n, colors);
+    glUniform2fv(u_.lightSpot, n, spots);
+}
+
+void GlRenderer::useMaterial(const TMaterialSource* material) {
+    const Image* image = material ? material->texture() : nullptr;
+    const std::uint64_t textureId = image ? material->textureId() : 0;
+    if (materialValid_ && material == material_ && textureId == materialTexture_) return;
+    material_ = material;
+    materialTexture_ = textureId;
+    materialValid_ = true;
+
+    if (const auto* lit = dynamic_cast<const TLightMaterialSource*>(material)) {
+        glUniform1i(u_.shading, 0);
+        uniformColor(u_.emissive, lit->emissive());
+        uniformColor(u_.ambient, lit->ambient());
+        uniformColor(u_.diffuse, lit->diffuse());
+        uniformColor(u_.specular, lit->specular());
+        glUniform1f(u_.shininess, static_cast<float>(std::max(lit->shininess(), 0)));
+    } else {
+        // An image material shows its image untouched; no material at all is plain white.
+        glUniform1i(u_.shading, 1);
+    }
+    glUniform1i(u_.textured, image ? 1 : 0);
+    if (image) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textures_.get(textureId, *image, frame_));
+    }
+}
+
+void GlRenderer::pointInstances(const GlMesh& mesh, std::size_t first) {
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const std::size_t base = first * sizeof(Instance);
+    auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    if (!mesh.instanceAttributesReady) {
+        for (GLuint i = shaders::kModelRows; i <= shaders::kOpacity; ++i) {
+            glEnableVertexAttribArray(i);
+            glVertexAttribDivisor(i, 1);
+        }
+        const_cast<GlMesh&>(mesh).instanceAttributesReady = true;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (GLuint row = 0; row < 4; ++row)
+        glVertexAttribPointer(shaders::kModelRows + row, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, model) + row * 4 * sizeof(float)));
+    for (GLuint row = 0; row < 3; ++row)
+        glVertexAttribPointer(shaders::kNormalRows + row, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, normal) + row * 3 * sizeof(float)));
+    glVertexAttribPointer(shaders::kOpacity, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, opacity)));
+}
+
+void GlRenderer::drawScene(const RenderList& list, int x, int y) {
+    drawCalls_ = 0;
+    if (list.width <= 0 || list.height <= 0) return;  // a minimised window has nothing to show
+    ++frame_;
+    materialValid_ = false;
+
+    // Gather the items into runs that one instanced call can draw.
+    instances_.clear();
+    batches_.clear();
+    for (const RenderItem& item : list.items) {
+        if (!item.mesh || item.mesh->indices.empty()) continue;
+        const GlMesh& mesh = meshes_.get(*item.mesh, frame_);
+        Instance in;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) in.model[r * 4 + c] = item.model.m[r][c];
+        normalMatrix(item.model, in.normal);
+        in.opacity = item.opacity;
+        instances_.push_back(in);
+        Batch* last = batches_.empty() ? nullptr : &batches_.back();
+        if (last && last->mesh == &mesh && last->material == item.material && last->twoSide == item.twoSide &&
+            last->zWrite == item.zWrite && last->opaque == item.opaque) {
+            ++last->count;
+        } else {
+            batches_.push_back({&mesh, item.material, item.twoSide, item.zWrite, item.opaque,
+                                instances_.size() - 1, 1});
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance));
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
+    } else if (bytes > 0) {
+        // Orphan last frame's data rather than wait for the GPU to finish reading it.
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
+
+    target_.resize(list.width, list.height);
+    target_.bindForDrawing();
+    glViewport(0, 0, list.width, list.height);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_MULTISAMPLE);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    // The picture is premultiplied, like everything drawn into it.
+    const Rgba clear = toFloats(list.clearColor);
+    glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glDepthMask(GL_TRUE);
+    state_.depthWrite = 1;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    glDepthFunc(GL_LEQUAL);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // The projection maps the scene as GL expects (window rows from the bottom, y up), so a triangle that
+    // appears clockwise on screen is clockwise to GL too: those are the front faces.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    glUseProgram(scene_.id());
+    const TMatrix3D viewProjection = list.view * list.projection;
+    glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, &viewProjection.m[0][0]);
+    glUniform3f(u_.eye, list.eye.X, list.eye.Y, list.eye.Z);
+    setLights(list);
+
+    for (const Batch& b : batches_) {
+        setCull(!b.twoSide);
+        setDepth(b.zWrite);
+        setBlend(!b.opaque);
+        useMaterial(b.material);
+        glBindVertexArray(b.mesh->vertexArray);
+        pointInstances(*b.mesh, b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.count));
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+
+    target_.resolve();
+    copyToWindow(target_.resolvedTexture(), x, y, list.width, list.height, false);
+
+    if (frame_ % kSweepEvery == 0 && frame_ > kKeepUnusedFrames) {
+        meshes_.dropUnusedSince(frame_ - kKeepUnusedFrames);
+        textures_.dropUnusedSince(frame_ - kKeepUnusedFrames);
+    }
+    checkErrors("GlRenderer::drawScene()");
+}
+
+void GlRenderer::copyToWindow(GLuint texture, int x, int y, int width, int height, bool topRowFirst) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // GL counts window rows from the bottom; callers count from the top.
+    glViewport(x, frameHeight_ - y - height, width, height);
+    setCull(false);
+    setDepth(false);
+    setBlend(true);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(copy_.id());
+    glUniform1i(copyTopRowFirst_, topRowFirst ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(emptyVertexArray_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glViewport(0, 0, frameWidth_, frameHeight_);
+    // The scene's texture binding is no longer what the material cache believes.
+    materialValid_ = false;
+}
+
+void GlRenderer::drawOverlay(const std::uint8_t* premultipliedBgra, int width, int height, int stride, int x,
+                             int y) {
+    if (!premultipliedBgra || width <= 0 || height <= 0) return;
+    if (stride < width * 4 || stride % 4 != 0)
+        throw std::invalid_argument("GlRenderer::drawOverlay(): expected a stride of at least " +
+                                    std::to_string(width * 4) + " bytes and a multiple of 4, found " +
+                                    std::to_string(stride));
+    if (!overlayTexture_) {
+        glGenTextures(1, &overlayTexture_);
+        glBindTexture(GL_TEXTURE_2D, overlayTexture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, overlayTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, stride / 4);
+    if (width != overlayWidth_ || height != overlayHeight_) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, premultipliedBgra);
+        overlayWidth_ = width;
+        overlayHeight_ = height;
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, premultipliedBgra);
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    copyToWindow(overlayTexture_, x, y, width, height, true);
+    checkErrors("GlRenderer::drawOverlay()");
+}
+
+std::vector<std::uint8_t> GlRenderer::readPixels(int x, int y, int width, int height) const {
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4);
+    if (rows.empty()) return rows;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(x, frameHeight_ - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL gives the bottom row first.
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(rows.begin() + static_cast<std::ptrdiff_t>(top * rowBytes),
+                         rows.begin() + static_cast<std::ptrdiff_t>((top + 1) * rowBytes),
+                         rows.begin() + static_cast<std::ptrdiff_t>(bottom * rowBytes));
+    checkErrors("GlRenderer::readPixels()");
+    return rows;
+}
+
+}  // namespace brasa

@@ -1,0 +1,110 @@
+#pragma once
+// GlRenderer: draws the scene's RenderList with OpenGL 3.3 into the current window, then the 2D overlay.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/property_value.h"
+#include "scene/gl/mesh_cache.h"
+#include "scene/gl/render_target.h"
+#include "scene/gl/shader_program.h"
+#include "scene/gl/texture_cache.h"
+#include "scene/render_list.h"
+
+namespace brasa {
+
+class TMaterialSource;
+
+// One frame of the window, in this order:
+//
+//     renderer.beginFrame(deviceWidth, deviceHeight, background);  // the window's background colour
+//     renderer.drawScene(list);                                      // the 3D picture over it
+//     renderer.drawOverlay(pixels, w, h, stride, x, y);              // the 2D controls on top
+//     window.swapBuffers();
+//
+// The 3D picture is drawn offscreen with 4 samples per pixel and put into the window with its
+// transparency, so uncovered pixels show the background. Meshes and images are uploaded once per id and
+// dropped when no frame has used them for a while. Needs its GL context current whenever it is called,
+// destroyed included.
+class GlRenderer {
+public:
+    // Compiles the shaders; throws std::runtime_error with the driver's log when one does not compile.
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Starts a frame of the window's framebuffer, width x height device pixels, filled with `background`.
+    void beginFrame(int width, int height, TAlphaColor background);
+    // Draws `list` into a picture of list.width x list.height device pixels cleared to list.clearColor,
+    // and puts it over the window with its top-left corner at device pixel (x, y) of the window.
+    // list.projection maps depth to 0 at the near plane and 1 at the far one.
+    void drawScene(const RenderList& list, int x = 0, int y = 0);
+    // Blends a 2D image over the window at device pixel (x, y) of its top-left corner. The image is
+    // premultiplied B, G, R, A bytes per pixel (cairo's ARGB32 on a little-endian machine), top row
+    // first, `stride` bytes from one row to the next (a multiple of 4).
+    void drawOverlay(const std::uint8_t* premultipliedBgra, int width, int height, int stride, int x, int y);
+    // beginFrame(list.width, list.height, windowBackground), then drawScene(list): a window showing only
+    // the 3D view.
+    void render(const RenderList& list, TAlphaColor windowBackground);
+
+    // The window's pixels as drawn so far this frame (read them before swapping): R, G, B, A bytes,
+    // top row first, from device pixel (x, y) of the window's top-left corner.
+    std::vector<std::uint8_t> readPixels(int x, int y, int width, int height) const;
+
+    // Draw calls the last drawScene made for its items; consecutive items that share mesh, material and
+    // drawing state take one call between them.
+    int drawCalls() const { return drawCalls_; }
+    int samples() const { return target_.samples(); }
+    const GlMeshCache& meshes() const { return meshes_; }
+    const GlTextureCache& textures() const { return textures_; }
+
+private:
+    struct Instance;
+    struct Batch;
+    struct SceneUniforms {
+        GLint viewProjection, eye, shading, emissive, ambient, diffuse, specular, shininess, textured, texture;
+        GLint lightCount, lightKind, lightPosition, lightDirection, lightColor, lightSpot;
+    };
+    // What GL is known to be set to, so that unchanged state is not set again; -1 unknown.
+    struct StateCache {
+        int blend = -1, cull = -1, depthTest = -1, depthWrite = -1;
+    };
+
+    void setBlend(bool on);
+    void setCull(bool on);
+    void setDepth(bool testAndWrite);
+    void setLights(const RenderList& list);
+    void useMaterial(const TMaterialSource* material);
+    void pointInstances(const GlMesh& mesh, std::size_t first);
+    void copyToWindow(GLuint texture, int x, int y, int width, int height, bool topRowFirst);
+    void checkErrors(const char* where) const;
+
+    GlProgram scene_;
+    GlProgram copy_;
+    SceneUniforms u_{};
+    GLint copyTopRowFirst_ = -1, copyImage_ = -1;
+    GlRenderTarget target_;
+    GlMeshCache meshes_;
+    GlTextureCache textures_;
+    GLuint instanceBuffer_ = 0;
+    GLsizeiptr instanceCapacity_ = 0;
+    GLuint emptyVertexArray_ = 0;
+    GLuint overlayTexture_ = 0;
+    int overlayWidth_ = 0, overlayHeight_ = 0;
+    int frameWidth_ = 0, frameHeight_ = 0;
+    std::uint64_t frame_ = 0;
+    int drawCalls_ = 0;
+    StateCache state_;
+    std::vector<Instance> instances_;
+    std::vector<Batch> batches_;
+    // The material whose uniforms are loaded; compared by address and by its image, which can change.
+    const TMaterialSource* material_ = nullptr;
+    std::uint64_t materialTexture_ = 0;
+    bool materialValid_ = false;
+};
+
+}  // namespace brasa

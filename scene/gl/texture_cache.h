@@ -1,0 +1,36 @@
+#pragma once
+// GlTextureCache: the GPU copies of the materials' images, uploaded on first use and dropped when unused.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <unordered_map>
+
+namespace brasa {
+
+struct Image;
+
+class GlTextureCache {
+public:
+    GlTextureCache() = default;
+    ~GlTextureCache();
+    GlTextureCache(const GlTextureCache&) = delete;
+    GlTextureCache& operator=(const GlTextureCache&) = delete;
+
+    // The texture of image `id`, uploaded from `image` on first use: 8-bit RGBA with no colour conversion,
+    // rows top first so that texture coordinate v = 0 is the image's top row; bilinear filtering both ways,
+    // one level only, clamped to the edge.
+    GLuint get(std::uint64_t id, const Image& image, std::uint64_t frame);
+    // Deletes textures last used before `frame`; call with a GL context current.
+    void dropUnusedSince(std::uint64_t frame);
+    std::size_t size() const { return textures_.size(); }
+
+private:
+    struct Entry {
+        GLuint texture = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    std::unordered_map<std::uint64_t, Entry> textures_;
+};
+
+}  // namespace brasa

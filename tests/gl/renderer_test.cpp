@@ -1,0 +1,274 @@
+// The frame as a whole: clearing, putting the picture over the window's background, blending, the 2D
+// overlay, drawing runs of alike items in one call, uploads, and failures.
+
+#include "tests/gl/gl_harness.h"
+
+#include "scene/gl/shader_program.h"
+
+namespace brasa::test {
+namespace {
+
+class RendererTest : public GlTest {};
+
+TEST_F(RendererTest, UncoveredPixelsShowTheClearColourOverTheBackground) {
+    struct Row {
+        const char* name;
+        TAlphaColor clear;
+        int r, g, b;
+    };
+    const Row rows[] = {
+        {"transparent shows the background", 0x00000000, 0x50, 0x50, 0x50},
+        {"transparent colour bytes count for nothing", 0x00FF8040, 0x50, 0x50, 0x50},
+        {"opaque white hides it", 0xFFFFFFFF, 255, 255, 255},
+        // 0.5 red over the background: 128 + 80 x 0.498 in red, 80 x 0.498 elsewhere.
+        {"half-transparent red", 0x80FF0000, 168, 40, 40},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        RenderList list = cameraList();
+        list.clearColor = r.clear;
+        const Pixels p = draw(harness(), list);
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{453, 0}, std::pair{0, 592}, std::pair{453, 592}, std::pair{227, 296}})
+            expectColor(p.at(x, y), r.r, r.g, r.b);
+    }
+}
+
+TEST_F(RendererTest, ItemsBlendPremultipliedUnlessOpaque) {
+    TTextureMaterialSource red;
+    red.setTexture(solid(1, 1, 255, 0, 0));
+    const Mesh back = facingQuad({0, 0, 0}, 1);
+    const Mesh front = facingQuad(cameraForward() * -1.0f, 0.5f);
+    struct Row {
+        const char* name;
+        float opacity;
+        bool opaque;
+        bool redBehind;
+        int r, g, b;
+    };
+    const Row rows[] = {
+        {"half white over red", 0.5f, false, true, 255, 128, 128},
+        // Blending off: the half-transparent white replaces the red, then shows the background.
+        {"opaque flag replaces what is behind", 0.5f, true, true, 168, 168, 168},
+        {"half white over the transparent picture, over the background", 0.5f, false, false, 168, 168, 168},
+        {"fully transparent leaves the red", 0, false, true, 255, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        RenderList list = cameraList();
+        if (r.redBehind) list.items.push_back(item(back, &red));
+        RenderItem white = item(front);
+        white.opacity = r.opacity;
+        white.opaque = r.opaque;
+        list.items.push_back(white);
+        expectColor(draw(harness(), list).at(227, 296), r.r, r.g, r.b);
+    }
+}
+
+TEST_F(RendererTest, SceneAndOverlayGoWhereTheyAreAskedFromTheTopLeft) {
+    GlRenderer& r = harness().use(500, 650);
+    r.beginFrame(500, 650, 0xFF102030);
+    // A 100 x 80 picture whose left half holds a white square.
+    RenderList list = cameraList(100, 80);
+    const Mesh square = facingQuad(cameraRight() * -3.0f, 2);
+    list.items.push_back(item(square));
+    r.drawScene(list, 20, 30);
+    // A 4 x 2 overlay of premultiplied B, G, R, A with padded rows: opaque red, opaque green, half-transparent
+    // blue (0.5 premultiplied), nothing; then opaque white, black, and two transparent pixels.
+    const std::uint8_t overlay[] = {
+        0, 0, 255, 255, 0, 255, 0, 255, 128, 0, 0, 128, 0, 0, 0, 0, 9, 9, 9, 9,
+        255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 9,
+    };
+    r.drawOverlay(overlay, 4, 2, 20, 400, 600);
+    const Pixels p{500, 650, r.readPixels(0, 0, 500, 650)};
+
+    struct Row {
+        const char* name;
+        int x, y;
+        int r, g, b;
+    };
+    const auto [sx, sy] = project(cameraRight() * -3.0f, 100, 80);
+    const Row rows[] = {
+        {"window corner outside the picture", 0, 0, 0x10, 0x20, 0x30},
+        {"picture's transparent corner", 20, 30, 0x10, 0x20, 0x30},
+        {"white square inside the picture", 20 + static_cast<int>(sx), 30 + static_cast<int>(sy), 255, 255, 255},
+        {"just past the picture's right edge", 120, 70, 0x10, 0x20, 0x30},
+        {"overlay red", 400, 600, 255, 0, 0},
+        {"overlay green", 401, 600, 0, 255, 0},
+        {"overlay half blue", 402, 600, 0x08, 0x10, 0x18 + 128},
+        {"overlay transparent", 403, 600, 0x10, 0x20, 0x30},
+        {"overlay second row white", 400, 601, 255, 255, 255},
+        {"overlay black", 401, 601, 0, 0, 0},
+        {"below the overlay", 400, 602, 0x10, 0x20, 0x30},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        expectColor(p.at(row.x, row.y), row.r, row.g, row.b);
+    }
+}
+
+TEST_F(RendererTest, PictureFollowsTheSizeOfEachFrame) {
+    const Mesh square = facingQuad({0, 0, 0}, 0.15f);
+    for (auto [w, h] : {std::pair{454, 593}, std::pair{200, 120}, std::pair{454, 593}, std::pair{640, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        RenderList list = cameraList(w, h);
+        list.items.push_back(item(square));
+        const auto [x, y] = brightCentre(draw(harness(), list));
+        EXPECT_NEAR(x, w / 2.0, 0.25);
+        EXPECT_NEAR(y, h / 2.0, 0.25);
+    }
+    EXPECT_EQ(harness().renderer().samples(), 4);
+}
+
+TEST_F(RendererTest, AlikeConsecutiveItemsShareOneDrawCall) {
+    TTextureMaterialSource red, green;
+    red.setTexture(solid(1, 1, 255, 0, 0));
+    green.setTexture(solid(1, 1, 0, 255, 0));
+    // Flames are each their own plane, built alike: equal meshes under different ids.
+    std::vector<Mesh> planes;
+    for (int i = 0; i < 98; ++i) planes.push_back(facingQuad({0, 0, 0}, 0.1f));
+    auto row = [&](int n, const TTextureMaterialSource* every, const TTextureMaterialSource* odd, bool splitState) {
+        RenderList list = cameraList();
+        for (int i = 0; i < n; ++i) {
+            RenderItem it = item(planes[i], i % 2 && odd ? odd : every,
+                                 TMatrix3D::translation({static_cast<float>(i % 14) * 0.5f - 3.25f,
+                                                         static_cast<float>(i / 14) * 0.5f - 1.5f, 0}));
+            it.twoSide = splitState && i >= n / 2;
+            list.items.push_back(it);
+        }
+        return list;
+    };
+    struct Row {
+        const char* name;
+        RenderList list;
+        int calls;
+    };
+    const Row rows[] = {
+        {"98 alike flames", row(98, &red, nullptr, false), 1},
+        {"materials alternating", row(10, &red, &green, false), 10},
+        {"drawing state changing halfway", row(10, &red, nullptr, true), 2},
+        {"nothing to draw", row(0, &red, nullptr, false), 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const Pixels p = draw(harness(), r.list);
+        EXPECT_EQ(harness().renderer().drawCalls(), r.calls);
+        // Every item is drawn at its own place with its own material.
+        for (std::size_t i = 0; i < r.list.items.size(); ++i) {
+            const auto [x, y] = project(r.list.items[i].model.transformPoint({0, 0, 0}));
+            const bool isGreen = r.list.items[i].material == &green;
+            expectColor(p.at(static_cast<int>(x), static_cast<int>(y)), isGreen ? 0 : 255, isGreen ? 255 : 0, 0, 0);
+        }
+    }
+}
+
+TEST_F(RendererTest, InstancesKeepTheirOwnOpacityAndNormals) {
+    // Three alike items in one call, each with its own opacity and turn, lit by a light from the eye.
+    TLightMaterialSource lit;
+    lit.setSpecular(0xFF000000);
+    lit.setAmbient(0xFF000000);
+    RenderList list = cameraList();
+    RenderLight light;
+    light.direction = cameraForward();
+    list.lights.push_back(light);
+    const Mesh a = quad({-0.3f, -0.3f, 0}, {0.3f, -0.3f, 0}, {0.3f, 0.3f, 0}, {-0.3f, 0.3f, 0}, -cameraForward(), {0, 0, -1});
+    const Mesh b = a, c = a;
+    RenderItem first = item(a, &lit, TMatrix3D::translation({-2, 0, 0}));
+    RenderItem second = item(b, &lit);
+    second.opacity = 0.5f;
+    // Turned 60 degrees about Y, its normal with it.
+    RenderItem third = item(c, &lit, TMatrix3D::rotation(TQuaternion3D::fromAxisAngle({0, 1, 0}, 60)) *
+                                         TMatrix3D::translation({2, 0, 0}));
+    list.items = {first, second, third};
+    const Pixels p = draw(harness(), list);
+    EXPECT_EQ(harness().renderer().drawCalls(), 1);
+    auto at = [&](const TPoint3D& world) {
+        const auto [x, y] = project(world);
+        return p.at(static_cast<int>(x), static_cast<int>(y));
+    };
+    expectColor(at({-2, 0, 0}), 255, 255, 255);
+    expectColor(at({0, 0, 0}), 128 + 40, 128 + 40, 128 + 40);
+    // Its normal, turned with it, meets the light at cos 60 degrees.
+    const TPoint3D n = TMatrix3D::rotation(TQuaternion3D::fromAxisAngle({0, 1, 0}, 60)).transformDirection(-cameraForward());
+    const double k = n.dot(-cameraForward());
+    expectColor(at({2, 0, 0}), 255 * k, 255 * k, 255 * k);
+}
+
+TEST_F(RendererTest, UploadsAreKeptWhileUsedAndDroppedLongAfter) {
+    TTextureMaterialSource m;
+    m.setTexture(solid(1, 1, 0, 255, 0));
+    const Mesh kept = facingQuad({0, 0, 0}, 1);
+    const Mesh dropped = sphere({3, 0, 0}, 1, 6, 8);
+    RenderList both = cameraList(64, 64);
+    both.items = {item(kept, &m), item(dropped)};
+    draw(harness(), both);
+    GlRenderer& r = harness().renderer();
+    const std::size_t ids = r.meshes().ids();
+    const std::size_t textures = r.textures().size();
+
+    RenderList one = cameraList(64, 64);
+    one.items = {item(kept, &m)};
+    draw(harness(), one);
+    EXPECT_EQ(r.meshes().ids(), ids) << "an upload unused for one frame is kept";
+    for (int i = 0; i < 200; ++i) draw(harness(), one);
+    EXPECT_EQ(r.meshes().ids(), 1u) << "only the mesh still drawn is left";
+    EXPECT_LE(r.textures().size(), textures);
+    EXPECT_EQ(r.textures().size(), 1u);
+
+    // Coming back after being dropped uploads it again.
+    expectColor(draw(harness(), both).at(32, 32), 0, 255, 0, 0);
+    EXPECT_EQ(r.meshes().ids(), 2u);
+}
+
+TEST_F(RendererTest, FailuresSayWhatWasExpected) {
+    Mesh noId = facingQuad({0, 0, 0}, 1);
+    noId.id = 0;
+    RenderList list = cameraList(64, 64);
+    list.items.push_back(item(noId));
+    try {
+        draw(harness(), list);
+        ADD_FAILURE() << "a mesh without an id was drawn";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "GlMeshCache::get(): expected a mesh with an id, found id 0 (4 vertices)");
+    }
+
+    const std::uint8_t px[8] = {};
+    try {
+        harness().renderer().drawOverlay(px, 2, 1, 6, 0, 0);
+        ADD_FAILURE() << "a stride shorter than a row was taken";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(),
+                     "GlRenderer::drawOverlay(): expected a stride of at least 8 bytes and a multiple of 4, found 6");
+    }
+
+    const char* vertex = "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n";
+    const char* fragment = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    const char* broken = "#version 330 core\nvoid main() { undeclared = 1.0; }\n";
+    struct Row {
+        const char* name;
+        const char* vertex;
+        const char* fragment;
+        const char* prefix;
+    };
+    const Row rows[] = {
+        {"vertex stage", broken, fragment, "GlProgram(broken): cannot compile the vertex shader: "},
+        {"fragment stage", vertex, broken, "GlProgram(broken): cannot compile the fragment shader: "},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        try {
+            GlProgram program("broken", r.vertex, r.fragment);
+            ADD_FAILURE() << "a broken shader compiled";
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(r.prefix, 0), 0u) << what;
+            // The driver's log follows, naming the culprit.
+            EXPECT_NE(what.find("undeclared"), std::string::npos) << what;
+        }
+    }
+    // The renderer is still fine afterwards.
+    RenderList fine = cameraList(64, 64);
+    EXPECT_NO_THROW(draw(harness(), fine));
+}
+
+}  // namespace
+}  // namespace brasa::test

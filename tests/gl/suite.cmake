@@ -1,0 +1,1 @@
+brasa_test_suite(gl brasa_scene_gl brasa_scene brasa_platform brasa_assets)

@@ -1,0 +1,122 @@
+// How images are sampled: orientation, bilinear filtering, clamping, a single level, no colour conversion,
+// and the unlit image material.
+
+#include "tests/gl/gl_harness.h"
+
+namespace brasa::test {
+namespace {
+
+class TextureTest : public GlTest {
+protected:
+    // Draws a square of half side `half` at the origin with an unlit image material and reads the window.
+    Pixels drawImage(std::shared_ptr<const Image> img, float half, std::vector<RenderLight> lights = {}) {
+        material_.setTexture(std::move(img));
+        square_ = facingQuad({0, 0, 0}, half);
+        RenderList list = cameraList();
+        list.lights = std::move(lights);
+        list.items.push_back(item(square_, &material_));
+        return draw(harness(), list);
+    }
+    // The window pixel that shows texture coordinate (u, v) of a square of half side `half` at the origin.
+    static std::pair<int, int> pixelAt(float u, float v, float half) {
+        const TPoint3D p = cameraRight() * ((2 * u - 1) * half) + cameraDown() * ((2 * v - 1) * half);
+        const auto [x, y] = project(p);
+        return {static_cast<int>(x), static_cast<int>(y)};
+    }
+
+    TTextureMaterialSource material_;
+    Mesh square_;
+};
+
+TEST_F(TextureTest, TopLeftOfTheImageIsTextureCoordinateZero) {
+    // Red, green on the top row; blue, white below.
+    const Pixels p = drawImage(image(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}), 2);
+    struct Row {
+        const char* name;
+        float u, v;
+        int r, g, b;
+    };
+    // Texel centres, where bilinear filtering gives the texel itself.
+    const Row rows[] = {
+        {"top left", 0.25f, 0.25f, 255, 0, 0},
+        {"top right", 0.75f, 0.25f, 0, 255, 0},
+        {"bottom left", 0.25f, 0.75f, 0, 0, 255},
+        {"bottom right", 0.75f, 0.75f, 255, 255, 255},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto [x, y] = pixelAt(r.u, r.v, 2);
+        expectColor(p.at(x, y), r.r, r.g, r.b, 3);
+    }
+}
+
+TEST_F(TextureTest, SamplingIsBilinearAndClampedToTheEdge) {
+    // Black then white, one row.
+    const Pixels p = drawImage(image(2, 1, {0, 0, 0, 255, 255, 255, 255, 255}), 2);
+    struct Row {
+        const char* name;
+        float u;
+        double value, tolerance;
+    };
+    const Row rows[] = {
+        // Repeating would blend in the white of the far edge here.
+        {"clamped before the first texel centre", 0.03f, 0, 1},
+        {"first texel centre", 0.25f, 0, 3},
+        {"halfway between the texels", 0.5f, 127.5, 4},
+        {"a quarter of the way", 0.375f, 63.75, 4},
+        {"second texel centre", 0.75f, 255, 3},
+        {"clamped after the last texel centre", 0.97f, 255, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto [x, y] = pixelAt(r.u, 0.5f, 2);
+        expectColor(p.at(x, y), r.value, r.value, r.value, r.tolerance);
+    }
+}
+
+TEST_F(TextureTest, ImagesAreShownAsStoredWhateverTheLight) {
+    struct Row {
+        const char* name;
+        std::shared_ptr<const Image> img;
+        float half;
+        std::vector<RenderLight> lights;
+        int r, g, b;
+    };
+    RenderLight dim;
+    dim.direction = {0, 1, 0};
+    dim.color = 0xFF101010;
+    const Row rows[] = {
+        // A colour conversion on reading would turn 128 into about 55.
+        {"no colour conversion", solid(1, 1, 128, 64, 200), 1, {}, 128, 64, 200},
+        {"unlit: a dim light changes nothing", solid(1, 1, 128, 64, 200), 1, {dim}, 128, 64, 200},
+        // Drawn some 64 times smaller than the image: sampled from its one and only level.
+        {"reduced images need no smaller levels", solid(256, 256, 90, 180, 30), 0.05f, {}, 90, 180, 30},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        expectColor(drawImage(r.img, r.half, r.lights).at(227, 296), r.r, r.g, r.b, 0);
+    }
+}
+
+TEST_F(TextureTest, NewImageOrRebuiltMeshReplacesTheUpload) {
+    TTextureMaterialSource m;
+    m.setTexture(solid(1, 1, 255, 0, 0));
+    Mesh square = facingQuad({0, 0, 0}, 1);
+    RenderList list = cameraList();
+    list.items.push_back(item(square, &m));
+    expectColor(draw(harness(), list).at(227, 296), 255, 0, 0, 0);
+
+    m.setTexture(solid(1, 1, 0, 0, 255));
+    expectColor(draw(harness(), list).at(227, 296), 0, 0, 255, 0);
+
+    // The same mesh object moved off the centre and given a new id, as a rebuild does.
+    square = facingQuad({3, 0, 0}, 1);
+    list.items[0].mesh = &square;
+    const Pixels p = draw(harness(), list);
+    expectColor(p.at(227, 296), 0x50, 0x50, 0x50, 0);
+    const auto [x, y] = project({3, 0, 0});
+    expectColor(p.at(static_cast<int>(x), static_cast<int>(y)), 0, 0, 255, 0);
+}
+
+}  // namespace
+}  // namespace brasa::test
