@@ -118,13 +118,17 @@ TEST_F(LightingTest, OnlyTheFirstEightEnabledLightsCount) {
     std::vector<RenderLight> ninthLit = eightDark;
     ninthLit.push_back(directional(-towardEye()));
     // A disabled light takes no place: the white one is the eighth enabled light.
-    std::vector<RenderLight> disabledFirst(1, directional(-towardEye(), 0xFFFFFFFF, false));
+    std::vector<RenderLight> disabledFirst(1, directional(-towardEye(), 0xFF000000, false));
     disabledFirst.insert(disabledFirst.end(), 7, directional(-towardEye(), 0xFF000000));
     disabledFirst.push_back(directional(-towardEye()));
     const Material dim{.diffuse = 0xFF404040};
     const Row rows[] = {
         {"a ninth light has no effect", dim, ninthLit, towardEye(), 32, 32, 32},
-        {"disabled lights are passed over", dim, disabledFirst, towardEye(), 32 + 64, 32 + 64, 32 + 64},
+        {"a disabled light takes no place among the eight", dim, disabledFirst, towardEye(), 32 + 64, 32 + 64,
+         32 + 64},
+        {"a disabled light does not shine", dim,
+         {directional(-towardEye(), 0xFFFFFFFF, false), directional(-towardEye(), 0xFF000000)}, towardEye(), 32, 32,
+         32},
         {"two lights add up", dim, {directional(-towardEye()), directional(-towardEye())}, towardEye(),
          32 + 128, 32 + 128, 32 + 128},
     };
