@@ -213,8 +213,8 @@ void CairoCanvas::glow(const TOutline& o, TAlphaColor color, float opacity, floa
 }
 
 std::unique_ptr<CairoCanvas> renderControlTree(TControl& root, int logicalWidth, int logicalHeight, float scale) {
-    auto canvas = std::make_unique<CairoCanvas>(static_cast<int>(std::ceil(logicalWidth * scale - 1e-4f)),
-                                                static_cast<int>(std::ceil(logicalHeight * scale - 1e-4f)), scale);
+    auto canvas = std::make_unique<CairoCanvas>(static_cast<int>(std::ceil(static_cast<float>(logicalWidth) * scale - 1e-4f)),
+                                                static_cast<int>(std::ceil(static_cast<float>(logicalHeight) * scale - 1e-4f)), scale);
     const TPointF o = root.absoluteOrigin();
     canvas->translate(o.X - root.left(), o.Y - root.top());
     root.paintTree(*canvas);
