@@ -371,6 +371,16 @@ TEST_F(TrackClick, DeactivatingTheWindowEndsThePress) {
     EXPECT_EQ(bar.input.captured(), nullptr);
 }
 
+TEST_F(TrackClick, FreeingTheFormWhileHeldStopsTheTimer) {
+    bar.press(xFor(9), 577);
+    bar.timers.advance(10);
+    ASSERT_EQ(bar.timers.running(), 1u);
+    bar.input.reset();
+    bar.form.reset();  // the tree goes first, its timer host stays: a late tick must find nothing to call
+    EXPECT_EQ(bar.timers.running(), 0u);
+    bar.timers.advance(1000);
+}
+
 // ---- wheel
 
 TEST(TrackBarWheel, DoesNothing) {
