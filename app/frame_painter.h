@@ -1,0 +1,40 @@
+#pragma once
+// GlFramePainter: draws a form's frame into its window: the background, the 3D view, the 2D bar over it.
+
+#include <memory>
+#include <vector>
+
+#include "core/application.h"
+#include "scene/render_list.h"
+
+namespace brasa {
+
+class GlRenderer;
+class ControlOverlay;
+class TControl;
+class NativeWindow;
+
+class GlFramePainter : public FramePainter {
+public:
+    GlFramePainter();
+    ~GlFramePainter() override;
+
+    void paintFrame(TForm& form) override;
+    // Draws the frame into the window's back buffer without presenting it (for reading pixels back).
+    void drawFrame(TForm& form);
+
+    GlRenderer* renderer() const { return renderer_.get(); }
+    const RenderList& lastFrame() const { return list_; }
+    // Test-only fault switch: the next frame throws this message from inside the paint.
+    void failNextFrame(std::string message) { failNext_ = std::move(message); }
+
+private:
+    std::unique_ptr<GlRenderer> renderer_;
+    NativeWindow* window_ = nullptr;
+    RenderList list_;
+    struct Overlay;
+    std::vector<std::unique_ptr<Overlay>> overlays_;
+    std::string failNext_;
+};
+
+}  // namespace brasa

@@ -1,0 +1,65 @@
+#pragma once
+// TfPrincipale: the main form: the turning scene, the fire and the wind bar.
+
+#include "core/form.h"
+
+namespace brasa {
+
+class TViewport3D;
+class TDummy;
+class TPlane;
+class TSphere;
+class TCylinder;
+class TLight;
+class TFloatAnimation;
+class TLightMaterialSource;
+class TTextureMaterialSource;
+class TControl3D;
+class TLayout;
+class TTrackBar;
+class TRoundRect;
+class TStyleBook;
+
+class TfPrincipale : public TForm {
+public:
+    // Builds the whole form from its stored description.
+    explicit TfPrincipale(TApplication* owner);
+    const char* className() const override { return "TfPrincipale"; }
+
+    TViewport3D* viewport = nullptr;
+    TDummy* dmyScene = nullptr;
+    TPlane* sol = nullptr;
+    TLightMaterialSource* textureSol = nullptr;
+    TLight* lumiere = nullptr;
+    TCylinder* buche1 = nullptr;
+    TLightMaterialSource* texturebois = nullptr;
+    TCylinder* buche2 = nullptr;
+    TCylinder* buche3 = nullptr;
+    TFloatAnimation* FloatAnimation1 = nullptr;
+    TSphere* fond = nullptr;
+    TTextureMaterialSource* texturefond = nullptr;
+    TLightMaterialSource* textureFlamme = nullptr;
+    TDummy* dmyBrasa = nullptr;
+    TLightMaterialSource* textureFumee = nullptr;
+    TLayout* layVent = nullptr;
+    TTrackBar* TrackBar1 = nullptr;
+    TRoundRect* RoundRect1 = nullptr;
+    TStyleBook* StyleBook1 = nullptr;
+
+    // The render event of dmyBrasa: one step of the fire per drawn frame.
+    void dmyBrasaRender(TFmxObject* Sender, void* Context);
+
+protected:
+    void bindField(TComponent* c) override;
+    std::function<void(TFmxObject*, void*)> findMethod(const std::string& name) override;
+
+private:
+    // Adds a flame at the first log while the hearth holds at most `Limite` children, then moves every flame
+    // one step: up, sideways with the wind once high, smaller; a flame that has shrunk away starts again.
+    void AnimerFlammes(TControl3D* Foyer, int Limite);
+};
+
+// The one main form.
+extern TfPrincipale* fPrincipale;
+
+}  // namespace brasa

@@ -1,0 +1,1 @@
+brasa_test_suite(app brasa_app_lib)
