@@ -18,6 +18,8 @@ void SdlWindow::show() {
     SDL_RaiseWindow(window_);
 }
 
+void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
 void SdlWindow::setClientSize(int logicalWidth, int logicalHeight) {
     const int w = logicalToDevice(logicalWidth, system_.unitScale());
     const int h = logicalToDevice(logicalHeight, system_.unitScale());

@@ -20,6 +20,7 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     void show() override;
+    void setTitle(const std::string& title) override;
     void setClientSize(int logicalWidth, int logicalHeight) override;
     int clientWidth() const override;
     int clientHeight() const override;
