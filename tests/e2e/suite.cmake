@@ -1,0 +1,7 @@
+# End-to-end tests of the real program in a real (virtual) X server, driven by real input events.
+add_executable(x11-close ${CMAKE_CURRENT_LIST_DIR}/x11_close.c)
+target_link_libraries(x11-close PRIVATE X11)
+if(TARGET brasa)
+  add_test(NAME e2e.window COMMAND ${CMAKE_CURRENT_LIST_DIR}/window_test.sh $<TARGET_FILE:brasa> $<TARGET_FILE:x11-close>)
+  set_tests_properties(e2e.window PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+endif()

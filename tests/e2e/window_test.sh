@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The real program in a real X server: its window, the wind bar driven by real input events, resizing, and
+# closing through the window manager's protocol.
+# Usage: window_test.sh BRASA X11_CLOSE
+set -euo pipefail
+brasa=$1
+x11close=$2
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A private X server on the first free display number.
+exec 3<> "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/displayfd")"
+unset SDL_VIDEODRIVER
+
+"$brasa" >"$work/brasa.log" 2>&1 &
+app_pid=$!
+win=$(timeout 20 xdotool search --sync --name '^Brasa$' | head -n1) || fail "no window named Brasa"
+geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
+[ "$(geometry)" = "454x593" ] || fail "client area is $(geometry), expected 454x593"
+pos=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')
+echo "window at $pos, 454x593"
+
+# Centre x of the thumb on a row of the window: the span of its near-black outline (xFF202020), which
+# nothing else on the bar's rows is drawn with.
+thumb_x() {
+    import -window "$win" "$work/shot.png"
+    convert "$work/shot.png" -crop "$(geometry | cut -dx -f1)x1+0+$1" +repage txt:- |
+        awk -F'[,:() ]+' 'function d(a, b) { return a > b ? a - b : b - a }
+                          NR > 1 && d($3, $4) <= 3 && d($4, $5) <= 3 && $3 >= 26 && $3 <= 40 { if (min == "") min = $1; max = $1 }
+                          END { if (min == "") print -1; else print int((min + max) / 2) }'
+}
+settle() { sleep "${1:-0.4}"; }
+
+settle 1
+x=$(thumb_x 577); [ "$x" -ge 226 ] && [ "$x" -le 228 ] || fail "thumb starts at x=$x, expected 227"
+echo "thumb at start: $x"
+
+xdotool windowfocus --sync "$win"
+xdotool key Tab End
+settle
+x=$(thumb_x 577); [ "$x" -ge 383 ] && [ "$x" -le 385 ] || fail "after Tab End the thumb is at x=$x, expected 384"
+echo "after Tab End: $x"
+
+xdotool key Home
+settle
+x=$(thumb_x 577); [ "$x" -ge 68 ] && [ "$x" -le 70 ] || fail "after Home the thumb is at x=$x, expected 69"
+echo "after Home: $x"
+
+# A held click far to the right walks the value up by steps toward the pointer.
+xdotool mousemove --window "$win" 380 577 mousedown 1
+sleep 1.2
+x_held=$(thumb_x 577)
+xdotool mouseup 1
+settle
+x_after=$(thumb_x 577)
+[ "$x_held" -gt 100 ] && [ "$x_held" -lt 380 ] || fail "held click: thumb at x=$x_held after 1.2 s, expected between"
+[ "$x_after" -ge "$x_held" ] && [ "$x_after" -lt 380 ] || fail "released: thumb at $x_after"
+echo "held click: $x_held after 1.2 s, $x_after after release"
+
+# The wheel does nothing.
+xdotool mousemove --window "$win" 200 577 click 4 click 4 click 5
+settle
+x=$(thumb_x 577); [ "$x" -eq "$x_after" ] || fail "the wheel moved the thumb from $x_after to $x"
+
+# Resizing: the view fills the new client area and the bar keeps to the bottom edge.
+xdotool windowsize --sync "$win" 600 400
+settle 1
+[ "$(geometry)" = "600x400" ] || fail "resized to $(geometry)"
+import -window "$win" "$work/resized.png"
+bottom=$(convert "$work/resized.png" -format '%[pixel:p{300,389}]' info:)
+panel=$(convert "$work/resized.png" -format '%[pixel:p{55,387}]' info:)
+echo "after resize: panel $panel, groove row $bottom"
+case "$panel" in srgb\(*) r=$(echo "$panel" | tr -dc '0-9,' | cut -d, -f1); g=$(echo "$panel" | tr -dc '0-9,' | cut -d, -f2)
+    [ "$r" = "$g" ] || fail "no grey panel at the new bottom edge: $panel";; *) ;; esac
+x=$(thumb_x 384); [ "$x" -gt 50 ] || fail "no thumb on the bar's row after resizing"
+
+# Closing through WM_DELETE_WINDOW ends the program with status 0.
+"$x11close" "$win"
+status=0
+timeout 10 tail --pid="$app_pid" -f /dev/null || fail "still running 10 s after the close request"
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "exit status $status; log: $(cat "$work/brasa.log")"
+echo "closed with status 0"
