@@ -67,7 +67,10 @@ settle
 x_after=$(thumb_x 577)
 [ "$x_held" -gt 100 ] && [ "$x_held" -lt 380 ] || fail "held click: thumb at x=$x_held after 1.2 s, expected between"
 [ "$x_after" -ge "$x_held" ] && [ "$x_after" -lt 380 ] || fail "released: thumb at $x_after"
-echo "held click: $x_held after 1.2 s, $x_after after release"
+settle 0.5
+x_later=$(thumb_x 577)
+[ "$x_later" -eq "$x_after" ] || fail "the value still moves after the release: $x_after, then $x_later"
+echo "held click: $x_held after 1.2 s, $x_after once released, still $x_later later"
 
 # The wheel does nothing.
 xdotool mousemove --window "$win" 200 577 click 4 click 4 click 5
