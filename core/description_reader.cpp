@@ -363,7 +363,10 @@ std::vector<TFmxObject*> DescriptionReader::readObjects(const std::vector<Descri
         for (const auto& n : nodes) out.push_back(ctx.create(n, nullptr, owner));
         ctx.finish(nullptr);
     } catch (...) {
-        for (auto it = out.rbegin(); it != out.rend(); ++it) delete *it;
+        // Top-level objects have no parent to free them, and the one that failed half way is not in `out` yet.
+        // Children come after their parent in created_, so going backwards never touches a freed object.
+        for (auto it = ctx.created_.rbegin(); it != ctx.created_.rend(); ++it)
+            if (!static_cast<TFmxObject*>(*it)->parent()) delete *it;
         throw;
     }
     return out;
