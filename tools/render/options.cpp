@@ -1,0 +1,201 @@
+#include "tools/render/options.h"
+
+#include <brasa_version.h>
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+#include "platform/device_scale.h"
+
+namespace brasa::render {
+
+namespace {
+
+[[noreturn]] void fail(std::string_view option, const std::string& what) {
+    throw OptionError(std::string(option) + ": " + what);
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// Whole numbers in plain decimal only: no sign, no spaces, no hex, nothing after the digits.
+template <class Int>
+bool readWhole(std::string_view text, Int& out) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+// A finite decimal number; strtod alone would also take "inf", "nan", hex floats and leading spaces.
+bool readReal(std::string_view text, double& out) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
+    const std::string s(text);
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+int positiveInt(std::string_view option, std::string_view text) {
+    int v = 0;
+    if (!readWhole(text, v) || v < 1) fail(option, "expected a whole number above 0, found " + quoted(text));
+    return v;
+}
+
+double positiveReal(std::string_view option, std::string_view text) {
+    double v = 0;
+    if (!readReal(text, v) || !(v > 0)) fail(option, "expected a number above 0, found " + quoted(text));
+    return v;
+}
+
+void readSize(std::string_view text, RenderOptions& o) {
+    const std::size_t x = text.find('x');
+    int w = 0, h = 0;
+    if (x == std::string_view::npos || !readWhole(text.substr(0, x), w) || !readWhole(text.substr(x + 1), h) ||
+        w < 1 || h < 1)
+        fail("--size", "expected WIDTHxHEIGHT with both above 0, found " + quoted(text));
+    o.width = w;
+    o.height = h;
+}
+
+struct OptionInfo {
+    bool takesValue;
+    std::function<void(std::string_view value, RenderOptions& o)> apply;
+};
+
+const std::map<std::string_view, OptionInfo>& optionTable() {
+    static const std::map<std::string_view, OptionInfo> table{
+        {"--out",
+         {true,
+          [](std::string_view v, RenderOptions& o) {
+              if (v.empty()) fail("--out", "expected a folder, found an empty name");
+              o.outDir = v;
+          }}},
+        {"--frames", {true, [](std::string_view v, RenderOptions& o) { o.frames = positiveInt("--frames", v); }}},
+        {"--fps", {true, [](std::string_view v, RenderOptions& o) { o.fps = positiveReal("--fps", v); }}},
+        {"--seed",
+         {true,
+          [](std::string_view v, RenderOptions& o) {
+              if (!readWhole(v, o.seed))
+                  fail("--seed", "expected a whole number from 0 to " + std::to_string(UINT64_MAX) + ", found " +
+                                     quoted(v));
+          }}},
+        {"--wind",
+         {true,
+          [](std::string_view v, RenderOptions& o) {
+              // The wind bar's own range: 0 full left, 5 calm, 10 full right.
+              if (!readReal(v, o.wind) || o.wind < 0 || o.wind > 10)
+                  fail("--wind", "expected a number from 0 to 10, found " + quoted(v));
+          }}},
+        {"--turn",
+         {true,
+          [](std::string_view v, RenderOptions& o) {
+              if (!readReal(v, o.turn)) fail("--turn", "expected an angle in degrees, found " + quoted(v));
+          }}},
+        {"--size", {true, [](std::string_view v, RenderOptions& o) { readSize(v, o); }}},
+        {"--scale",
+         {true,
+          [](std::string_view v, RenderOptions& o) {
+              o.scale = positiveReal("--scale", v);
+              // The window system takes the scale as a float; one that vanishes there is no scale at all.
+              if (!(static_cast<float>(o.scale) > 0))
+                  fail("--scale", "expected a number above 0, found " + quoted(v));
+          }}},
+        {"--start-frame",
+         {true, [](std::string_view v, RenderOptions& o) { o.startFrame = positiveInt("--start-frame", v); }}},
+        {"--apng",
+         {true,
+          [](std::string_view v, RenderOptions& o) {
+              if (v.empty()) fail("--apng", "expected a file name, found an empty name");
+              o.apngPath = v;
+          }}},
+        {"--quiet", {false, [](std::string_view, RenderOptions& o) { o.quiet = true; }}},
+    };
+    return table;
+}
+
+}  // namespace
+
+int RenderOptions::deviceWidth() const { return logicalToDevice(width, static_cast<float>(scale)); }
+int RenderOptions::deviceHeight() const { return logicalToDevice(height, static_cast<float>(scale)); }
+
+ParsedCommand parseCommandLine(std::span<const std::string_view> args) {
+    ParsedCommand command;
+    for (std::string_view a : args) {
+        if (a == "--help") command.action = ParsedCommand::Action::Help;
+        else if (a == "--version" && command.action != ParsedCommand::Action::Help)
+            command.action = ParsedCommand::Action::Version;
+    }
+    if (command.action != ParsedCommand::Action::Render) return command;
+
+    RenderOptions& o = command.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view name = args[i];
+        std::string_view value;
+        bool inlineValue = false;
+        if (!name.starts_with("--")) throw OptionError("unexpected argument " + quoted(name) + "; options start with --");
+        if (const std::size_t eq = name.find('='); eq != std::string_view::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        const auto it = optionTable().find(name);
+        if (it == optionTable().end())
+            throw OptionError("unknown option " + quoted(name) + "; brasa-render --help lists them");
+        const OptionInfo& info = it->second;
+        if (!info.takesValue) {
+            if (inlineValue) fail(name, "takes no value, found " + quoted(value));
+        } else if (!inlineValue) {
+            // "--out --frames 3" is a forgotten value, not a folder named "--frames".
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) fail(name, "expected a value after it");
+            value = args[++i];
+        }
+        info.apply(value, o);
+    }
+
+    if (o.outDir.empty()) fail("--out", "missing: name the folder to write the frames into");
+    if (static_cast<long long>(o.startFrame) - 1 + o.frames > INT_MAX)
+        fail("--frames", "with --start-frame " + std::to_string(o.startFrame) + ", more frames than can be counted");
+    const int dw = o.deviceWidth(), dh = o.deviceHeight();
+    if (dw < 1 || dh < 1 || dw > kMaxDeviceSide || dh > kMaxDeviceSide) {
+        char scale[32];
+        std::snprintf(scale, sizeof scale, "%g", o.scale);
+        fail(o.scale == 1 ? "--size" : "--scale",
+             std::to_string(o.width) + "x" + std::to_string(o.height) + " at scale " + scale + " gives " +
+                 std::to_string(dw) + "x" + std::to_string(dh) + " device pixels; each side must be from 1 to " +
+                 std::to_string(kMaxDeviceSide));
+    }
+    return command;
+}
+
+std::string usageText() {
+    return "Usage: brasa-render --out DIR [OPTION]...\n"
+           "Draws the brasa campfire offscreen on a virtual clock and writes each frame as DIR/frame-NNNN.png.\n"
+           "The same options give the same files.\n"
+           "\n"
+           "  --out DIR          folder to write the frames into (required; it must exist)\n"
+           "  --frames N         frames to write (default 1)\n"
+           "  --fps F            frames per second: the clock moves 1/F s per frame (default 100)\n"
+           "  --seed S           seed of the random numbers that place and move the flames (default 1)\n"
+           "  --wind V           wind bar value, 0 (full left) to 10 (full right) (default 5, calm)\n"
+           "  --turn DEG         angle the scene has turned before the first frame (default 0)\n"
+           "  --size WxH         picture size in logical pixels (default 454x593)\n"
+           "  --scale K          device pixels per logical pixel (default 1); the files are device pixels\n"
+           "  --start-frame M    number of the first frame written; the frames before it are drawn\n"
+           "                     but not written (default 1)\n"
+           "  --apng FILE        also write the frames as one animated PNG\n"
+           "  --quiet            print no progress\n"
+           "  --help             print this help and exit\n"
+           "  --version          print the version and exit\n"
+           "\n"
+           "Exit status: 0 on success, 1 when a frame cannot be drawn or written, 2 for a wrong option.\n";
+}
+
+std::string versionText() { return std::string("brasa-render ") + BRASA_VERSION + "\n"; }
+
+}  // namespace brasa::render

@@ -1,0 +1,57 @@
+#pragma once
+// RenderOptions: what brasa-render's command line asks for, read and checked before anything starts.
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace brasa::render {
+
+// A picture larger than this a side is refused up front rather than failing deep inside the GL driver.
+constexpr int kMaxDeviceSide = 8192;
+
+struct RenderOptions {
+    std::string outDir;       // required
+    int frames = 1;           // frames written
+    double fps = 100;         // the virtual clock moves 1/fps s per frame
+    std::uint64_t seed = 1;   // seeds the one random source of the run
+    double wind = 5;          // TrackBar1's value, 0..10
+    double turn = 0;          // degrees the scene has turned before the first frame
+    int width = 454, height = 593;  // logical client size
+    double scale = 1;         // device pixels per logical pixel
+    int startFrame = 1;       // number of the first frame written; the ones before are drawn only
+    std::string apngPath;     // empty: no animated PNG
+    bool quiet = false;
+
+    // Frames drawn in all, the unwritten lead-in included.
+    int totalFrames() const { return startFrame - 1 + frames; }
+    // The picture's size in device pixels: the logical size times the scale, rounded up.
+    int deviceWidth() const;
+    int deviceHeight() const;
+};
+
+// A bad command line: the message names the argument, without the program's name in front.
+class OptionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ParsedCommand {
+    enum class Action { Render, Help, Version };
+    Action action = Action::Render;
+    RenderOptions options;
+};
+
+// Reads the arguments after the program's name. Both "--name value" and "--name=value" are accepted; a
+// later repeat of an option wins. --help and --version win over everything else on the line, even over
+// mistakes, so that they always answer. Throws OptionError for anything else that is wrong.
+ParsedCommand parseCommandLine(std::span<const std::string_view> args);
+
+// The text --help prints.
+std::string usageText();
+// The line --version prints.
+std::string versionText();
+
+}  // namespace brasa::render
