@@ -1,0 +1,142 @@
+// brasa-render: draws the campfire offscreen on a virtual clock and writes the frames as PNG files.
+//   brasa-render --out DIR [--frames N] [--fps F] [--seed S] [--wind V] [--turn DEG] [--size WxH] ...
+// Exit status: 0 done, 1 a frame could not be drawn or written, 2 a wrong option, 130 interrupted.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
+
+#include "tools/render/apng_writer.h"
+#include "tools/render/offscreen_scene.h"
+#include "tools/render/options.h"
+#include "tools/render/output_files.h"
+#include "tools/render/png_encoder.h"
+#include "tools/render/progress.h"
+
+namespace {
+
+using namespace brasa::render;
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitInterrupted = 130;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void onSignal(int) { interrupted = 1; }
+
+void say(const std::string& message) { std::fprintf(stderr, "brasa-render: %s\n", message.c_str()); }
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The folders the run writes into must take files before the first frame is drawn, so a typo fails at once
+// and leaves nothing behind.
+std::optional<std::string> checkDestinations(const RenderOptions& o) {
+    if (const std::string why = whyNotWritable(o.outDir); !why.empty())
+        return "--out: cannot write into " + quoted(o.outDir) + ": " + why;
+    if (!o.apngPath.empty()) {
+        struct stat st {};
+        if (::stat(o.apngPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return "--apng: " + quoted(o.apngPath) + " is a folder; expected a file name";
+        const std::size_t slash = o.apngPath.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : o.apngPath.substr(0, slash);
+        if (const std::string why = whyNotWritable(folder); !why.empty())
+            return "--apng: cannot write into " + quoted(folder) + ": " + why;
+    }
+    return std::nullopt;
+}
+
+// frame-0001.png ... with as many digits as the last number needs, at least four, so names sort in order.
+std::string frameFileName(const std::string& dir, int number, int lastNumber) {
+    const int digits = std::max(4, static_cast<int>(std::to_string(lastNumber).size()));
+    std::string n = std::to_string(number);
+    n.insert(0, static_cast<std::size_t>(digits) - std::min(n.size(), static_cast<std::size_t>(digits)), '0');
+    return (dir.ends_with('/') ? dir : dir + "/") + "frame-" + n + ".png";
+}
+
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int render(const RenderOptions& o) {
+    OutputFiles files;
+    std::optional<PendingFile> apngFile;
+    std::optional<ApngWriter> apng;
+    int frame = 0;
+    try {
+        OffscreenScene scene(o);
+        if (!o.apngPath.empty()) {
+            apngFile.emplace(files.begin(o.apngPath));
+            apng.emplace(*apngFile, o.frames, o.fps);
+        }
+        const int total = o.totalFrames();
+        ProgressMeter progress(total, ::isatty(STDERR_FILENO) == 1, secondsNow());
+        for (frame = 1; frame <= total; ++frame) {
+            if (interrupted) break;
+            const RgbPicture picture = scene.drawNextFrame();
+            if (frame >= o.startFrame) {
+                const std::vector<std::uint8_t> png = encodePng(picture);
+                files.write(frameFileName(o.outDir, frame, total), png);
+                if (apng) apng->addFrame(png);
+            }
+            if (!o.quiet) {
+                const std::string report = progress.update(frame, secondsNow());
+                if (!report.empty()) std::fputs(report.c_str(), stderr);
+            }
+        }
+        if (interrupted) {
+            if (!o.quiet) std::fputs("\n", stderr);
+            files.removeAll();
+            say("interrupted at frame " + std::to_string(frame) + "; the files of this run are removed");
+            return kExitInterrupted;
+        }
+        if (apng) {
+            apng->finish();
+            files.commit(*apngFile);
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        apng.reset();
+        apngFile.reset();
+        files.removeAll();
+        say((frame > 0 ? "frame " + std::to_string(frame) + ": " : std::string()) + e.what());
+        return kExitFailure;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+    ParsedCommand command;
+    try {
+        command = parseCommandLine(args);
+    } catch (const OptionError& e) {
+        say(e.what());
+        return kExitUsage;
+    }
+    switch (command.action) {
+    case ParsedCommand::Action::Help: std::fputs(usageText().c_str(), stdout); return 0;
+    case ParsedCommand::Action::Version: std::fputs(versionText().c_str(), stdout); return 0;
+    case ParsedCommand::Action::Render: break;
+    }
+    if (const auto problem = checkDestinations(command.options)) {
+        say(*problem);
+        return kExitUsage;
+    }
+    // An interrupted run takes its files back like a failed one, instead of leaving half a sequence.
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+    return render(command.options);
+}

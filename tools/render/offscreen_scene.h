@@ -1,0 +1,48 @@
+#pragma once
+// OffscreenScene: the program's own form, scene and bar, drawn with no window on screen, frame after frame
+// on a virtual clock, so that the same options always give the same pictures.
+
+#include <memory>
+
+#include "core/clock.h"
+#include "tools/render/options.h"
+#include "tools/render/png_encoder.h"
+
+namespace brasa {
+class SdlWindowSystem;
+class TApplication;
+class GlFramePainter;
+}  // namespace brasa
+
+namespace brasa::render {
+
+class OffscreenScene {
+public:
+    // Starts SDL (on its offscreen driver unless SDL_VIDEODRIVER already names one), creates the main
+    // form at the options' size, scale and wind, and turns the scene to the starting angle.
+    explicit OffscreenScene(const RenderOptions& options);
+    ~OffscreenScene();
+    OffscreenScene(const OffscreenScene&) = delete;
+    OffscreenScene& operator=(const OffscreenScene&) = delete;
+
+    // Moves the clock on by one frame, lets the animations run as the message loop would, draws the frame
+    // and reads it back: the window's device pixels.
+    RgbPicture drawNextFrame();
+    // Frames drawn so far.
+    int framesDrawn() const { return framesDrawn_; }
+
+private:
+    double startSeconds_ = 0;
+    double fps_;
+    int framesDrawn_ = 0;
+    ManualClock clock_;
+    UniformRandom random_;
+    std::unique_ptr<SdlWindowSystem> windows_;
+    std::unique_ptr<TApplication> app_;
+    std::unique_ptr<GlFramePainter> painter_;
+};
+
+// The seconds the scene takes to turn by `degrees`, taken modulo a whole turn (the turn loops).
+double secondsToTurn(double degrees);
+
+}  // namespace brasa::render
