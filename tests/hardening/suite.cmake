@@ -1,4 +1,5 @@
-# Reliability checks: the mitigations compiled into the shipped executable, read back from its ELF headers.
+# Reliability checks: the mitigations compiled into the shipped executable (read back from its ELF headers), and
+# the fuzz entries replayed on their seeds and on every input that ever made them fail.
 
 set(_brasa_hardening_dir ${CMAKE_CURRENT_LIST_DIR})
 set(_brasa_readelf "${CMAKE_READELF}")
@@ -34,3 +35,17 @@ if(COMMAND brasa_harden AND _brasa_readelf)
              COMMAND ${_brasa_check} --expect-missing "${_brasa_expect_missing}" $<TARGET_FILE:brasa>)
   endif()
 endif()
+
+# Each fuzz entry, linked to a small main, on its seed corpus and on every input that once made it fail. Under
+# scripts/sanitize.sh this replay also catches leaks and memory errors.
+include(${CMAKE_SOURCE_DIR}/fuzz/targets.cmake)
+foreach(_brasa_fuzz_name IN LISTS BRASA_FUZZ_NAMES)
+  set(_brasa_replay brasa_fuzz_replay_${_brasa_fuzz_name})
+  add_executable(${_brasa_replay} ${CMAKE_SOURCE_DIR}/fuzz/fuzz_${_brasa_fuzz_name}.cpp
+                                  ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+  target_link_libraries(${_brasa_replay} PRIVATE ${BRASA_FUZZ_${_brasa_fuzz_name}_LIBS})
+  add_test(NAME hardening.fuzz_replay_${_brasa_fuzz_name}
+           COMMAND ${_brasa_replay} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${_brasa_fuzz_name}
+                   ${CMAKE_SOURCE_DIR}/fuzz/regressions/${_brasa_fuzz_name})
+  set_tests_properties(hardening.fuzz_replay_${_brasa_fuzz_name} PROPERTIES TIMEOUT 300)
+endforeach()
