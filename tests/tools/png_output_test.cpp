@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include "scratch_dir.h"
 #include "tools/render/apng_writer.h"
 #include "tools/render/output_files.h"
+#include "tools/render/palette.h"
 #include "tools/render/png_encoder.h"
 
 namespace brasa::render {
@@ -78,6 +81,66 @@ TEST(PngEncoder, ChunkSplitterRefusesDamagedFiles) {
     EXPECT_THROW(splitPngChunks(cut), std::runtime_error);
     std::vector<std::uint8_t> noSignature(png.begin() + 1, png.end());
     EXPECT_THROW(splitPngChunks(noSignature), std::runtime_error);
+}
+
+TEST(Palette, APictureWithFewColoursKeepsExactlyThem) {
+    RgbPicture p{4, 2, {}};
+    const std::vector<PaletteColour> used{{10, 20, 30}, {200, 100, 0}, {10, 20, 31}};
+    for (int i = 0; i < 8; ++i) {
+        const auto& c = used[i % 3];
+        p.rgb.insert(p.rgb.end(), c.begin(), c.end());
+    }
+    for (int size : {3, 16, 256}) {
+        SCOPED_TRACE(size);
+        const Palette palette = Palette::forPicture(p, size);
+        EXPECT_EQ(palette.colours().size(), 3u);
+        const auto indices = palette.indices(p);
+        ASSERT_EQ(indices.size(), 8u);
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(palette.colours()[indices[i]], used[i % 3]) << "pixel " << i;
+    }
+}
+
+TEST(Palette, ManyColoursShareTheGivenNumberAndStayNear) {
+    // A smooth gradient over all three channels: 64 x 64 distinct colours.
+    RgbPicture p{64, 64, {}};
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            p.rgb.insert(p.rgb.end(), {std::uint8_t(x * 4), std::uint8_t(y * 4), std::uint8_t((x + y) * 2)});
+    struct Row {
+        int size;
+        int worstStep;  // largest difference of one channel allowed
+    };
+    for (const Row& r : {Row{256, 12}, Row{64, 24}, Row{2, 160}}) {
+        SCOPED_TRACE(r.size);
+        const Palette palette = Palette::forPicture(p, r.size);
+        EXPECT_EQ(palette.colours().size(), static_cast<std::size_t>(r.size));
+        const auto indices = palette.indices(p);
+        int worst = 0;
+        for (std::size_t i = 0; i < indices.size(); ++i)
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(palette.colours()[indices[i]][c]) - int(p.rgb[i * 3 + c])));
+        EXPECT_LE(worst, r.worstStep);
+        // The same pixels always give the same palette.
+        EXPECT_EQ(Palette::forPicture(p, r.size).colours(), palette.colours());
+    }
+    EXPECT_THROW(Palette::forPicture(p, 1), std::invalid_argument);
+    EXPECT_THROW(Palette::forPicture(p, 257), std::invalid_argument);
+}
+
+TEST(PngEncoder, PaletteFilesDecodeToThePaletteColours) {
+    const std::vector<PaletteColour> colours{{0, 0, 0}, {255, 128, 7}, {9, 200, 90}};
+    const std::vector<std::uint8_t> indices{0, 1, 2, 2, 1, 0};
+    const auto png = encodeIndexedPng(3, 2, indices, colours);
+    const auto chunks = splitPngChunks(png);
+    EXPECT_EQ(chunks[0].data[9], 3);  // palette colour type
+    EXPECT_EQ(chunks[1].type, "PLTE");
+    EXPECT_EQ(chunks[1].data.size(), 9u);
+    const Image back = decodePng(png, "indexed");
+    std::vector<std::uint8_t> expected;
+    for (std::uint8_t i : indices) expected.insert(expected.end(), colours[i].begin(), colours[i].end());
+    EXPECT_EQ(rgbOf(back), expected);
+    EXPECT_THROW(encodeIndexedPng(3, 2, std::vector<std::uint8_t>{0, 1, 2, 3, 1, 0}, colours), std::logic_error);
+    EXPECT_THROW(encodeIndexedPng(3, 3, indices, colours), std::logic_error);
 }
 
 TEST(FrameDelay, IsTheStoredFractionNearestOneFrame) {
@@ -206,6 +269,48 @@ TEST(ApngWriter, EveryFrameDecodesToItsPicturesAndShowsForOneFrameTime) {
     }
     // A viewer without animation shows the first frame.
     EXPECT_EQ(rgbOf(decodePng(bytes, "still")), pictures[0].rgb);
+}
+
+TEST(ApngWriter, PaletteFramesShareTheFirstFramesPalette) {
+    ScratchDir dir;
+    OutputFiles files;
+    const std::vector<PaletteColour> colours{{0, 0, 0}, {250, 120, 10}, {20, 200, 90}, {255, 255, 255}};
+    const std::vector<std::vector<std::uint8_t>> frames{{0, 1, 2, 3, 3, 2}, {3, 3, 1, 1, 0, 2}};
+    {
+        PendingFile file = files.begin(dir / "p.apng");
+        ApngWriter apng(file, 2, 10);
+        for (const auto& f : frames) apng.addFrame(encodeIndexedPng(3, 2, f, colours));
+        apng.finish();
+        files.commit(file);
+    }
+    const auto bytes = readBytes(dir / "p.apng");
+    const ApngFile f = readApng(bytes);
+    // The palette comes once, before the image data.
+    ASSERT_GE(f.types.size(), 5u);
+    EXPECT_EQ((std::vector<std::string>(f.types.begin(), f.types.begin() + 5)),
+              (std::vector<std::string>{"IHDR", "acTL", "PLTE", "fcTL", "IDAT"}));
+    EXPECT_EQ(std::count(f.types.begin(), f.types.end(), "PLTE"), 1);
+    ASSERT_EQ(f.frames.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        std::vector<std::uint8_t> png{137, 80, 78, 71, 13, 10, 26, 10};
+        appendPngChunk(png, "IHDR", f.ihdr);
+        std::vector<std::uint8_t> plte;
+        for (const auto& c : colours) plte.insert(plte.end(), c.begin(), c.end());
+        appendPngChunk(png, "PLTE", plte);
+        appendPngChunk(png, "IDAT", f.frames[i].data);
+        appendPngChunk(png, "IEND", {});
+        std::vector<std::uint8_t> expected;
+        for (std::uint8_t k : frames[i]) expected.insert(expected.end(), colours[k].begin(), colours[k].end());
+        EXPECT_EQ(rgbOf(decodePng(png, "frame")), expected);
+    }
+
+    PendingFile other = files.begin(dir / "q.apng");
+    ApngWriter apng(other, 2, 10);
+    apng.addFrame(encodeIndexedPng(3, 2, frames[0], colours));
+    std::vector<PaletteColour> changed = colours;
+    changed[3] = {254, 255, 255};
+    EXPECT_THROW(apng.addFrame(encodeIndexedPng(3, 2, frames[1], changed)), std::logic_error);
 }
 
 TEST(ApngWriter, RefusesFramesThatDoNotMatchWhatWasAnnounced) {

@@ -35,6 +35,7 @@ TEST(RenderOptions, DefaultsDrawOneFrameOfTheWindowAsItOpens) {
     EXPECT_EQ(o.scale, 1);
     EXPECT_EQ(o.startFrame, 1);
     EXPECT_EQ(o.apngPath, "");
+    EXPECT_EQ(o.apngColors, 0);
     EXPECT_FALSE(o.quiet);
     EXPECT_EQ(o.totalFrames(), 1);
 }
@@ -43,9 +44,9 @@ TEST(RenderOptions, ReadsEveryOptionInBothForms) {
     const std::vector<std::vector<std::string_view>> lines{
         {"--out", "shots", "--frames", "50", "--fps", "29.97", "--seed", "18446744073709551615", "--wind", "10",
          "--turn", "-30.5", "--size", "227x296", "--scale", "1.5", "--start-frame", "150", "--apng", "a.png",
-         "--quiet"},
+         "--colors", "64", "--quiet"},
         {"--out=shots", "--frames=50", "--fps=29.97", "--seed=18446744073709551615", "--wind=10", "--turn=-30.5",
-         "--size=227x296", "--scale=1.5", "--start-frame=150", "--apng=a.png", "--quiet"},
+         "--size=227x296", "--scale=1.5", "--start-frame=150", "--apng=a.png", "--colors=64", "--quiet"},
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(line[0]);
@@ -63,6 +64,7 @@ TEST(RenderOptions, ReadsEveryOptionInBothForms) {
         EXPECT_EQ(o.scale, 1.5);
         EXPECT_EQ(o.startFrame, 150);
         EXPECT_EQ(o.apngPath, "a.png");
+        EXPECT_EQ(o.apngColors, 64);
         EXPECT_TRUE(o.quiet);
         EXPECT_EQ(o.totalFrames(), 199);
     }
@@ -150,6 +152,10 @@ TEST(RenderOptions, WrongArgumentsAreNamedWithWhatWasExpectedAndFound) {
          "--frames: with --start-frame 2147483647, more frames than can be counted"},
         {{"--out", "d", "--apng="}, "--apng: expected a file name, found an empty name"},
         {{"--out", "d", "--apng"}, "--apng: expected a value after it"},
+        {{"--out", "d", "--apng", "a", "--colors", "1"}, "--colors: expected a whole number from 2 to 256, found \"1\""},
+        {{"--out", "d", "--apng", "a", "--colors", "257"},
+         "--colors: expected a whole number from 2 to 256, found \"257\""},
+        {{"--out", "d", "--colors", "64"}, "--colors: applies to the animated PNG only; add --apng FILE"},
     };
     for (const Row& r : rows) {
         std::string line;
@@ -167,7 +173,8 @@ TEST(RenderOptions, HelpListsExactlyTheOptionsTheReaderTakes) {
         listed.insert(it->str());
     const std::set<std::string> expected{"--out",  "--frames", "--fps",         "--seed", "--wind",
                                          "--turn", "--size",   "--scale",       "--start-frame",
-                                         "--apng", "--quiet",  "--help",        "--version"};
+                                         "--apng", "--colors", "--quiet",       "--help",
+                                         "--version"};
     EXPECT_EQ(listed, expected);
     // Each listed option is known to the reader (an unknown one would say so before its value is read).
     for (const std::string& name : listed) {

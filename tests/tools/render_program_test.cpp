@@ -247,6 +247,41 @@ TEST(RenderProgram, AnimatedPngHoldsTheWrittenFramesAtTheFrameRate) {
     }
 }
 
+TEST(RenderProgram, APaletteShrinksTheAnimationButNotTheFrameFiles) {
+    ScratchDir out;
+    const std::string apng = out / "fire.apng";
+    expectSuccess(runRender(with(out, {"--scale", "0.5", "--start-frame", "60", "--frames", "2", "--apng", apng,
+                                       "--colors", "32"})));
+    const auto bytes = readBytes(apng);
+    std::size_t paletteBytes = 0;
+    std::vector<std::uint8_t> plte, ihdr, firstFrame;
+    for (const auto& c : render::splitPngChunks(bytes)) {
+        if (c.type == "PLTE") plte.assign(c.data.begin(), c.data.end()), paletteBytes = c.data.size();
+        if (c.type == "IHDR") ihdr.assign(c.data.begin(), c.data.end());
+        if (c.type == "IDAT") firstFrame.insert(firstFrame.end(), c.data.begin(), c.data.end());
+    }
+    EXPECT_EQ(paletteBytes, 32u * 3);
+    ASSERT_EQ(ihdr.size(), 13u);
+    EXPECT_EQ(ihdr[9], 3);  // palette colour type
+    // The frame files keep every colour.
+    const auto fileBytes = readBytes(out / "frame-0060.png");
+    EXPECT_EQ(render::splitPngChunks(fileBytes).front().data[9], 2);  // RGB
+
+    // The animation's first frame is the file's picture with each pixel replaced by a palette colour
+    // near it: one texel in a noisy texture may be far off, the whole is close.
+    std::vector<std::uint8_t> png{137, 80, 78, 71, 13, 10, 26, 10};
+    render::appendPngChunk(png, "IHDR", ihdr);
+    render::appendPngChunk(png, "PLTE", plte);
+    render::appendPngChunk(png, "IDAT", firstFrame);
+    render::appendPngChunk(png, "IEND", {});
+    const Image reduced = decodePng(png, "apng frame"), full = readPng(out / "frame-0060.png");
+    const Difference d = difference(reduced, full, {0, 0, 1, 1});
+    EXPECT_GT(d.largest, 0);
+    EXPECT_LT(d.mean, 8.0);
+    // Its two frames take less room than one of them in full colour.
+    EXPECT_LT(bytes.size(), fileBytes.size());
+}
+
 TEST(RenderProgram, WrongArgumentsFailWithOneLineAndWriteNothing) {
     struct Row {
         Args args;  // after --out DIR

@@ -72,18 +72,28 @@ void ApngWriter::addFrame(std::span<const std::uint8_t> png) {
     const auto width = static_cast<int>(std::uint32_t(ihdr[0]) << 24 | ihdr[1] << 16 | ihdr[2] << 8 | ihdr[3]);
     const auto height = static_cast<int>(std::uint32_t(ihdr[4]) << 24 | ihdr[5] << 16 | ihdr[6] << 8 | ihdr[7]);
 
+    std::span<const std::uint8_t> plte;
+    for (const PngChunkView& c : chunks)
+        if (c.type == "PLTE") plte = c.data;
+
     buffer_.clear();
     if (framesAdded_ == 0) {
         header_.assign(ihdr.begin(), ihdr.end());
+        palette_.assign(plte.begin(), plte.end());
         buffer_.insert(buffer_.end(), std::begin(kSignature), std::end(kSignature));
         put("IHDR", ihdr);
         std::vector<std::uint8_t> actl;
         appendBigEndian32(actl, static_cast<std::uint32_t>(frameCount_));
         appendBigEndian32(actl, 0);  // plays: 0 loops forever
         put("acTL", actl);
+        if (!plte.empty()) put("PLTE", plte);
     } else if (!std::equal(ihdr.begin(), ihdr.end(), header_.begin(), header_.end())) {
         throw std::logic_error("ApngWriter::addFrame(): frame " + std::to_string(framesAdded_ + 1) +
                                " differs in size or kind from the first");
+    } else if (!std::equal(plte.begin(), plte.end(), palette_.begin(), palette_.end())) {
+        // The file has one palette, for all its frames.
+        throw std::logic_error("ApngWriter::addFrame(): frame " + std::to_string(framesAdded_ + 1) +
+                               " has another palette than the first");
     }
     frameControl(width, height);
     for (const PngChunkView& c : chunks) {

@@ -23,8 +23,9 @@ class ApngWriter {
 public:
     ApngWriter(PendingFile& file, int frameCount, double fps);
 
-    // A frame as encodePng made it: the image data is moved into the animation as it is, not re-encoded.
-    // Throws std::logic_error if its header differs from the first frame's or there is one too many.
+    // A frame as encodePng or encodeIndexedPng made it: the image data is moved into the animation as it
+    // is, not re-encoded. Throws std::logic_error if its header or palette differs from the first frame's
+    // or there is one too many.
     void addFrame(std::span<const std::uint8_t> png);
     // Ends the file; throws std::logic_error if fewer frames came than announced.
     void finish();
@@ -39,6 +40,7 @@ private:
     int framesAdded_ = 0;
     std::uint32_t sequence_ = 0;
     std::vector<std::uint8_t> header_;
+    std::vector<std::uint8_t> palette_;
     std::vector<std::uint8_t> buffer_;
 };
 

@@ -19,6 +19,7 @@
 #include "tools/render/offscreen_scene.h"
 #include "tools/render/options.h"
 #include "tools/render/output_files.h"
+#include "tools/render/palette.h"
 #include "tools/render/png_encoder.h"
 #include "tools/render/progress.h"
 
@@ -71,6 +72,7 @@ int render(const RenderOptions& o) {
     OutputFiles files;
     std::optional<PendingFile> apngFile;
     std::optional<ApngWriter> apng;
+    std::optional<Palette> palette;
     int frame = 0;
     try {
         OffscreenScene scene(o);
@@ -86,7 +88,15 @@ int render(const RenderOptions& o) {
             if (frame >= o.startFrame) {
                 const std::vector<std::uint8_t> png = encodePng(picture);
                 files.write(frameFileName(o.outDir, frame, total), png);
-                if (apng) apng->addFrame(png);
+                if (apng && o.apngColors) {
+                    // One palette serves the whole file; the first frame written, with the fire already
+                    // burning in a typical run, has the colours the others need.
+                    if (!palette) palette = Palette::forPicture(picture, o.apngColors);
+                    apng->addFrame(encodeIndexedPng(picture.width, picture.height, palette->indices(picture),
+                                                    palette->colours()));
+                } else if (apng) {
+                    apng->addFrame(png);
+                }
             }
             if (!o.quiet) {
                 const std::string report = progress.update(frame, secondsNow());

@@ -114,6 +114,12 @@ const std::map<std::string_view, OptionInfo>& optionTable() {
               if (v.empty()) fail("--apng", "expected a file name, found an empty name");
               o.apngPath = v;
           }}},
+        {"--colors",
+         {true,
+          [](std::string_view v, RenderOptions& o) {
+              if (!readWhole(v, o.apngColors) || o.apngColors < 2 || o.apngColors > 256)
+                  fail("--colors", "expected a whole number from 2 to 256, found " + quoted(v));
+          }}},
         {"--quiet", {false, [](std::string_view, RenderOptions& o) { o.quiet = true; }}},
     };
     return table;
@@ -159,6 +165,7 @@ ParsedCommand parseCommandLine(std::span<const std::string_view> args) {
     }
 
     if (o.outDir.empty()) fail("--out", "missing: name the folder to write the frames into");
+    if (o.apngColors && o.apngPath.empty()) fail("--colors", "applies to the animated PNG only; add --apng FILE");
     if (static_cast<long long>(o.startFrame) - 1 + o.frames > INT_MAX)
         fail("--frames", "with --start-frame " + std::to_string(o.startFrame) + ", more frames than can be counted");
     const int dw = o.deviceWidth(), dh = o.deviceHeight();
@@ -189,11 +196,14 @@ std::string usageText() {
            "  --start-frame M    number of the first frame written; the frames before it are drawn\n"
            "                     but not written (default 1)\n"
            "  --apng FILE        also write the frames as one animated PNG\n"
+           "  --colors N         store the animated PNG with a palette of N colours, 2 to 256, chosen\n"
+           "                     from its first frame: a far smaller file (default: full colour)\n"
            "  --quiet            print no progress\n"
            "  --help             print this help and exit\n"
            "  --version          print the version and exit\n"
            "\n"
-           "Exit status: 0 on success, 1 when a frame cannot be drawn or written, 2 for a wrong option.\n";
+           "Exit status: 0 on success, 1 when a frame cannot be drawn or written, 2 for a wrong option,\n"
+           "130 when interrupted.\n";
 }
 
 std::string versionText() { return std::string("brasa-render ") + BRASA_VERSION + "\n"; }

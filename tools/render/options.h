@@ -23,6 +23,7 @@ struct RenderOptions {
     double scale = 1;         // device pixels per logical pixel
     int startFrame = 1;       // number of the first frame written; the ones before are drawn only
     std::string apngPath;     // empty: no animated PNG
+    int apngColors = 0;       // 0: the animated PNG keeps full colour; else its palette size, 2..256
     bool quiet = false;
 
     // Frames drawn in all, the unwritten lead-in included.

@@ -52,11 +52,11 @@ std::uint32_t readBigEndian32(const std::uint8_t* p) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encodePng(const RgbPicture& picture) {
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.rgb.size() != static_cast<std::size_t>(picture.width) * picture.height * 3)
-        throw std::logic_error("encodePng(): the pixels do not fill a picture of the given size");
+namespace {
 
+// Rows of `bytesPerPixel` bytes a pixel, as libpng takes them; with a palette, 8-bit indices into it.
+std::vector<std::uint8_t> encode(int width, int height, const std::uint8_t* pixels, int bytesPerPixel,
+                                 std::span<const std::array<std::uint8_t, 3>> palette) {
     MemoryWriter writer;
     std::string error;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onPngError, onPngWarning);
@@ -65,27 +65,52 @@ std::vector<std::uint8_t> encodePng(const RgbPicture& picture) {
         png_destroy_write_struct(&png, nullptr);
         throw std::runtime_error("encodePng(): libpng cannot start: out of memory");
     }
-    std::vector<png_const_bytep> rows(static_cast<std::size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y)
-        rows[static_cast<std::size_t>(y)] = picture.rgb.data() + static_cast<std::size_t>(y) * picture.width * 3;
+    std::vector<png_const_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[static_cast<std::size_t>(y)] = pixels + static_cast<std::size_t>(y) * width * bytesPerPixel;
+    std::vector<png_color> entries;
+    for (const auto& c : palette) entries.push_back({c[0], c[1], c[2]});
 
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         throw std::runtime_error("encodePng(): " + error);
     }
     png_set_write_fn(png, &writer, writeToMemory, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 palette.empty() ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) png_set_PLTE(png, info, entries.data(), static_cast<int>(entries.size()));
     // The gravel and forest textures are noise to zlib: higher levels search long for matches that are
     // not there (level 9 took seven times as long as level 3 for a slightly larger file). The left
     // neighbour alone predicts these pictures best, and choosing it up front saves trying the others.
-    png_set_compression_level(png, 3);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    // Palette indices are not quantities, so predicting them helps nothing.
+    png_set_compression_level(png, palette.empty() ? 3 : 9);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, palette.empty() ? PNG_FILTER_SUB : PNG_FILTER_NONE);
     png_write_info(png, info);
     png_write_image(png, const_cast<png_bytepp>(rows.data()));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::move(writer.bytes);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodePng(const RgbPicture& picture) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.rgb.size() != static_cast<std::size_t>(picture.width) * picture.height * 3)
+        throw std::logic_error("encodePng(): the pixels do not fill a picture of the given size");
+    return encode(picture.width, picture.height, picture.rgb.data(), 3, {});
+}
+
+std::vector<std::uint8_t> encodeIndexedPng(int width, int height, std::span<const std::uint8_t> indices,
+                                           std::span<const std::array<std::uint8_t, 3>> palette) {
+    if (width <= 0 || height <= 0 || indices.size() != static_cast<std::size_t>(width) * height)
+        throw std::logic_error("encodeIndexedPng(): the indices do not fill a picture of the given size");
+    if (palette.empty() || palette.size() > 256)
+        throw std::logic_error("encodeIndexedPng(): expected 1 to 256 colours");
+    for (std::uint8_t i : indices)
+        if (i >= palette.size()) throw std::logic_error("encodeIndexedPng(): an index lies past the palette");
+    return encode(width, height, indices.data(), 1, palette);
 }
 
 std::vector<PngChunkView> splitPngChunks(std::span<const std::uint8_t> png) {

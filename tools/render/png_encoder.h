@@ -1,6 +1,7 @@
 #pragma once
 // Encodes frames as PNG files in memory, byte for byte the same for the same pixels.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,6 +19,9 @@ struct RgbPicture {
 // An 8-bit RGB PNG with no time, text or gamma chunks, so equal pixels always give equal bytes.
 // Throws std::runtime_error with libpng's message if encoding fails.
 std::vector<std::uint8_t> encodePng(const RgbPicture& picture);
+// The same with one byte a pixel, an index into `palette` (8-bit palette PNG).
+std::vector<std::uint8_t> encodeIndexedPng(int width, int height, std::span<const std::uint8_t> indices,
+                                           std::span<const std::array<std::uint8_t, 3>> palette);
 
 // One chunk of a PNG file as stored: its four-letter type and its data.
 struct PngChunkView {
