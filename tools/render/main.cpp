@@ -84,7 +84,7 @@ int render(const RenderOptions& o) {
         ProgressMeter progress(total, ::isatty(STDERR_FILENO) == 1, secondsNow());
         for (frame = 1; frame <= total; ++frame) {
             if (interrupted) break;
-            const RgbPicture picture = scene.drawNextFrame();
+            const RgbPicture picture = scene.drawNextFrame(frame >= o.startFrame);
             if (frame >= o.startFrame) {
                 const std::vector<std::uint8_t> png = encodePng(picture);
                 files.write(frameFileName(o.outDir, frame, total), png);

@@ -66,7 +66,7 @@ OffscreenScene::~OffscreenScene() {
     windows_.reset();
 }
 
-RgbPicture OffscreenScene::drawNextFrame() {
+RgbPicture OffscreenScene::drawNextFrame(bool readBack) {
     ++framesDrawn_;
     // From the start each time rather than adding 1/fps per frame, so no rounding piles up over long runs.
     clock_.set(startSeconds_ + framesDrawn_ / fps_);
@@ -75,8 +75,9 @@ RgbPicture OffscreenScene::drawNextFrame() {
     painter_->drawFrame(*fPrincipale);
     app_->countFrame();
 
-    NativeWindow* window = fPrincipale->window();
     RgbPicture picture;
+    if (!readBack) return picture;
+    NativeWindow* window = fPrincipale->window();
     picture.width = window->deviceWidth();
     picture.height = window->deviceHeight();
     const std::vector<std::uint8_t> rgba = painter_->renderer()->readPixels(0, 0, picture.width, picture.height);

@@ -26,8 +26,9 @@ public:
     OffscreenScene& operator=(const OffscreenScene&) = delete;
 
     // Moves the clock on by one frame, lets the animations run as the message loop would, draws the frame
-    // and reads it back: the window's device pixels.
-    RgbPicture drawNextFrame();
+    // and reads it back: the window's device pixels. Frames that are not kept skip the read-back, which
+    // waits for the drawing to finish.
+    RgbPicture drawNextFrame(bool readBack = true);
     // Frames drawn so far.
     int framesDrawn() const { return framesDrawn_; }
 
