@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <stdexcept>
 
 #include "app/frame_painter.h"
 #include "app/principale.h"
@@ -19,6 +21,11 @@ int main(int, char**) {
         UniformRandom random(
             static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
         SdlWindowSystem windows;
+        // With no display SDL quietly falls back to its offscreen driver, and the fire would burn in a window
+        // nobody can see or close. Only a driver asked for by name (SDL_VIDEODRIVER=offscreen) may be headless.
+        if (windows.headless() && !std::getenv("SDL_VIDEODRIVER"))
+            throw std::runtime_error("cannot open a display: none found (DISPLAY and WAYLAND_DISPLAY unset or "
+                                     "unreachable), SDL fell back to its \"" + windows.videoDriver() + "\" driver");
         SystemClock clock;
         TApplication Application(windows, clock, random);
         // Declared after the application so they go first, while the window and its GL context still exist.
