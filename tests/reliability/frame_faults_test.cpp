@@ -1,0 +1,147 @@
+// Faults met while the program runs, in-process on the offscreen driver with the real GL painter: an error
+// thrown from inside a frame, and a window minimised for a while.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "offscreen_app.h"
+#include "scene/control3d.h"
+#include "scene/gl/renderer.h"
+#include "scene/render_list.h"
+
+namespace brasa {
+namespace {
+
+using test::OffscreenApp;
+using K = WindowEvent::Kind;
+
+int hearthChildren(const OffscreenApp& a) { return a.form->dmyBrasa->childrenCount(); }
+
+struct FrameError : ::testing::Test, OffscreenApp {};
+
+TEST_F(FrameError, IsShownWithItsFullStopAndTheLoopGoesOnDrawingTheGrowingFire) {
+    struct Row {
+        const char* name;
+        const char* message;
+        const char* shown;
+    };
+    // The box adds a full stop when the last character's code is above the full stop's own.
+    const Row rows[] = {
+        {"ends in a letter", "GlFramePainter: the fire went out", "GlFramePainter: the fire went out."},
+        {"ends in a full stop", "the wood is wet.", "the wood is wet."},
+        {"ends in a digit", "no frame after 12", "no frame after 12."},
+        {"ends in a slash, just above the stop", "cannot read /dev/dri/", "cannot read /dev/dri/."},
+        {"ends in an exclamation mark", "out of matches!", "out of matches!"},
+        {"ends in a closing bracket", "lost the context (EGL_BAD_SURFACE)", "lost the context (EGL_BAD_SURFACE)"},
+        {"ends in a multi-byte character", "br\xC3\xBBl\xC3\xA9", "br\xC3\xBBl\xC3\xA9."},
+    };
+
+    for (int i = 0; i < 10; ++i) tick();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(app->framesPainted(), 10);
+    ASSERT_EQ(hearthChildren(*this), 3 + 10);
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const long long painted = app->framesPainted();
+        const int children = hearthChildren(*this);
+        painter->failNextFrame(row.message);
+        tick();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors.front(), row.shown);
+        errors.clear();
+        // The failed frame is not counted, but the fire took its step before the error.
+        EXPECT_EQ(app->framesPainted(), painted);
+        EXPECT_EQ(hearthChildren(*this), std::min(children + 1, 101));
+        EXPECT_FALSE(form->painting());
+        // The next ticks draw again, one frame each, and the fire keeps growing.
+        for (int i = 0; i < 5; ++i) tick();
+        EXPECT_TRUE(errors.empty());
+        EXPECT_EQ(app->framesPainted(), painted + 5);
+        EXPECT_EQ(hearthChildren(*this), std::min(children + 6, 101));
+    }
+
+    // Many frames on, the fire is full and stays so: 98 flames over the three logs.
+    for (int i = 0; i < 200; ++i) tick();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(hearthChildren(*this), 101);
+    EXPECT_EQ(app->framesPainted(), 10 + 5 * static_cast<long long>(std::size(rows)) + 200);
+}
+
+TEST_F(FrameError, LeavesTheRendererAsItWas) {
+    // The same render list drawn before and after a failed frame gives the same pixels, so the failure
+    // left no GL state behind (a bound target, a half-set viewport, a stale cache entry).
+    for (int i = 0; i < 60; ++i) tick();
+    const RenderList list = painter->lastFrame();
+    const int w = list.width, h = list.height;
+    ASSERT_EQ(w, 454);
+    ASSERT_EQ(h, 593);
+    GlRenderer& r = *painter->renderer();
+    form->window()->makeCurrent();
+    r.render(list, form->backgroundColor());
+    const std::vector<std::uint8_t> before = r.readPixels(0, 0, w, h);
+
+    painter->failNextFrame("GlFramePainter: test fault");
+    tick();
+    ASSERT_EQ(errors.size(), 1u);
+    form->window()->makeCurrent();
+    r.render(list, form->backgroundColor());
+    const std::vector<std::uint8_t> after = r.readPixels(0, 0, w, h);
+    EXPECT_TRUE(before == after);
+
+    // And the picture is a picture: most of it is the forest and the fire, not the window's grey.
+    int background = 0;
+    for (std::size_t p = 0; p < after.size(); p += 4)
+        background += after[p] == 0x50 && after[p + 1] == 0x50 && after[p + 2] == 0x50;
+    EXPECT_LT(background, w * h / 10);
+}
+
+struct Minimised : ::testing::Test, OffscreenApp {};
+
+TEST_F(Minimised, DrawsNothingWhileTheTurnGoesOnAndDrawsAgainOnceRestored) {
+    // The scene turns once every 20 s on the animation clock: 18 degrees a second.
+    const auto turn = [this] { return static_cast<double>(form->dmyScene->rotationAngle().Y); };
+    const auto turnedBy = [](double from, double to) { return std::fmod(to - from + 360.0, 360.0); };
+    for (int i = 0; i < 20; ++i) tick();
+    ASSERT_EQ(app->framesPainted(), 20);
+
+    struct Row {
+        const char* name;
+        int ticks;
+        double seconds;  // per tick
+    };
+    // Steady ticks, and a loop that falls behind (one late tick after a long sleep).
+    const Row rows[] = {{"1 s of steady ticks", 100, 0.010}, {"one tick 7.5 s late", 1, 7.5}};
+    double angle = turn();
+    long long frames = app->framesPainted();
+    int children = hearthChildren(*this);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        send(K::Minimized);
+        for (int i = 0; i < row.ticks; ++i) tick(row.seconds);
+        // Asked for, but not drawn: the fire holds still, the turn does not.
+        EXPECT_TRUE(form->paintRequested());
+        EXPECT_EQ(app->framesPainted(), frames);
+        EXPECT_EQ(hearthChildren(*this), children);
+        EXPECT_NEAR(turnedBy(angle, turn()), std::fmod(18.0 * row.ticks * row.seconds, 360.0), 1e-3);
+
+        // Restored, the window is drawn at once and then on every tick.
+        send(K::Restored);
+        EXPECT_EQ(app->framesPainted(), frames + 1);
+        for (int i = 0; i < 10; ++i) tick();
+        EXPECT_EQ(app->framesPainted(), frames + 11);
+        EXPECT_EQ(hearthChildren(*this), children + 11);
+        frames = app->framesPainted();
+        children = hearthChildren(*this);
+        angle = turn();
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
+}  // namespace brasa
