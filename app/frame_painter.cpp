@@ -1,5 +1,7 @@
 #include "app/frame_painter.h"
 
+#include <time.h>
+
 #include <stdexcept>
 
 #include "core/form.h"
@@ -29,6 +31,13 @@ TViewport3D* findViewport(TForm& form) {
         if (auto* v = dynamic_cast<TViewport3D*>(c)) return v;
     return nullptr;
 }
+
+// CPU time of this thread alone: the driver's own threads do not count.
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 }  // namespace
 
 void GlFramePainter::drawFrame(TForm& form) {
@@ -44,6 +53,7 @@ void GlFramePainter::drawFrame(TForm& form) {
 
     TViewport3D* viewport = findViewport(form);
     if (!viewport) return;
+    const double t0 = measuring_ ? threadCpuSeconds() : 0;
     list_.clear();
     // The viewport fills the client area; its picture has the window's device size.
     viewport->buildFrame(list_, dw, dh);
@@ -52,7 +62,9 @@ void GlFramePainter::drawFrame(TForm& form) {
         failNext_.clear();
         throw std::runtime_error(message);
     }
+    const double t1 = measuring_ ? threadCpuSeconds() : 0;
     renderer_->drawScene(list_);
+    const double t2 = measuring_ ? threadCpuSeconds() : 0;
 
     // The viewport's 2D children (the wind bar) go over the picture, each kept as an image until it changes.
     for (TFmxObject* c : viewport->children()) {
@@ -65,6 +77,7 @@ void GlFramePainter::drawFrame(TForm& form) {
         const OverlayImage& img = overlay->image.render(scale, dw, dh);
         if (!img.empty()) renderer_->drawOverlay(img.pixels, img.width, img.height, img.stride, img.x, img.y);
     }
+    if (measuring_) times_ = {t1 - t0, t2 - t1, threadCpuSeconds() - t2};
 }
 
 void GlFramePainter::paintFrame(TForm& form) {

@@ -23,6 +23,15 @@ public:
     // Draws the frame into the window's back buffer without presenting it (for reading pixels back).
     void drawFrame(TForm& form);
 
+    // Thread CPU seconds the last frame spent in each part, filled only while measuring (the benchmark):
+    // the flame step, scene walk and render list; the 3D picture's submission to GL (the driver's work on
+    // this thread included); the 2D bar, redrawn when changed and put over the picture.
+    struct PhaseTimes {
+        double walk = 0, scene = 0, overlay = 0;
+    };
+    void setMeasuring(bool on) { measuring_ = on; }
+    const PhaseTimes& lastTimes() const { return times_; }
+
     GlRenderer* renderer() const { return renderer_.get(); }
     const RenderList& lastFrame() const { return list_; }
     // Test-only fault switch: the next frame throws this message from inside the paint.
@@ -35,6 +44,8 @@ private:
     struct Overlay;
     std::vector<std::unique_ptr<Overlay>> overlays_;
     std::string failNext_;
+    bool measuring_ = false;
+    PhaseTimes times_;
 };
 
 }  // namespace brasa

@@ -1,0 +1,51 @@
+#pragma once
+// BenchScene: the program's own form, scene, bar and renderer in a window (on the display, or offscreen
+// through EGL), drawn as fast as it goes on a virtual clock: each frame moves the clock 10 ms, runs the
+// animations as the message loop would, fires the flame step once through the scene walk, and presents.
+
+#include <memory>
+
+#include "core/clock.h"
+
+namespace brasa {
+class SdlWindowSystem;
+class TApplication;
+class GlFramePainter;
+class NativeWindow;
+struct Image;
+}  // namespace brasa
+
+namespace brasa::bench {
+
+class BenchScene {
+public:
+    static constexpr double kFrameSeconds = 0.010;
+
+    // Starts SDL on the driver already chosen through SDL_VIDEODRIVER (or SDL's own choice), creates and
+    // shows the main form at its stored size with one device pixel per logical pixel.
+    explicit BenchScene(std::uint64_t seed);
+    ~BenchScene();
+    BenchScene(const BenchScene&) = delete;
+    BenchScene& operator=(const BenchScene&) = delete;
+
+    // One frame of the program: clock, animations, flame step, scene walk, 3D picture, bar, present.
+    void drawFrame();
+    // Takes the window's waiting events off the queue unread, so a display does not pile them up.
+    void pumpEvents();
+    // Waits until the GL work asked for so far is done: the driver draws on threads of its own.
+    void finish();
+
+    GlFramePainter& painter() { return *painter_; }
+    NativeWindow& window();
+    const Image& backgroundImage() const;
+    const char* videoDriver() const;
+
+private:
+    ManualClock clock_;
+    UniformRandom random_;
+    std::unique_ptr<SdlWindowSystem> windows_;
+    std::unique_ptr<TApplication> app_;
+    std::unique_ptr<GlFramePainter> painter_;
+};
+
+}  // namespace brasa::bench

@@ -1,0 +1,36 @@
+#pragma once
+// ReferenceFrames: the two least frames a renderer of this window could draw, on the same kind of target
+// as the scene's (4 samples per pixel, depth and stencil), to measure the full frame against:
+//  - the floor: clear, resolve into the window;
+//  - the one-layer floor: the same with one full-window rectangle textured from one of the scene's images,
+//    sampled as the scene samples them (bilinear, no smaller levels), so every pixel is covered once.
+// Presenting is the caller's part, as for the full frame.
+
+#include <epoxy/gl.h>
+
+#include "platform/png_image.h"
+
+namespace brasa::bench {
+
+class ReferenceFrames {
+public:
+    // Needs the window's GL context current, now and whenever a frame is drawn or this is destroyed.
+    explicit ReferenceFrames(const Image& layerImage);
+    ~ReferenceFrames();
+    ReferenceFrames(const ReferenceFrames&) = delete;
+    ReferenceFrames& operator=(const ReferenceFrames&) = delete;
+
+    void drawFloor(int width, int height);
+    void drawOneLayer(int width, int height);
+
+private:
+    void resize(int width, int height);
+    void begin(int width, int height);
+    void resolve();
+
+    GLuint program_ = 0, vertexArray_ = 0, texture_ = 0;
+    GLuint framebuffer_ = 0, color_ = 0, depthStencil_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace brasa::bench

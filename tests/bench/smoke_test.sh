@@ -1,0 +1,25 @@
+#!/bin/sh
+# brasa-bench runs a few frames of every case offscreen and prints its report, ending with the line that
+# scripts read; no figure is judged here. A wrong option is refused before anything is drawn.
+#   smoke_test.sh BRASA_BENCH
+set -u
+bench="$1"
+out="$(mktemp)"
+trap 'rm -f "$out"' EXIT
+fail() { echo "FAIL: $*"; cat "$out"; exit 1; }
+
+"$bench" --offscreen --frames 6 --round 3 --warmup 3 --starts 1 >"$out" 2>&1 || fail "exit status $?"
+last="$(tail -n 1 "$out")"
+echo "$last" | grep -Eq '^fps=[0-9]+(\.[0-9]+)? ms_per_frame=[0-9]+(\.[0-9]+)?$' || fail "last line: $last"
+for label in '^full ' '^one-layer ' '^floor ' '^full / one-layer ' '^full / floor ' 'draw calls per frame' \
+             'flame step' 'start to first frame' 'peak resident memory'; do
+    grep -Eq "$label" "$out" || fail "no line matching \"$label\""
+done
+# Every case was timed: none of the medians is zero.
+grep -E '^(full|one-layer|floor) +[0-9]' "$out" | awk '$2 <= 0 { bad = 1 } END { exit bad }' || fail "a case took no time"
+
+"$bench" --offscreen --frames 0 >"$out" 2>&1
+status=$?
+[ "$status" -eq 2 ] || fail "--frames 0: expected exit status 2, found $status"
+grep -q -- '--frames: expected a whole number of at least 1, found "0"' "$out" || fail "--frames 0: message"
+echo "brasa-bench smoke test: 1 passed, 0 failed"

@@ -1,0 +1,6 @@
+# The benchmark drawn for a few frames offscreen (a smoke test: no figure is judged), and the real frame
+# compared with a stored picture, which the renderer's optimisations must keep.
+if(TARGET brasa-bench)
+  add_test(NAME bench.smoke COMMAND ${CMAKE_CURRENT_LIST_DIR}/smoke_test.sh $<TARGET_FILE:brasa-bench>)
+  set_tests_properties(bench.smoke PROPERTIES TIMEOUT 180)
+endif()
