@@ -4,3 +4,5 @@ if(TARGET brasa-bench)
   add_test(NAME bench.smoke COMMAND ${CMAKE_CURRENT_LIST_DIR}/smoke_test.sh $<TARGET_FILE:brasa-bench>)
   set_tests_properties(bench.smoke PROPERTIES TIMEOUT 180)
 endif()
+
+brasa_test_suite(bench brasa_render_lib)
