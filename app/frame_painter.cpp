@@ -20,9 +20,17 @@ struct GlFramePainter::Overlay {
 GlFramePainter::GlFramePainter() = default;
 
 GlFramePainter::~GlFramePainter() {
-    // GL objects go while their context is current.
+    // GL objects go while their context is current; a window that closed first has taken them already.
     if (window_ && renderer_) window_->makeCurrent();
     renderer_.reset();
+}
+
+void GlFramePainter::windowClosing(TForm& form) {
+    if (form.window() != window_) return;
+    if (renderer_) window_->makeCurrent();
+    renderer_.reset();
+    overlays_.clear();
+    window_ = nullptr;
 }
 
 namespace {

@@ -20,6 +20,7 @@ public:
     ~GlFramePainter() override;
 
     void paintFrame(TForm& form) override;
+    void windowClosing(TForm& form) override;
     // Draws the frame into the window's back buffer without presenting it (for reading pixels back).
     void drawFrame(TForm& form);
 

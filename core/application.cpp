@@ -27,6 +27,21 @@ TApplication::~TApplication() {
     // Forms go before the clock their animations are registered with.
     while (!components().empty()) delete components().back();
     mainForm_ = nullptr;
+    setPainter(nullptr);
+}
+
+FramePainter::~FramePainter() {
+    if (application_) application_->setPainter(nullptr);
+}
+
+void TApplication::setPainter(FramePainter* p) {
+    if (painter_ == p) return;
+    if (painter_) painter_->application_ = nullptr;
+    if (p) {
+        if (p->application_) p->application_->setPainter(nullptr);
+        p->application_ = this;
+    }
+    painter_ = p;
 }
 
 std::span<const std::uint8_t> TApplication::asset(const std::string& name) {

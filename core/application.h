@@ -18,12 +18,20 @@
 namespace brasa {
 
 class TForm;
+class TApplication;
 
 // Draws one frame of a form into its window; the app supplies the real one (GL + 2D overlay).
 class FramePainter {
 public:
-    virtual ~FramePainter() = default;
+    // A painter may go before or after the application that uses it: each lets go of the other.
+    virtual ~FramePainter();
     virtual void paintFrame(TForm& form) = 0;
+    // The form's window is about to go: drop whatever was made for it (GL objects need it current).
+    virtual void windowClosing(TForm&) {}
+
+private:
+    friend class TApplication;
+    TApplication* application_ = nullptr;
 };
 
 // Receives the pointer, key and focus events of a form; the controls supply the real one.
@@ -84,7 +92,7 @@ public:
     // The embedded files the descriptions refer to (asset("name")).
     std::function<std::span<const std::uint8_t>(const std::string&)> assets;
     std::span<const std::uint8_t> asset(const std::string& name);
-    void setPainter(FramePainter* p) { painter_ = p; }
+    void setPainter(FramePainter* p);
     FramePainter* painter() const { return painter_; }
     void setInputHandler(InputHandler* h) { input_ = h; }
     // How an error escaping a handler or a paint is shown; the default is the window system's error box.

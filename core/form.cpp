@@ -14,6 +14,7 @@ TForm::TForm(TApplication* owner) : application_(owner) {
 
 TForm::~TForm() {
     // The window goes first; the tree follows (children last first, then owned components).
+    if (application_ && application_->painter() && window_) application_->painter()->windowClosing(*this);
     window_.reset();
     background_ = nullptr;
 }

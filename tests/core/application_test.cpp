@@ -157,3 +157,45 @@ TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt) {
 
 }  // namespace
 }  // namespace brasa
+
+namespace brasa {
+namespace {
+
+struct ClosingPainter : FramePainter {
+    int closed = 0;
+    void paintFrame(TForm&) override {}
+    void windowClosing(TForm&) override { ++closed; }
+};
+
+class TPlainForm : public TForm {
+public:
+    explicit TPlainForm(TApplication* app) : TForm(app) {}
+};
+
+TEST(PainterLifetime, EitherMayGoFirst) {
+    test::FakeWindowSystem windows;
+    ManualClock clock;
+    test::ScriptedRandom random;
+    {
+        auto painter = std::make_unique<ClosingPainter>();
+        TApplication app(windows, clock, random);
+        app.setPainter(painter.get());
+        TPlainForm* form = nullptr;
+        app.CreateForm(form);
+        app.createForms();
+        painter.reset();  // the painter goes first: the application forgets it
+        EXPECT_EQ(app.painter(), nullptr);
+    }
+    ClosingPainter painter;
+    {
+        TApplication app(windows, clock, random);
+        app.setPainter(&painter);
+        TPlainForm* form = nullptr;
+        app.CreateForm(form);
+        app.createForms();
+    }  // the application goes first: the painter hears the window close, once
+    EXPECT_EQ(painter.closed, 1);
+}
+
+}  // namespace
+}  // namespace brasa
