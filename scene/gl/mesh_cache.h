@@ -17,7 +17,7 @@ struct GlMesh {
     GLuint vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
     GLsizei indexCount = 0;
     // Set by the renderer once it has set up its per-instance attributes on this vertex array.
-    bool instanceAttributesReady = false;
+    mutable bool instanceAttributesReady = false;
 
     explicit GlMesh(const Mesh& mesh);
     ~GlMesh();

@@ -234,7 +234,7 @@ void GlRenderer::pointInstances(const GlMesh& mesh, std::size_t first) {
             glEnableVertexAttribArray(i);
             glVertexAttribDivisor(i, 1);
         }
-        const_cast<GlMesh&>(mesh).instanceAttributesReady = true;
+        mesh.instanceAttributesReady = true;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     for (GLuint row = 0; row < 4; ++row)

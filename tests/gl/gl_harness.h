@@ -29,55 +29,40 @@ constexpr TAlphaColor kBackground = 0xFF505050;
 // One window system, context and renderer for every test: making a context costs a good part of a second.
 class GlHarness {
 public:
-    // Made on first use, freed by GlEnvironment at the end of the run.
+    // Made on first use and kept until the process ends. Shutting SDL down would unload the GL driver, and a
+    // leak checker would then blame the memory the driver still holds on whoever asked for it.
     static GlHarness& get() {
-        if (!slot()) slot() = new GlHarness;
-        return *slot();
-    }
-    static GlHarness*& slot() {
-        static GlHarness* harness = nullptr;
-        return harness;
+        static GlHarness* harness = new GlHarness;
+        return *harness;
     }
 
     // Makes the window of width x height device pixels current (one per size, made on first use).
     GlRenderer& use(int width, int height) {
-        auto& w = windows_[{width, height}];
-        if (!w) w = system_->createWindow("Brasa tests", width, height);
-        w->makeCurrent();
+        makeCurrent(width, height);
         return *renderer_;
     }
     GlRenderer& renderer() { return *renderer_; }
     SdlWindowSystem& system() { return *system_; }
-
-    ~GlHarness() {
-        if (!windows_.empty()) windows_.begin()->second->makeCurrent();
-        renderer_.reset();
-        windows_.clear();
-        system_.reset();
-    }
 
 private:
     GlHarness() {
         // No display is needed, or wanted: the tests must see the same pixels everywhere.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         system_ = std::make_unique<SdlWindowSystem>(1.0f);
-        use(64, 64);
+        makeCurrent(64, 64);
         renderer_ = std::make_unique<GlRenderer>();
+    }
+
+    void makeCurrent(int width, int height) {
+        auto& w = windows_[{width, height}];
+        if (!w) w = system_->createWindow("Brasa tests", width, height);
+        w->makeCurrent();
     }
 
     std::unique_ptr<SdlWindowSystem> system_;
     std::map<std::pair<int, int>, std::unique_ptr<NativeWindow>> windows_;
     std::unique_ptr<GlRenderer> renderer_;
 };
-
-class GlEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override {
-        delete GlHarness::slot();
-        GlHarness::slot() = nullptr;
-    }
-};
-inline ::testing::Environment* const kGlEnvironment = ::testing::AddGlobalTestEnvironment(new GlEnvironment);
 
 // Fails the test clearly when no GL 3.3 context can be had, rather than skipping it.
 class GlTest : public ::testing::Test {

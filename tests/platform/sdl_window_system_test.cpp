@@ -1,5 +1,6 @@
 #include "platform/sdl_window_system.h"
 
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -149,35 +150,38 @@ TEST_F(SdlWindowSystemTest, WindowsShareOneContext) {
     glDeleteBuffers(1, &buffer);
 }
 
+// Runs `body` and ends the process: with 3 and the error's message on stderr when it throws, else 0. The
+// objects of `body` are gone by then, so leak checkers see a clean end.
+template <class Body>
+[[noreturn]] void exitWithOutcome(Body body) {
+    int code = 0;
+    try {
+        body();
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        code = 3;
+    }
+    std::exit(code);
+}
+
 TEST_F(SdlWindowSystemTest, RefusedContextAndMissingDisplayFailWithTheirReason) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // Each case runs in a fresh process, so the environment it sets reaches the driver's first load.
-    EXPECT_EXIT(
-        {
-            setenv("MESA_GL_VERSION_OVERRIDE", "2.1", 1);
-            SdlWindowSystem system;
-            try {
-                system.createWindow("Brasa", 64, 64);
-            } catch (const std::runtime_error& e) {
-                std::fprintf(stderr, "%s\n", e.what());
-                std::exit(3);
-            }
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(3), "SdlWindowSystem::createWindow\\(\\): no OpenGL 3.3 core context: .+");
-    EXPECT_EXIT(
-        {
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            unsetenv("DISPLAY");
-            try {
-                SdlWindowSystem system;
-            } catch (const std::runtime_error& e) {
-                std::fprintf(stderr, "%s\n", e.what());
-                std::exit(3);
-            }
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(3), "SdlWindowSystem: cannot open a display: .+");
+    EXPECT_EXIT(exitWithOutcome([] {
+                    setenv("MESA_GL_VERSION_OVERRIDE", "2.1", 1);
+                    // The driver keeps its memory of the refused context in its own globals. Kept loaded
+                    // to the end, those stay visible and a leak checker does not blame the allocation on us.
+                    dlopen("libEGL.so.1", RTLD_NOW | RTLD_NODELETE);
+                    SdlWindowSystem system;
+                    system.createWindow("Brasa", 64, 64);
+                }),
+                ::testing::ExitedWithCode(3), "SdlWindowSystem::createWindow\\(\\): no OpenGL 3.3 core context: .+");
+    EXPECT_EXIT(exitWithOutcome([] {
+                    setenv("SDL_VIDEODRIVER", "x11", 1);
+                    unsetenv("DISPLAY");
+                    SdlWindowSystem system;
+                }),
+                ::testing::ExitedWithCode(3), "SdlWindowSystem: cannot open a display: .+");
 }
 
 TEST_F(SdlWindowSystemTest, WindowEventsAreTranslatedToLogicalPixels) {
