@@ -10,3 +10,13 @@ if(TARGET brasa)
   endforeach()
   set_tests_properties(reliability.startup_no-gl33 PROPERTIES RUN_SERIAL TRUE)
 endif()
+
+# One frame of the real form drawn offscreen after fixed steps on a manual clock; the driver comparison runs it
+# under two GL drivers.
+add_executable(brasa_reliability_frame ${CMAKE_CURRENT_LIST_DIR}/frame_dump.cpp)
+target_link_libraries(brasa_reliability_frame PRIVATE brasa_app_lib)
+if(TARGET brasa_reliability_tests)
+  target_compile_definitions(brasa_reliability_tests PRIVATE
+    BRASA_RELIABILITY_FRAME="$<TARGET_FILE:brasa_reliability_frame>")
+  add_dependencies(brasa_reliability_tests brasa_reliability_frame)
+endif()
