@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The real program minimised for real, in a virtual X server with a window manager to iconify it: while
+# minimised it draws nothing, which shows as the processor time it uses (painting is nearly all of it: software
+# GL draws the whole window many times a second); once restored it draws again at once. Exits 77 (skipped)
+# when no window manager is installed: without one nothing can minimise a window.
+# Usage: minimise_test.sh BRASA
+set -euo pipefail
+brasa=$(realpath "$1")
+command -v openbox >/dev/null || { echo "SKIP: no window manager (the openbox package)"; exit 77; }
+work=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+exec 3<> "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
+[ -s "$work/displayfd" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/displayfd")"
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+HOME="$work" openbox --sm-disable >"$work/wm.log" 2>&1 &
+wm_pid=$!
+sleep 0.5
+
+"$brasa" >"$work/brasa.log" 2>&1 &
+app_pid=$!
+win=$(timeout 20 xdotool search --sync --name '^Brasa$' | head -n1) || fail "no window named Brasa"
+sleep 2
+
+# Processor time (user + system, in clock ticks) the program uses over 3 s.
+cpu() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
+cpu_over_3s() {
+    local a b
+    a=$(cpu)
+    sleep 3
+    b=$(cpu)
+    echo $((b - a))
+}
+state() { xprop -id "$win" WM_STATE | sed -n 's/.*window state: //p'; }
+drawing() {
+    import -window "$win" "$work/a.png"
+    sleep 0.3
+    import -window "$win" "$work/b.png"
+    local changed
+    changed=$(compare -metric AE "$work/a.png" "$work/b.png" /dev/null 2>&1 || true)
+    [ "${changed%% *}" -gt 0 ] 2>/dev/null
+}
+
+drawing || fail "not drawing before the test starts"
+shown=$(cpu_over_3s)
+
+for round in 1 2; do
+    timeout 10 xdotool windowminimize --sync "$win" || fail "cannot minimise the window"
+    [ "$(state)" = "Iconic" ] || fail "round $round: window state $(state) after minimising"
+    sleep 0.5
+    hidden=$(cpu_over_3s)
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended while minimised: $(cat "$work/brasa.log")"
+
+    timeout 10 xdotool windowactivate --sync "$win" 2>/dev/null || fail "cannot restore the window"
+    [ "$(state)" = "Normal" ] || fail "round $round: window state $(state) after restoring"
+    sleep 0.5
+    drawing || fail "round $round: two screenshots 0.3 s apart are the same after restoring: not drawing"
+    restored=$(cpu_over_3s)
+    echo "round $round: processor ticks over 3 s: shown $shown, minimised $hidden, restored $restored"
+    # A quarter leaves room for the timers and the turn, which go on, and is still far below any drawing.
+    [ $((hidden * 4)) -lt "$shown" ] || fail "round $round: minimised it still used $hidden ticks in 3 s (shown: $shown)"
+    [ $((restored * 2)) -gt "$shown" ] || fail "round $round: restored it used only $restored ticks in 3 s (shown: $shown)"
+done
+echo "PASS"

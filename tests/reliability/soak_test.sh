@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# Soak: the real program in a virtual X server under a stream of random input (moves, clicks, Shift-clicks,
+# drags, keys, wheel turns, resizes from 1 x 1 to larger than the screen, and minimise and restore when a
+# window manager is installed), for BRASA_SOAK_SECONDS (60 by default, which is what the test suite runs;
+# BRASA_SOAK_SECONDS=600 is the long mode to run by hand before a release).
+#
+# Every cycle ends with the window back at its own size, where it must still answer: the window is there, two
+# screenshots a moment apart differ (it is drawing), and Home and End put the thumb at the ends of the bar.
+# Resident memory (VmRSS) is read at that same moment of every cycle, so the window's size, which sets the
+# size of the GL buffers, is the same at each reading. Once the fire is full and every size has been seen
+# (the first cycle, 10 s or more), it must stay flat: from that reading to the last it may grow by less than
+# BRASA_SOAK_MAX_GROWTH_KB (3 MiB by default): the readings of a sound run stay within a few hundred kB, while
+# at tens of frames a second a leak of a kilobyte a frame passes the limit within the 60 s run, and one of a
+# hundred bytes within the 600 s one; a window-sized buffer kept per resize passes it at once.
+# Finally a WM_DELETE_WINDOW request must end the program with status 0.
+# Usage: soak_test.sh BRASA X11_CLOSE
+set -euo pipefail
+brasa=$(realpath "$1")
+x11close=$(realpath "$2")
+duration=${BRASA_SOAK_SECONDS:-60}
+max_growth_kb=${BRASA_SOAK_MAX_GROWTH_KB:-3072}
+seed=${BRASA_SOAK_SEED:-$(( $(date +%s) % 32768 ))}
+work=$(mktemp -d)
+win=""
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    # BRASA_SOAK_KEEP=DIR keeps the last screenshots and logs there for a look at what went wrong.
+    if [ -n "${BRASA_SOAK_KEEP:-}" ]; then
+        mkdir -p "$BRASA_SOAK_KEEP"
+        cp "$work"/*.png "$work"/*.log "$BRASA_SOAK_KEEP"/ 2>/dev/null || true
+        xdotool getwindowgeometry "$win" >"$BRASA_SOAK_KEEP/geometry.txt" 2>&1 || true
+    fi
+    [ -s "$work/brasa.log" ] && { echo "program output:" >&2; tail -n 20 "$work/brasa.log" >&2; }
+    exit 1
+}
+RANDOM=$seed
+echo "soak: ${duration} s, seed $seed (BRASA_SOAK_SEED=$seed repeats the choices)"
+
+# A private X server on the first free display number, large enough for windows bigger than the designed one.
+exec 3<> "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
+[ -s "$work/displayfd" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/displayfd")"
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+
+# Minimising needs a window manager to iconify the window; without one that part of the input is left out.
+if command -v openbox >/dev/null; then
+    HOME="$work" openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 0.5
+    echo "window manager: openbox"
+else
+    echo "window manager: none (install openbox to soak minimise and restore too)"
+fi
+
+# glibc raises its threshold for handing large blocks straight back to the system each time one is freed, and
+# then keeps window-sized buffers for reuse: without this, the readings step up by one 1900x1150 buffer
+# (8.4 MB) for each of the first few large windows, then stay. With the threshold fixed, what is resident is
+# what the program holds, and a leak shows as it happens.
+MALLOC_MMAP_THRESHOLD_=131072 "$brasa" >"$work/brasa.log" 2>&1 &
+app_pid=$!
+win=$(timeout 60 xdotool search --sync --name '^Brasa$' | head -n1) || fail "no window named Brasa"
+start=$SECONDS
+
+alive() { kill -0 "$app_pid" 2>/dev/null || fail "the program ended during the soak"; }
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$app_pid/status"; }
+geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
+width() { geometry | cut -dx -f1; }
+pick() { local a=("$@"); echo "${a[RANDOM % ${#a[@]}]}"; }
+between() { echo $(($1 + RANDOM % ($2 - $1 + 1))); }
+
+# Centre x of the thumb on a row of the window: the span of its near-black outline (xFF202020), which nothing
+# else on the bar's rows is drawn with; -1 when it is not there.
+thumb_x() {
+    import -window "$win" "$work/shot.png"
+    convert "$work/shot.png" -crop "$(width)x1+0+$1" +repage txt:- |
+        awk -F'[,:() ]+' 'function d(a, b) { return a > b ? a - b : b - a }
+                          NR > 1 && d($3, $4) <= 3 && d($4, $5) <= 3 && $3 >= 26 && $3 <= 40 { if (min == "") min = $1; max = $1 }
+                          END { if (min == "") print -1; else print int((min + max) / 2) }'
+}
+
+# xdotool, but never stuck: a request the server or the window manager does not answer fails the step.
+xdo() { timeout 5 xdotool "$@"; }
+
+# One random action. Pointer positions favour the bar's row at the bottom of whatever size the window has,
+# and may fall outside the window on every side.
+act() {
+    local w h x y
+    read -r w h < <(geometry | tr x ' ')
+    x=$(between -20 $((w + 20)))
+    if ((RANDOM % 3)); then y=$((h - 16 + RANDOM % 9 - 4)); else y=$(between -20 $((h + 20))); fi
+    case $((RANDOM % 20)) in
+    0 | 1 | 2 | 3) xdo mousemove --window "$win" -- "$x" "$y" ;;
+    4 | 5) xdo mousemove --window "$win" -- "$x" "$y" click 1 ;;
+    6) xdo mousemove --window "$win" -- "$x" "$y" keydown shift click 1 keyup shift ;;
+    7 | 8)
+        # A drag, held for a moment like a person would.
+        xdo mousemove --window "$win" -- "$x" "$y" mousedown 1
+        for _ in 1 2 3; do
+            xdo mousemove --window "$win" -- "$(between -40 $((w + 40)))" "$((y + RANDOM % 21 - 10))"
+            sleep 0.05
+        done
+        sleep "0.$((RANDOM % 4))"
+        xdo mouseup 1 ;;
+    9) xdo mousemove --window "$win" -- "$x" "$y" mousedown 1 sleep "0.$((RANDOM % 6 + 1))" mouseup 1 ;;
+    10 | 11 | 12) xdo key "$(pick Left Right Up Down Home End Tab shift+Tab a space Return Escape)" ;;
+    13) xdo mousemove --window "$win" -- "$x" "$y" click "$(pick 4 5)" ;;
+    14 | 15)
+        local size
+        size=$(pick 1x1 454x1 1x593 2x2 454x593 1900x1150 "$(between 1 1900)x$(between 1 1150)" 320x200)
+        xdo windowsize "$win" "${size%x*}" "${size#*x}" ;;
+    16)
+        if [ -n "$wm_pid" ]; then
+            xdo windowminimize --sync "$win"
+            sleep "0.$((RANDOM % 5 + 1))"
+            xdo windowactivate --sync "$win" 2>/dev/null
+        fi ;;
+    *) xdo windowfocus "$win" key "$(pick Right Left)" ;;
+    esac
+}
+
+# Back to the designed size and in front, then checks that the program still draws and answers.
+# Polls for up to 10 s, since a loaded machine may take a while to draw what was asked.
+eventually() {
+    local i
+    for i in $(seq 30); do
+        "$@" && return 0
+        sleep 0.3
+    done
+    return 1
+}
+drawing() {
+    import -window "$win" "$work/a.png"
+    sleep 0.3
+    import -window "$win" "$work/b.png"
+    local changed
+    changed=$(compare -metric AE "$work/a.png" "$work/b.png" /dev/null 2>&1 || true)
+    [ "${changed%% *}" -gt 0 ] 2>/dev/null
+}
+thumb_near() {
+    local x
+    x=$(thumb_x 577)
+    [ "$x" -ge $(($1 - 1)) ] && [ "$x" -le $(($1 + 1)) ]
+}
+
+# Back to the designed size and in front, then checks that the program still draws and answers.
+home_and_check() {
+    xdo mouseup 1 2>/dev/null || true
+    if [ -n "$wm_pid" ]; then xdo windowactivate --sync "$win" 2>/dev/null || true; fi
+    xdo windowsize --sync "$win" 454 593 || fail "cannot size the window back to 454x593"
+    # The pointer away from the bar, so that nothing is pressed or hovered there.
+    xdo mousemove --window "$win" 10 10 || true
+    alive
+    eventually eval '[ "$(geometry)" = "454x593" ]' || fail "window is $(geometry) after asking for 454x593"
+    eventually drawing || fail "screenshots 0.3 s apart stay the same: not drawing"
+    xdo windowfocus --sync "$win" || true
+    xdo key Tab Home
+    eventually thumb_near 69 || fail "after Tab Home the thumb is at x=$(thumb_x 577), expected 69"
+    xdo key End
+    eventually thumb_near 384 || fail "after End the thumb is at x=$(thumb_x 577), expected 384"
+}
+
+# Warm-up: every kind of size once, and a minimise, so the buffers for the largest window have been made
+# before the first reading that counts.
+for size in 1x1 1900x1150 454x1 1x593 454x593; do
+    xdo windowsize --sync "$win" "${size%x*}" "${size#*x}" || fail "cannot size the window to $size"
+    sleep 0.5
+done
+if [ -n "$wm_pid" ]; then
+    xdo windowminimize --sync "$win" || fail "cannot minimise the window"
+    sleep 0.5
+    xdo windowactivate --sync "$win" 2>/dev/null || true
+fi
+
+cycle=0
+refused=0
+baseline=""
+readings=()
+peak=0
+while true; do
+    cycle=$((cycle + 1))
+    # A cycle of random input, about 8 s, with a reading of memory every 2 s for the peak.
+    cycle_end=$((SECONDS + 8))
+    next_read=$((SECONDS + 2))
+    actions=0
+    while [ $SECONDS -lt $cycle_end ]; do
+        alive
+        # A request the window manager or a loaded server did not carry out in time is not the program's
+        # fault; a window that went away is.
+        act || { xdotool getwindowname "$win" >/dev/null 2>&1 || fail "the window is gone"; refused=$((refused + 1)); }
+        actions=$((actions + 1))
+        sleep "0.0$((RANDOM % 10))"
+        if [ $SECONDS -ge $next_read ]; then
+            r=$(rss_kb)
+            [ "$r" -gt "$peak" ] && peak=$r
+            next_read=$((SECONDS + 2))
+        fi
+    done
+    home_and_check
+    r=$(rss_kb)
+    readings+=("$r")
+    elapsed=$((SECONDS - start))
+    echo "cycle $cycle at ${elapsed} s: $actions actions, VmRSS ${r} kB at 454x593"
+    # The fire is full after a second; the reading after the first 10 s is the settled one.
+    if [ -z "$baseline" ] && [ $elapsed -ge 10 ]; then baseline=$r; fi
+    [ $elapsed -ge "$duration" ] && break
+done
+
+last=${readings[-1]}
+growth=$((last - baseline))
+echo "memory: ${baseline} kB after warm-up, ${last} kB at the end, growth ${growth} kB (limit ${max_growth_kb} kB), peak during input ${peak} kB"
+[ "$growth" -lt "$max_growth_kb" ] || fail "resident memory grew by ${growth} kB over the soak"
+
+# Closing through WM_DELETE_WINDOW ends the program with status 0.
+"$x11close" "$win"
+timeout 10 tail --pid="$app_pid" -f /dev/null || fail "still running 10 s after the close request"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "exit status $status after the close request"
+echo "PASS: ${cycle} cycles in $((SECONDS - start)) s ($refused input requests not carried out), closed with status 0"
