@@ -88,6 +88,11 @@ void TAnimation::setProperty(const std::string& name, const PropertyValue& value
 }
 
 void TAnimation::loaded() {
+    // Stored text can put an enabled animation where no form's clock reaches, e.g. in a style, which is read on
+    // its own: that is a fault of the description, not of the program.
+    if (enabled_ && !clock_ && !animationClock())
+        throw DescriptionError(std::string(className()) + " \"" + name() +
+                               "\": expected an enabled animation to be under a form, found no animation clock");
     if (enabled_) start();
 }
 
