@@ -6,8 +6,8 @@
 #  - stack canaries in every function with a local array or an addressed local (-fstack-protector-strong),
 #    and probes so a huge stack allocation cannot jump over the guard page (-fstack-clash-protection);
 #  - glibc's checked string and memory calls where the object size is known (_FORTIFY_SOURCE=2). glibc needs
-#    the optimiser to see sizes, so this is on in optimised configurations only, and off under the sanitizers,
-#    whose own checks replace it;
+#    the optimiser to see sizes, so this is on in optimised configurations only, and off under the sanitizers
+#    (and in the fuzzing build), whose own checks replace it;
 #  - indirect-branch and return protection (-fcf-protection) where the compiler and target have it;
 #  - a non-executable stack, even if some object forgot to say so.
 #
@@ -32,7 +32,7 @@ foreach(flag -fstack-clash-protection -fcf-protection=full)
     list(APPEND _brasa_harden_compile ${flag})
   endif()
 endforeach()
-if(NOT BRASA_SANITIZE)
+if(NOT BRASA_SANITIZE AND NOT BRASA_FUZZ)
   # -U first: some compilers predefine it, and a second definition would only warn.
   list(APPEND _brasa_harden_compile
        "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
@@ -41,7 +41,7 @@ set(_brasa_harden_link -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
 
 # The configurations in which the fortified calls are compiled in; tests/hardening expects them there only.
 set(BRASA_FORTIFY_CONFIGS Release RelWithDebInfo MinSizeRel)
-if(BRASA_SANITIZE)
+if(BRASA_SANITIZE OR BRASA_FUZZ)
   set(BRASA_FORTIFY_CONFIGS "")
 endif()
 
