@@ -114,12 +114,14 @@ TEST_F(SdlWindowSystemTest, ContextIsCoreProfileAtLeast33WithNoSamplesOnTheWindo
 
 TEST_F(SdlWindowSystemTest, SetClientSizeGivesASurfaceOfTheNewSize) {
     SdlWindowSystem system(1.5f);
-    auto window = system.createWindow("Brasa", 100, 100);
+    auto window = system.createWindow("untitled", 100, 100);
+    window->setTitle("Brasa");
     window->setClientSize(300, 200);
     EXPECT_EQ(window->clientWidth(), 300);
     EXPECT_EQ(window->clientHeight(), 200);
     ASSERT_EQ(window->deviceWidth(), 450);
     ASSERT_EQ(window->deviceHeight(), 300);
+    // The window made anew at the new size keeps the title it was last given.
     EXPECT_EQ(dynamic_cast<SdlWindow*>(window.get())->title(), "Brasa");
 
     // The context stays current, and the far corner of the new size is really drawable.
