@@ -9,6 +9,8 @@
 #include "app/frame_painter.h"
 #include "app/principale.h"
 #include "app/setup.h"
+#include "assets/embedded.h"
+#include "platform/png_image.h"
 #include "controls/input.h"
 #include "core/application.h"
 #include "platform/sdl_window_system.h"
@@ -26,6 +28,7 @@ int main(int, char**) {
         if (windows.headless() && !std::getenv("SDL_VIDEODRIVER"))
             throw std::runtime_error("cannot open a display: none found (DISPLAY and WAYLAND_DISPLAY unset or "
                                      "unreachable), SDL fell back to its \"" + windows.videoDriver() + "\" driver");
+        windows.setWindowIcon(decodePng(assets::find("brasa-256.png"), "brasa-256.png"));
         SystemClock clock;
         TApplication Application(windows, clock, random);
         // Declared after the application so they go first, while the window and its GL context still exist.

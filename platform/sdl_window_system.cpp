@@ -187,6 +187,7 @@ std::unique_ptr<NativeWindow> SdlWindowSystem::createWindow(const std::string& t
     SDL_GL_SetSwapInterval(0);
     SDL_ClearError();
     auto window = std::unique_ptr<SdlWindow>(new SdlWindow(*this, w, logicalWidth, logicalHeight));
+    if (icon_.width > 0) window->setIcon(icon_);
     windowCreated(window.get());
     return window;
 }

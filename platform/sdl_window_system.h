@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/window_system.h"
+#include "platform/png_image.h"
 
 namespace brasa {
 
@@ -48,6 +49,8 @@ public:
 
     // SDL's name of the video driver in use: "x11", "wayland", "offscreen"...
     const std::string& videoDriver() const { return driver_; }
+    // The icon every window made from now on shows in its title bar and task-bar entry.
+    void setWindowIcon(Image icon) { icon_ = std::move(icon); }
     // True when windows are never on a screen (the offscreen and dummy drivers).
     bool headless() const { return headless_; }
     // Window-system units per logical pixel. On X11 a unit is a device pixel, so this is the monitor scale;
@@ -70,6 +73,7 @@ private:
     SdlWindow* findWindow(std::uint32_t windowId) const;
 
     std::string driver_;
+    Image icon_;
     bool headless_ = false;
     float unitScale_ = 1;
     SDL_GLContext context_ = nullptr;

@@ -31,6 +31,9 @@ geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
 [ "$(geometry)" = "454x593" ] || fail "client area is $(geometry), expected 454x593"
 pos=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')
 echo "window at $pos, 454x593"
+# The icon: 256 x 256 in the window's _NET_WM_ICON property (width, height, then the pixels).
+icon=$(xprop -id "$win" -f _NET_WM_ICON 32c _NET_WM_ICON); icon=${icon:0:60}
+case "$icon" in *"= 256, 256,"*) echo "icon 256 x 256" ;; *) fail "no 256 x 256 window icon: $icon" ;; esac
 
 # Centre x of the thumb on a row of the window: the span of its near-black outline (xFF202020), which
 # nothing else on the bar's rows is drawn with.
