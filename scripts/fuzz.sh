@@ -54,7 +54,8 @@ for t in "${targets[@]}"; do
         < <(find "fuzz/regressions/$t" -type f ! -name '.*' -print0 2>/dev/null | sort -z)
     if [[ ${#regressions[@]} -gt 0 ]]; then
         echo "== fuzz_$t: replaying ${#regressions[@]} regression inputs"
-        if ! "$bin" -runs=0 -rss_limit_mb=2048 -timeout=5 "${regressions[@]}" >"$build/fuzz_${t}_regressions.log" 2>&1; then
+        # As in the replay tests: no input needs a single block over 256 MiB.
+        if ! "$bin" -runs=0 -rss_limit_mb=2048 -malloc_limit_mb=256 -timeout=5 "${regressions[@]}" >"$build/fuzz_${t}_regressions.log" 2>&1; then
             tail -n 40 "$build/fuzz_${t}_regressions.log"
             summary+=("fuzz_$t: a regression input fails again (see $build/fuzz_${t}_regressions.log)")
             status=1
