@@ -194,7 +194,7 @@ int run(const Options& o) {
     scene.finish();
 
     std::vector<double> walkMs, sceneMs, overlayMs, uiThreadMs;
-    std::vector<int> drawCalls;
+    std::vector<int> drawCalls, sceneRuns;
     std::array<Case, 3> cases = {{
         {"full", [&] {
              const double t0 = seconds(CLOCK_THREAD_CPUTIME_ID);
@@ -204,7 +204,8 @@ int run(const Options& o) {
              walkMs.push_back(t.walk * 1e3);
              sceneMs.push_back(t.scene * 1e3);
              overlayMs.push_back(t.overlay * 1e3);
-             drawCalls.push_back(painter.renderer()->drawCalls());
+             drawCalls.push_back(painter.renderer()->frameDrawCalls());
+             sceneRuns.push_back(painter.renderer()->drawCalls());
          }, {}, {}},
         {"one-layer", [&] {
              references.drawOneLayer(width, height);
@@ -219,7 +220,7 @@ int run(const Options& o) {
     for (Case& c : cases)
         for (int i = 0; i < 3; ++i) c.draw();
     scene.finish();
-    uiThreadMs.clear(), walkMs.clear(), sceneMs.clear(), overlayMs.clear(), drawCalls.clear();
+    uiThreadMs.clear(), walkMs.clear(), sceneMs.clear(), overlayMs.clear(), drawCalls.clear(), sceneRuns.clear();
 
     painter.setMeasuring(true);
     for (int done = 0, r = 0; done < o.frames; done += o.round, ++r) {
@@ -244,7 +245,7 @@ int run(const Options& o) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double full = median(cases[0].wallMs), oneLayer = median(cases[1].wallMs), floor = median(cases[2].wallMs);
-    std::vector<double> calls(drawCalls.begin(), drawCalls.end());
+    std::vector<double> calls(drawCalls.begin(), drawCalls.end()), runs(sceneRuns.begin(), sceneRuns.end());
 
     std::printf("brasa-bench: %d x %d device pixels, %d samples, video driver %s, GL renderer %s\n", width, height,
                 painter.renderer()->samples(), scene.videoDriver(),
@@ -258,7 +259,8 @@ int run(const Options& o) {
     }
     std::printf("\nfull / one-layer           %8.3f\n", full / oneLayer);
     std::printf("full / floor               %8.3f\n", full / floor);
-    std::printf("scene draw calls per frame %8.0f\n", median(calls));
+    std::printf("draw calls per frame       %8.0f (the scene's runs %.0f, the rest the picture's copy and the bar)\n",
+                median(calls), median(runs));
     std::printf("UI thread CPU per full frame, ms (thread clock):\n");
     std::printf("  flame step + scene walk + render list   %8.4f\n", median(walkMs));
     std::printf("  3D submission (driver's share included) %8.4f\n", median(sceneMs));

@@ -23,6 +23,9 @@ public:
     void bindForDrawing() const;
     // Averages the samples into the resolved texture.
     void resolve() const;
+    // Averages the samples straight into the window's framebuffer at (x, y) from its bottom-left corner;
+    // false when the driver refuses (formats that differ).
+    bool resolveIntoWindow(int x, int y) const;
 
     GLuint resolvedTexture() const { return resolvedTexture_; }
     int width() const { return width_; }

@@ -25,6 +25,11 @@ struct GlRenderer::Batch {
     const GlMesh* mesh;
     const TMaterialSource* material;
     bool twoSide, zWrite, opaque;
+    // Off when the opaque flag asks, or when every fragment of the run is known to be opaque, since then
+    // blending gives the very pixels it was given, only slower (it reads each sample back).
+    bool blend;
+    // Every fragment of the run is known to be opaque.
+    bool solid;
     std::size_t first, count;
 };
 
@@ -155,6 +160,9 @@ void GlRenderer::beginFrame(int width, int height, TAlphaColor background) {
     const Rgba c = toFloats(background);
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT);
+    background_ = background;
+    windowClear_ = true;
+    frameDrawCalls_ = 0;
 }
 
 void GlRenderer::render(const RenderList& list, TAlphaColor windowBackground) {
@@ -225,6 +233,13 @@ void GlRenderer::useMaterial(const TMaterialSource* material) {
     }
 }
 
+bool GlRenderer::opaqueMaterial(const TMaterialSource* material) {
+    // Every colour the scene shader makes has alpha 1 or more before the image and the opacity scale it,
+    // so an opaque image (or none) at full opacity gives opaque fragments.
+    const Image* image = material ? material->texture() : nullptr;
+    return !image || textures_.opaque(material->textureId(), *image, frame_);
+}
+
 void GlRenderer::pointInstances(const GlMesh& mesh, std::size_t first) {
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     const std::size_t base = first * sizeof(Instance);
@@ -264,13 +279,16 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
         normalMatrix(item.model, in.normal);
         in.opacity = item.opacity;
         instances_.push_back(in);
+        const bool solid = item.opacity >= 1 && opaqueMaterial(item.material);
         Batch* last = batches_.empty() ? nullptr : &batches_.back();
         if (last && last->mesh == &mesh && last->material == item.material && last->twoSide == item.twoSide &&
             last->zWrite == item.zWrite && last->opaque == item.opaque) {
             ++last->count;
+            last->blend = last->blend || !(item.opaque || solid);
+            last->solid = last->solid && solid;
         } else {
             batches_.push_back({&mesh, item.material, item.twoSide, item.zWrite, item.opaque,
-                                instances_.size() - 1, 1});
+                                !(item.opaque || solid), solid, instances_.size() - 1, 1});
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -290,9 +308,24 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_MULTISAMPLE);
     glDisable(GL_FRAMEBUFFER_SRGB);
-    // The picture is premultiplied, like everything drawn into it.
+    // The picture is premultiplied, like everything drawn into it. When it fills a window that still shows
+    // only its background, and every item in it is opaque, it can start as its clear colour already put
+    // over that background and be resolved straight into the window, which saves the pass that would put
+    // it there. Where items cover a sample they replace what is behind either way; elsewhere source-over
+    // is associative. (With translucent items the two ways would part where a colour exceeds its alpha:
+    // the sums saturate at different steps.)
+    const bool direct = windowClear_ && !directResolveRefused_ && x == 0 && y == 0 && list.width == frameWidth_ &&
+                        list.height == frameHeight_ &&
+                        std::all_of(batches_.begin(), batches_.end(), [](const Batch& b) { return b.solid; });
     const Rgba clear = toFloats(list.clearColor);
-    glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
+    Rgba start{clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a};
+    if (direct) {
+        const Rgba b = toFloats(background_);
+        const float under = 1 - clear.a;
+        start = {start.r + under * b.r * b.a, start.g + under * b.g * b.a, start.b + under * b.b * b.a,
+                 start.a + under * b.a};
+    }
+    glClearColor(start.r, start.g, start.b, start.a);
     glClearDepth(1.0);
     glClearStencil(0);
     glDepthMask(GL_TRUE);
@@ -315,18 +348,29 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
     for (const Batch& b : batches_) {
         setCull(!b.twoSide);
         setDepth(b.zWrite);
-        setBlend(!b.opaque);
+        setBlend(b.blend);
         useMaterial(b.material);
         glBindVertexArray(b.mesh->vertexArray);
         pointInstances(*b.mesh, b.first);
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.count));
         ++drawCalls_;
+        ++frameDrawCalls_;
     }
     glBindVertexArray(0);
 
-    target_.resolve();
-    copyToWindow(target_.resolvedTexture(), x, y, list.width, list.height, false);
+    if (direct && target_.resolveIntoWindow(0, 0)) {
+        glViewport(0, 0, frameWidth_, frameHeight_);
+    } else if (direct) {
+        // Already over the background: copied as it is.
+        directResolveRefused_ = true;
+        target_.resolve();
+        copyToWindow(target_.resolvedTexture(), x, y, list.width, list.height, false, false);
+    } else {
+        target_.resolve();
+        copyToWindow(target_.resolvedTexture(), x, y, list.width, list.height, false, true);
+    }
+    windowClear_ = false;
 
     if (frame_ % kSweepEvery == 0 && frame_ > kKeepUnusedFrames) {
         meshes_.dropUnusedSince(frame_ - kKeepUnusedFrames);
@@ -335,13 +379,13 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
     checkErrors("GlRenderer::drawScene()");
 }
 
-void GlRenderer::copyToWindow(GLuint texture, int x, int y, int width, int height, bool topRowFirst) {
+void GlRenderer::copyToWindow(GLuint texture, int x, int y, int width, int height, bool topRowFirst, bool blend) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // GL counts window rows from the bottom; callers count from the top.
     glViewport(x, frameHeight_ - y - height, width, height);
     setCull(false);
     setDepth(false);
-    setBlend(true);
+    setBlend(blend);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(copy_.id());
     glUniform1i(copyTopRowFirst_, topRowFirst ? 1 : 0);
@@ -349,6 +393,7 @@ void GlRenderer::copyToWindow(GLuint texture, int x, int y, int width, int heigh
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(emptyVertexArray_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++frameDrawCalls_;
     glBindVertexArray(0);
     glUseProgram(0);
     glViewport(0, 0, frameWidth_, frameHeight_);
@@ -384,7 +429,8 @@ void GlRenderer::drawOverlay(const std::uint8_t* premultipliedBgra, int width, i
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, premultipliedBgra);
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    copyToWindow(overlayTexture_, x, y, width, height, true);
+    copyToWindow(overlayTexture_, x, y, width, height, true, true);
+    windowClear_ = false;
     checkErrors("GlRenderer::drawOverlay()");
 }
 

@@ -58,6 +58,9 @@ public:
     // Draw calls the last drawScene made for its items; consecutive items that share mesh, material and
     // drawing state take one call between them.
     int drawCalls() const { return drawCalls_; }
+    // Draw calls since beginFrame: the scene's runs, the copy of the picture into the window when it is not
+    // resolved straight there, and one per overlay.
+    int frameDrawCalls() const { return frameDrawCalls_; }
     int samples() const { return target_.samples(); }
     const GlMeshCache& meshes() const { return meshes_; }
     const GlTextureCache& textures() const { return textures_; }
@@ -80,7 +83,8 @@ private:
     void setLights(const RenderList& list);
     void useMaterial(const TMaterialSource* material);
     void pointInstances(const GlMesh& mesh, std::size_t first);
-    void copyToWindow(GLuint texture, int x, int y, int width, int height, bool topRowFirst);
+    void copyToWindow(GLuint texture, int x, int y, int width, int height, bool topRowFirst, bool blend);
+    bool opaqueMaterial(const TMaterialSource* material);
     void checkErrors(const char* where) const;
 
     GlProgram scene_;
@@ -96,8 +100,14 @@ private:
     GLuint overlayTexture_ = 0;
     int overlayWidth_ = 0, overlayHeight_ = 0;
     int frameWidth_ = 0, frameHeight_ = 0;
+    TAlphaColor background_ = 0;
+    // Nothing drawn into the window since beginFrame cleared it to background_.
+    bool windowClear_ = false;
+    // The driver refused to resolve the picture straight into the window once; it is not asked again.
+    bool directResolveRefused_ = false;
     std::uint64_t frame_ = 0;
     int drawCalls_ = 0;
+    int frameDrawCalls_ = 0;
     StateCache state_;
     std::vector<Instance> instances_;
     std::vector<Batch> batches_;

@@ -1,0 +1,149 @@
+// The renderer's shortcuts against the long way round: runs whose fragments are all opaque are drawn
+// without blending, and an opaque picture that fills a window still showing only its background starts
+// from that background and is resolved straight into the window. Neither may change a pixel, and each
+// must step aside where it would.
+
+#include "tests/gl/gl_harness.h"
+
+namespace brasa::test {
+namespace {
+
+class FrameShortcutsTest : public GlTest {};
+
+constexpr int kWidth = 120, kHeight = 90;
+// Where the picture goes when it does not fill its window, which takes the long way: copied with blending.
+constexpr int kOffsetX = 7, kOffsetY = 5;
+
+Pixels drawFillingTheWindow(GlHarness& h, const RenderList& list) {
+    GlRenderer& r = h.use(kWidth, kHeight);
+    r.beginFrame(kWidth, kHeight, kBackground);
+    r.drawScene(list);
+    return {kWidth, kHeight, r.readPixels(0, 0, kWidth, kHeight)};
+}
+
+Pixels drawInsideALargerWindow(GlHarness& h, const RenderList& list) {
+    GlRenderer& r = h.use(kWidth + 2 * kOffsetX, kHeight + 2 * kOffsetY);
+    r.beginFrame(kWidth + 2 * kOffsetX, kHeight + 2 * kOffsetY, kBackground);
+    r.drawScene(list, kOffsetX, kOffsetY);
+    return {kWidth, kHeight, r.readPixels(kOffsetX, kOffsetY, kWidth, kHeight)};
+}
+
+TEST_F(FrameShortcutsTest, PicturesAreTheSameAsTheLongWayRound) {
+    TTextureMaterialSource opaqueImage;
+    opaqueImage.setTexture(image(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255}));
+    TTextureMaterialSource halfImage;
+    halfImage.setTexture(image(2, 1, {0, 255, 0, 255, 0, 0, 255, 128}));
+    TLightMaterialSource lit;
+    lit.setTexture(solid(1, 1, 200, 150, 100));
+    const Mesh back = facingQuad({0, 0, 0}, 6);
+    const Mesh front = facingQuad(cameraForward() * -1.0f, 4);
+    const Mesh small = facingQuad(cameraForward() * -2.0f, 1.5f);
+    struct Row {
+        const char* name;
+        TAlphaColor clear;
+        const TMaterialSource* backMaterial;
+        const TMaterialSource* frontMaterial;
+        float frontOpacity;
+        bool frontOpaqueFlag;
+    };
+    const Row rows[] = {
+        {"opaque images over a transparent clear", 0x00000000, &opaqueImage, &lit, 1, false},
+        // The clear colour shows at the edges, between the samples of the items.
+        {"opaque images over a half-transparent clear", 0x80FF0000, &opaqueImage, &lit, 1, false},
+        {"opaque images over an opaque clear", 0xFF2040A0, &lit, &opaqueImage, 1, false},
+        {"opaque images with the opaque flag", 0x80FF0000, &lit, &opaqueImage, 1, true},
+        // Its texels are brighter than their alpha: resolved before or after the background, the sums
+        // saturate differently at the edges, so this picture must take the long way.
+        {"an image with a half-transparent texel", 0x80FF0000, &halfImage, &lit, 1, false},
+        {"an opaque image at half opacity", 0x80FF0000, &lit, &opaqueImage, 0.5f, false},
+        // Written without blending although not opaque: it replaces what is behind, background included.
+        {"the opaque flag on a half-transparent item", 0x00000000, &opaqueImage, &halfImage, 0.5f, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RenderList list = cameraList(kWidth, kHeight);
+        list.clearColor = row.clear;
+        list.items.push_back(item(back, row.backMaterial));
+        RenderItem f = item(front, row.frontMaterial);
+        f.opacity = row.frontOpacity;
+        f.opaque = row.frontOpaqueFlag;
+        list.items.push_back(f);
+        list.items.push_back(item(small, &lit));
+        const Pixels shortcut = drawFillingTheWindow(harness(), list);
+        const Pixels longWay = drawInsideALargerWindow(harness(), list);
+        int worst = 0, atX = 0, atY = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const Rgba8 a = shortcut.at(x, y), b = longWay.at(x, y);
+                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                if (d > worst) worst = d, atX = x, atY = y;
+            }
+        }
+        EXPECT_LE(worst, 1) << "at (" << atX << ", " << atY << ")";
+    }
+}
+
+TEST_F(FrameShortcutsTest, OnlyImagesOpaqueEverywhereSkipBlending) {
+    TTextureMaterialSource red;
+    red.setTexture(solid(1, 1, 255, 0, 0));
+    const Mesh back = facingQuad({0, 0, 0}, 2);
+    const Mesh front = facingQuad(cameraForward() * -1.0f, 1);
+    struct Row {
+        const char* name;
+        std::shared_ptr<const Image> frontImage;
+        int r, g, b;
+    };
+    const Row rows[] = {
+        {"opaque white replaces the red", solid(2, 2, 255, 255, 255), 255, 255, 255},
+        // Premultiplied half white over red: one transparent texel among opaque ones keeps blending on.
+        {"half-transparent white blends with it", image(1, 2, {128, 128, 128, 128, 128, 128, 128, 128}), 255, 128, 128},
+        {"a fully transparent image leaves it", solid(1, 1, 0, 0, 0, 0), 255, 0, 0},
+    };
+    TTextureMaterialSource front_image;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The same material each time: a new image must be looked at afresh.
+        front_image.setTexture(row.frontImage);
+        RenderList list = cameraList();
+        list.items.push_back(item(back, &red));
+        list.items.push_back(item(front, &front_image));
+        expectColor(draw(harness(), list).at(227, 296), row.r, row.g, row.b);
+    }
+}
+
+TEST_F(FrameShortcutsTest, FrameDrawCallsCountEveryPass) {
+    const Mesh a = facingQuad({-2, 0, 0}, 1), b = facingQuad({2, 0, 0}, 1);
+    const std::uint8_t overlay[] = {255, 255, 255, 255};
+    struct Row {
+        const char* name;
+        int x;  // where the picture goes
+        bool withOverlay;
+        bool halfOpaqueFlag;  // an item that replaces what is behind without being opaque
+        int calls;
+    };
+    const Row rows[] = {
+        {"two runs resolved straight into the window", 0, false, false, 2},
+        {"two runs and an overlay", 0, true, false, 3},
+        {"two runs copied into the window when they do not fill it", kOffsetX, false, false, 3},
+        {"two runs copied over the background when one is translucent", 0, false, true, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int windowWidth = kWidth + 2 * row.x;
+        GlRenderer& r = harness().use(windowWidth, kHeight);
+        RenderList list = cameraList(kWidth, kHeight);
+        list.items.push_back(item(a));
+        RenderItem second = item(b);
+        second.opacity = row.halfOpaqueFlag ? 0.5f : 1.0f;
+        second.opaque = row.halfOpaqueFlag;
+        list.items.push_back(second);
+        r.beginFrame(windowWidth, kHeight, kBackground);
+        r.drawScene(list, row.x, 0);
+        if (row.withOverlay) r.drawOverlay(overlay, 1, 1, 4, 0, 0);
+        EXPECT_EQ(r.drawCalls(), 2);
+        EXPECT_EQ(r.frameDrawCalls(), row.calls);
+    }
+}
+
+}  // namespace
+}  // namespace brasa::test
