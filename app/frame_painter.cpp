@@ -14,6 +14,8 @@ namespace brasa {
 struct GlFramePainter::Overlay {
     TControl* root;
     ControlOverlay image;
+    int redraws = -1;  // image.redraws() when `version` was given
+    std::uint64_t version = 0;
     explicit Overlay(TControl& r) : root(&r), image(r) {}
 };
 
@@ -83,7 +85,12 @@ void GlFramePainter::drawFrame(TForm& form) {
             if (o->root == ctl) overlay = o.get();
         if (!overlay) overlay = overlays_.emplace_back(std::make_unique<Overlay>(*ctl)).get();
         const OverlayImage& img = overlay->image.render(scale, dw, dh);
-        if (!img.empty()) renderer_->drawOverlay(img.pixels, img.width, img.height, img.stride, img.x, img.y);
+        if (overlay->image.redraws() != overlay->redraws) {
+            overlay->redraws = overlay->image.redraws();
+            overlay->version = ++overlayVersions_;
+        }
+        if (!img.empty())
+            renderer_->drawOverlay(img.pixels, img.width, img.height, img.stride, img.x, img.y, overlay->version);
     }
     if (measuring_) times_ = {t1 - t0, t2 - t1, threadCpuSeconds() - t2};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // GlFramePainter: draws a form's frame into its window: the background, the 3D view, the 2D bar over it.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,8 @@ private:
     RenderList list_;
     struct Overlay;
     std::vector<std::unique_ptr<Overlay>> overlays_;
+    // Numbers each overlay image drawn, so the renderer can tell a new image from one it already holds.
+    std::uint64_t overlayVersions_ = 0;
     std::string failNext_;
     bool measuring_ = false;
     PhaseTimes times_;

@@ -402,7 +402,7 @@ void GlRenderer::copyToWindow(GLuint texture, int x, int y, int width, int heigh
 }
 
 void GlRenderer::drawOverlay(const std::uint8_t* premultipliedBgra, int width, int height, int stride, int x,
-                             int y) {
+                             int y, std::uint64_t version) {
     if (!premultipliedBgra || width <= 0 || height <= 0) return;
     if (stride < width * 4 || stride % 4 != 0)
         throw std::invalid_argument("GlRenderer::drawOverlay(): expected a stride of at least " +
@@ -419,16 +419,23 @@ void GlRenderer::drawOverlay(const std::uint8_t* premultipliedBgra, int width, i
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, overlayTexture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, stride / 4);
-    if (width != overlayWidth_ || height != overlayHeight_) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, premultipliedBgra);
-        overlayWidth_ = width;
-        overlayHeight_ = height;
-    } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, premultipliedBgra);
+    // The bar changes only when it is used; most frames show the image already uploaded.
+    const bool unchanged = version != 0 && version == overlayVersion_ && width == overlayWidth_ &&
+                           height == overlayHeight_;
+    if (!unchanged) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, stride / 4);
+        if (width != overlayWidth_ || height != overlayHeight_) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         premultipliedBgra);
+            overlayWidth_ = width;
+            overlayHeight_ = height;
+        } else {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, premultipliedBgra);
+        }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        overlayVersion_ = version;
     }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     copyToWindow(overlayTexture_, x, y, width, height, true, true);
     windowClear_ = false;
     checkErrors("GlRenderer::drawOverlay()");

@@ -45,8 +45,10 @@ public:
     void drawScene(const RenderList& list, int x = 0, int y = 0);
     // Blends a 2D image over the window at device pixel (x, y) of its top-left corner. The image is
     // premultiplied B, G, R, A bytes per pixel (cairo's ARGB32 on a little-endian machine), top row
-    // first, `stride` bytes from one row to the next (a multiple of 4).
-    void drawOverlay(const std::uint8_t* premultipliedBgra, int width, int height, int stride, int x, int y);
+    // first, `stride` bytes from one row to the next (a multiple of 4). A `version` other than 0 names the
+    // pixels: drawn again with the version and size of the last overlay, the image is not uploaded anew.
+    void drawOverlay(const std::uint8_t* premultipliedBgra, int width, int height, int stride, int x, int y,
+                     std::uint64_t version = 0);
     // beginFrame(list.width, list.height, windowBackground), then drawScene(list): a window showing only
     // the 3D view.
     void render(const RenderList& list, TAlphaColor windowBackground);
@@ -99,6 +101,7 @@ private:
     GLuint emptyVertexArray_ = 0;
     GLuint overlayTexture_ = 0;
     int overlayWidth_ = 0, overlayHeight_ = 0;
+    std::uint64_t overlayVersion_ = 0;
     int frameWidth_ = 0, frameHeight_ = 0;
     TAlphaColor background_ = 0;
     // Nothing drawn into the window since beginFrame cleared it to background_.
