@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "scene/gl/mesh_bounds.h"
+
 namespace brasa {
 
 struct Mesh;
@@ -16,6 +18,8 @@ struct Mesh;
 struct GlMesh {
     GLuint vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
     GLsizei indexCount = 0;
+    // Measured from the mesh data once, for the drawing order.
+    MeshBounds bounds;
     // Set by the renderer once it has set up its per-instance attributes on this vertex array.
     mutable bool instanceAttributesReady = false;
 

@@ -267,19 +267,30 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
     ++frame_;
     materialValid_ = false;
 
-    // Gather the items into runs that one instanced call can draw.
-    instances_.clear();
-    batches_.clear();
+    // The items worth drawing, with their uploads, in the order they are drawn.
+    items_.clear();
+    itemMeshes_.clear();
     for (const RenderItem& item : list.items) {
         if (!item.mesh || item.mesh->indices.empty()) continue;
         const GlMesh& mesh = meshes_.get(*item.mesh, frame_);
+        items_.push_back({&item, &mesh.bounds, item.opacity >= 1 && opaqueMaterial(item.material)});
+        itemMeshes_.push_back(&mesh);
+    }
+    drawingOrder(items_, list, order_);
+
+    // Gather the items into runs that one instanced call can draw.
+    instances_.clear();
+    batches_.clear();
+    for (const std::size_t k : order_) {
+        const RenderItem& item = *items_[k].item;
+        const GlMesh& mesh = *itemMeshes_[k];
+        const bool solid = items_[k].solid;
         Instance in;
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c) in.model[r * 4 + c] = item.model.m[r][c];
         normalMatrix(item.model, in.normal);
         in.opacity = item.opacity;
         instances_.push_back(in);
-        const bool solid = item.opacity >= 1 && opaqueMaterial(item.material);
         Batch* last = batches_.empty() ? nullptr : &batches_.back();
         if (last && last->mesh == &mesh && last->material == item.material && last->twoSide == item.twoSide &&
             last->zWrite == item.zWrite && last->opaque == item.opaque) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/property_value.h"
+#include "scene/gl/draw_order.h"
 #include "scene/gl/mesh_cache.h"
 #include "scene/gl/render_target.h"
 #include "scene/gl/shader_program.h"
@@ -112,6 +113,9 @@ private:
     int drawCalls_ = 0;
     int frameDrawCalls_ = 0;
     StateCache state_;
+    std::vector<OrderedItem> items_;
+    std::vector<const GlMesh*> itemMeshes_;
+    std::vector<std::size_t> order_;
     std::vector<Instance> instances_;
     std::vector<Batch> batches_;
     // The material whose uniforms are loaded; compared by address and by its image, which can change.

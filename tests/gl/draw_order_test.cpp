@@ -1,0 +1,205 @@
+// The drawing order: a hollow item (the globe around the scene) is drawn after what lies wholly inside its
+// hollow, and after nothing else; the measures it rests on; and pictures that a wrong move would change.
+
+#include "tests/gl/gl_harness.h"
+
+#include "scene/gl/draw_order.h"
+#include "scene/gl/mesh_bounds.h"
+
+namespace brasa::test {
+namespace {
+
+// A closed box of half side `half` around `centre`, its faces turned inwards.
+Mesh box(const TPoint3D& centre, float half) {
+    Mesh m;
+    const float h = half;
+    const TPoint3D faces[6][4] = {
+        {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}}, {{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}},
+        {{-h, -h, -h}, {-h, h, -h}, {-h, h, h}, {-h, -h, h}}, {{h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}},
+        {{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}}, {{-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}},
+    };
+    for (const auto& f : faces) {
+        const Mesh q = quad(centre + f[0], centre + f[1], centre + f[2], centre + f[3], {0, 0, 1}, {0, 0, 1});
+        const auto base = static_cast<std::uint32_t>(m.vertices.size());
+        m.vertices.insert(m.vertices.end(), q.vertices.begin(), q.vertices.end());
+        for (std::uint32_t i : q.indices) m.indices.push_back(base + i);
+    }
+    m.id = Mesh::nextId();
+    return m;
+}
+
+TEST(MeshBoundsTest, RadiusAndHollowAroundTheCentre) {
+    struct Row {
+        const char* name;
+        Mesh mesh;
+        TPoint3D centre;
+        float radius, hollowMin, hollowMax;
+    };
+    const Row rows[] = {
+        // Flat facets between the vertices: the hollow is a little smaller than the radius.
+        {"globe", sphere({1, 2, 3}, 5), {1, 2, 3}, 5, 5 * 0.98f, 5},
+        {"box", box({0, 0, 0}, 2), {0, 0, 0}, 2 * std::sqrt(3.0f), 2, 2},
+        {"flat square through its centre", facingQuad({0, 0, 0}, 1), {0, 0, 0}, std::sqrt(2.0f), 0, 0},
+        {"no triangles", Mesh{}, {0, 0, 0}, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const MeshBounds b = measureMesh(row.mesh);
+        EXPECT_NEAR(b.centre.X, row.centre.X, 1e-5);
+        EXPECT_NEAR(b.centre.Y, row.centre.Y, 1e-5);
+        EXPECT_NEAR(b.centre.Z, row.centre.Z, 1e-5);
+        EXPECT_NEAR(b.radius, row.radius, 1e-4);
+        EXPECT_GE(b.radius, row.radius - 1e-6);
+        EXPECT_GE(b.hollow, row.hollowMin - 1e-4);
+        EXPECT_LE(b.hollow, row.hollowMax);
+    }
+}
+
+TEST(MeshBoundsTest, StretchBoundsOfModelMatrices) {
+    const TMatrix3D turn = TMatrix3D::rotation(TQuaternion3D::fromAxisAngle({1, 2, 3}, 40));
+    struct Row {
+        const char* name;
+        TMatrix3D model;
+        float least, most;
+    };
+    const Row rows[] = {
+        {"identity", TMatrix3D::identity(), 1, 1},
+        {"uniform, moved", TMatrix3D::scaling({30, 30, 30}) * TMatrix3D::translation({4, 5, 6}), 30, 30},
+        {"uneven, turned", TMatrix3D::scaling({2, 3, 0.5f}) * turn, 0.5f, 3},
+        {"flat", TMatrix3D::scaling({1, 1, 0}), 0, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto [least, most] = stretchBounds(row.model);
+        EXPECT_NEAR(least, row.least, 1e-3);
+        EXPECT_NEAR(most, row.most, 1e-3);
+        EXPECT_LE(least, row.least);
+        EXPECT_GE(most, row.most);
+    }
+}
+
+TEST(DrawOrderTest, HollowItemGoesAfterWhatLiesInsideItOnly) {
+    const Mesh globe = sphere({0, 0, 0}, 1);
+    const Mesh small = facingQuad({0, 0, 0}, 0.1f);
+    const MeshBounds globeBounds = measureMesh(globe), smallBounds = measureMesh(small);
+    const TMatrix3D big = TMatrix3D::scaling({10, 10, 10});
+    auto at = [](float x, float y, float z) { return TMatrix3D::translation({x, y, z}); };
+    struct Entry {
+        bool globe;
+        TMatrix3D model;
+        bool solid = true, zWrite = true;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Entry> entries;
+        std::vector<std::size_t> order;
+    };
+    const std::vector<Row> rows = {
+        {"after the items inside", {{false, at(0, 5, 0)}, {true, big}, {false, at(1, 0, 0)}, {false, at(0, 0, 2)}},
+         {0, 2, 3, 1}},
+        {"stops at the first item reaching its wall",
+         {{true, big}, {false, at(1, 0, 0)}, {false, at(9.85f, 0, 0)}, {false, at(0, 0, 0)}}, {1, 0, 2, 3}},
+        {"stops at a translucent item", {{true, big}, {false, at(1, 0, 0)}, {false, at(2, 0, 0), false}},
+         {1, 0, 2}},
+        {"stops at an item drawn without depth", {{true, big}, {false, at(1, 0, 0), true, false}}, {0, 1}},
+        {"a translucent globe stays", {{true, big, false}, {false, at(1, 0, 0)}}, {0, 1}},
+        // A hollow of radius 1 a thousand units away: the depth buffer cannot part 1 % of it from the wall.
+        {"too far for the depth buffer",
+         {{true, at(0, 0, 900)}, {false, TMatrix3D::scaling({6.5f, 6.5f, 6.5f}) * at(0, 0, 900)}}, {0, 1}},
+        {"the same hollow nearby", {{true, at(0, 0, 0)}, {false, TMatrix3D::scaling({6.5f, 6.5f, 6.5f})}}, {1, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<RenderItem> renderItems;
+        renderItems.reserve(row.entries.size());
+        std::vector<OrderedItem> items;
+        for (const Entry& e : row.entries) {
+            RenderItem it = item(e.globe ? globe : small, nullptr, e.model);
+            it.zWrite = e.zWrite;
+            renderItems.push_back(it);
+            items.push_back({&renderItems.back(), e.globe ? &globeBounds : &smallBounds, e.solid});
+        }
+        std::vector<std::size_t> order;
+        drawingOrder(items, cameraList(), order);
+        EXPECT_EQ(order, row.order);
+    }
+}
+
+class DrawOrderPictureTest : public GlTest {};
+
+TEST_F(DrawOrderPictureTest, MovesThatWouldShowAreNotMade) {
+    TTextureMaterialSource red, green, halfWhite;
+    red.setTexture(solid(1, 1, 255, 0, 0));
+    green.setTexture(solid(1, 1, 0, 255, 0));
+    halfWhite.setTexture(solid(1, 1, 128, 128, 128, 128));
+    // The camera stands inside a box around the origin; the picture's centre looks at its far wall.
+    const Mesh room = box({0, 0, 0}, 30);
+    const TPoint3D wall = cameraEye() + cameraForward() * 10.0f;
+    const Mesh near = facingQuad(wall, 2);
+    struct Row {
+        const char* name;
+        const TMaterialSource* material;
+        bool zWrite;
+        int r, g, b;
+    };
+    const Row rows[] = {
+        // Half white over the red wall behind it: drawn first, it would show over the transparent clear.
+        {"translucent item in the room", &halfWhite, true, 255, 128, 128},
+        // Drawn without depth over the wall: drawn first, the wall would cover it.
+        {"item drawn without depth", &green, false, 0, 255, 0},
+        {"opaque item in the room", &green, true, 0, 255, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RenderList list = cameraList();
+        RenderItem r = item(room, &red);
+        r.twoSide = true;
+        list.items.push_back(r);
+        RenderItem n = item(near, row.material);
+        n.zWrite = row.zWrite;
+        list.items.push_back(n);
+        expectColor(draw(harness(), list).at(227, 296), row.r, row.g, row.b);
+    }
+}
+
+TEST_F(DrawOrderPictureTest, PictureOnTheInsideWallStaysInFront) {
+    // Drawn after the room at exactly the depth of its wall: with depth test "less or equal" the later
+    // one shows, so the room must not be moved after it.
+    TTextureMaterialSource red, green;
+    red.setTexture(solid(1, 1, 255, 0, 0));
+    green.setTexture(solid(1, 1, 0, 255, 0));
+    const Mesh room = box({0, 0, 0}, 5);
+    // The far wall is the plane z = 5, facing the camera at the origin's side.
+    const Mesh picture = quad({-2, -2, 5}, {2, -2, 5}, {2, 2, 5}, {-2, 2, 5}, {0, 0, -1}, {0, 0, -1});
+    RenderList list = cameraList();
+    list.eye = {0, 0, -4};
+    list.view = TMatrix3D::translation({0, 0, 4}) * TMatrix3D::scaling({1, 1, -1});
+    RenderItem r = item(room, &red);
+    r.twoSide = true;
+    list.items.push_back(r);
+    RenderItem p = item(picture, &green);
+    p.twoSide = true;
+    list.items.push_back(p);
+    expectColor(draw(harness(), list).at(227, 296), 0, 255, 0);
+}
+
+TEST_F(DrawOrderPictureTest, AlikeItemsOnEitherSideOfTheGlobeJoinInOneCall) {
+    TTextureMaterialSource flame, forest;
+    flame.setTexture(solid(1, 1, 255, 200, 0));
+    forest.setTexture(solid(1, 1, 0, 90, 0));
+    const Mesh globe = sphere({0, 0, 0}, 15);
+    const Mesh plane = facingQuad({0, 0, 0}, 0.5f);
+    RenderList list = cameraList();
+    list.eye = {0, 0, 0};
+    list.items.push_back(item(plane, &flame, TMatrix3D::translation({-1, 0, 0})));
+    RenderItem g = item(globe, &forest);
+    g.twoSide = true;
+    list.items.push_back(g);
+    list.items.push_back(item(plane, &flame, TMatrix3D::translation({1, 0, 0})));
+    GlRenderer& r = harness().use(list.width, list.height);
+    r.render(list, kBackground);
+    EXPECT_EQ(r.drawCalls(), 2);
+}
+
+}  // namespace
+}  // namespace brasa::test
