@@ -76,6 +76,7 @@ void normalMatrix(const TMatrix3D& model, float out[9]) {
 
 GlRenderer::GlRenderer()
     : scene_("scene", shaders::kSceneVertex, shaders::kSceneFragment),
+      image_("image", shaders::kImageVertex, shaders::kImageFragment),
       copy_("copy", shaders::kCopyVertex, shaders::kCopyFragment) {
     static_assert(sizeof(Instance) == 26 * sizeof(float), "instances are uploaded as tightly packed floats");
     u_.viewProjection = scene_.uniform("uViewProjection");
@@ -97,8 +98,12 @@ GlRenderer::GlRenderer()
     copyTopRowFirst_ = copy_.uniform("uTopRowFirst");
     copyImage_ = copy_.uniform("uImage");
 
+    imageViewProjection_ = image_.uniform("uViewProjection");
+
     glUseProgram(scene_.id());
     glUniform1i(u_.texture, 0);
+    glUseProgram(image_.id());
+    glUniform1i(image_.uniform("uTexture"), 0);
     glUseProgram(copy_.id());
     glUniform1i(copyImage_, 0);
     glUseProgram(0);
@@ -207,13 +212,32 @@ void GlRenderer::setLights(const RenderList& list) {
     glUniform2fv(u_.lightSpot, n, spots);
 }
 
-void GlRenderer::useMaterial(const TMaterialSource* material) {
-    const Image* image = material ? material->texture() : nullptr;
-    const std::uint64_t textureId = image ? material->textureId() : 0;
+void GlRenderer::useProgram(GLuint program) {
+    if (program == program_) return;
+    glUseProgram(program);
+    program_ = program;
+}
+
+void GlRenderer::useImage(const TMaterialSource* material) {
+    const std::uint64_t textureId = material->textureId();
     if (materialValid_ && material == material_ && textureId == materialTexture_) return;
     material_ = material;
     materialTexture_ = textureId;
     materialValid_ = true;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.get(textureId, *material->texture(), frame_));
+    // The scene program's material uniforms were not touched: it must load them again when next used.
+    sceneMaterialValid_ = false;
+}
+
+void GlRenderer::useMaterial(const TMaterialSource* material) {
+    const Image* image = material ? material->texture() : nullptr;
+    const std::uint64_t textureId = image ? material->textureId() : 0;
+    if (materialValid_ && sceneMaterialValid_ && material == material_ && textureId == materialTexture_) return;
+    material_ = material;
+    materialTexture_ = textureId;
+    materialValid_ = true;
+    sceneMaterialValid_ = true;
 
     if (const auto* lit = dynamic_cast<const TLightMaterialSource*>(material)) {
         glUniform1i(u_.shading, 0);
@@ -350,17 +374,30 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
 
-    glUseProgram(scene_.id());
     const TMatrix3D viewProjection = list.view * list.projection;
+    glUseProgram(image_.id());
+    glUniformMatrix4fv(imageViewProjection_, 1, GL_FALSE, &viewProjection.m[0][0]);
+    glUseProgram(scene_.id());
+    program_ = scene_.id();
     glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, &viewProjection.m[0][0]);
     glUniform3f(u_.eye, list.eye.X, list.eye.Y, list.eye.Z);
     setLights(list);
+    sceneMaterialValid_ = false;
 
     for (const Batch& b : batches_) {
         setCull(!b.twoSide);
         setDepth(b.zWrite);
         setBlend(b.blend);
-        useMaterial(b.material);
+        // An image shown as stored goes through the program made for it.
+        const bool plainImage = b.material && b.material->texture() &&
+                                !dynamic_cast<const TLightMaterialSource*>(b.material);
+        if (plainImage) {
+            useProgram(image_.id());
+            useImage(b.material);
+        } else {
+            useProgram(scene_.id());
+            useMaterial(b.material);
+        }
         glBindVertexArray(b.mesh->vertexArray);
         pointInstances(*b.mesh, b.first);
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
@@ -399,6 +436,7 @@ void GlRenderer::copyToWindow(GLuint texture, int x, int y, int width, int heigh
     setBlend(blend);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(copy_.id());
+    program_ = copy_.id();
     glUniform1i(copyTopRowFirst_, topRowFirst ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -407,6 +445,7 @@ void GlRenderer::copyToWindow(GLuint texture, int x, int y, int width, int heigh
     ++frameDrawCalls_;
     glBindVertexArray(0);
     glUseProgram(0);
+    program_ = 0;
     glViewport(0, 0, frameWidth_, frameHeight_);
     // The scene's texture binding is no longer what the material cache believes.
     materialValid_ = false;

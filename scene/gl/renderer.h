@@ -84,16 +84,21 @@ private:
     void setCull(bool on);
     void setDepth(bool testAndWrite);
     void setLights(const RenderList& list);
+    void useProgram(GLuint program);
     void useMaterial(const TMaterialSource* material);
+    void useImage(const TMaterialSource* material);
     void pointInstances(const GlMesh& mesh, std::size_t first);
     void copyToWindow(GLuint texture, int x, int y, int width, int height, bool topRowFirst, bool blend);
     bool opaqueMaterial(const TMaterialSource* material);
     void checkErrors(const char* where) const;
 
     GlProgram scene_;
+    GlProgram image_;
     GlProgram copy_;
     SceneUniforms u_{};
     GLint copyTopRowFirst_ = -1, copyImage_ = -1;
+    GLint imageViewProjection_ = -1;
+    GLuint program_ = 0;  // in use while drawing the scene
     GlRenderTarget target_;
     GlMeshCache meshes_;
     GlTextureCache textures_;
@@ -122,6 +127,8 @@ private:
     const TMaterialSource* material_ = nullptr;
     std::uint64_t materialTexture_ = 0;
     bool materialValid_ = false;
+    // The scene program's material uniforms hold material_ (the image program has none).
+    bool sceneMaterialValid_ = false;
 };
 
 }  // namespace brasa

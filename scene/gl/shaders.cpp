@@ -96,6 +96,38 @@ void main() {
 }
 )";
 
+// Items whose material is an image shown untouched: the scene program's positions, computed alike so that
+// they cover the same samples, without lighting, and with only the inputs the image needs. The scene
+// program gives them the same colours through a factor of exactly 1 that costs a varying per pixel.
+const char* const kImageVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aTexCoord;
+layout(location = 3) in mat4 aModel;
+layout(location = 10) in float aOpacity;
+
+uniform mat4 uViewProjection;
+
+out vec2 vTexCoord;
+out float vOpacity;
+
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
+    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
+    vTexCoord = aTexCoord;
+    vOpacity = aOpacity;
+}
+)";
+
+const char* const kImageFragment = R"(#version 330 core
+in vec2 vTexCoord;
+in float vOpacity;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+
+void main() { fragColor = clamp(texture(uTexture, vTexCoord) * vOpacity, 0.0, 1.0); }
+)";
+
 // A rectangle covering the viewport, textured with an image. Images whose first row is their top (the
 // 2D overlay) are read upside down, since GL counts rows from the bottom.
 const char* const kCopyVertex = R"(#version 330 core

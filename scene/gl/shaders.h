@@ -1,5 +1,5 @@
 #pragma once
-// GLSL sources of the renderer's two programs: the lit scene and the picture copy.
+// GLSL sources of the renderer's programs: the lit scene, images shown as stored, and the picture copy.
 
 namespace brasa::shaders {
 
@@ -11,6 +11,8 @@ constexpr int kMaxLights = 8;
 
 extern const char* const kSceneVertex;
 extern const char* const kSceneFragment;
+extern const char* const kImageVertex;
+extern const char* const kImageFragment;
 extern const char* const kCopyVertex;
 extern const char* const kCopyFragment;
 

@@ -145,6 +145,46 @@ TEST_F(FrameShortcutsTest, FrameDrawCallsCountEveryPass) {
     }
 }
 
+TEST_F(FrameShortcutsTest, ImageAndLitItemsTakeTurnsWithTheirOwnLooks) {
+    // Image materials go through a program of their own: going back and forth between the two, each item
+    // must still get its own image, colours and opacity.
+    TTextureMaterialSource blue, yellowHalf;
+    blue.setTexture(solid(1, 1, 0, 0, 255));
+    yellowHalf.setTexture(solid(1, 1, 255, 255, 0));
+    TLightMaterialSource grey;  // no light: emissive + ambient
+    grey.setEmissive(0xFF404040);
+    grey.setAmbient(0xFF202020);
+    grey.setTexture(solid(1, 1, 255, 255, 255));
+    TTextureMaterialSource red;
+    red.setTexture(solid(1, 1, 255, 0, 0));
+    const Mesh back = facingQuad({0, 0, 0}, 6);
+    struct Cell {
+        const TMaterialSource* material;
+        float opacity;
+        int r, g, b;
+    };
+    // Left to right; each square over the red back, the yellow one half transparent.
+    const Cell cells[] = {
+        {&blue, 1, 0, 0, 255},   {&grey, 1, 0x60, 0x60, 0x60},       {&yellowHalf, 0.5f, 255, 128, 0},
+        {&grey, 1, 0x60, 0x60, 0x60}, {&blue, 1, 0, 0, 255},
+    };
+    std::vector<Mesh> squares;
+    for (int i = 0; i < 5; ++i) squares.push_back(facingQuad(cameraForward() * -1.0f + cameraRight() * (static_cast<float>(i) * 2.0f - 4), 0.5f));
+    RenderList list = cameraList();
+    list.items.push_back(item(back, &red));
+    for (int i = 0; i < 5; ++i) {
+        RenderItem it = item(squares[i], cells[i].material);
+        it.opacity = cells[i].opacity;
+        list.items.push_back(it);
+    }
+    const Pixels p = draw(harness(), list);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE("square " + std::to_string(i));
+        const auto [x, y] = project(cameraForward() * -1.0f + cameraRight() * (static_cast<float>(i) * 2.0f - 4));
+        expectColor(p.at(static_cast<int>(x), static_cast<int>(y)), cells[i].r, cells[i].g, cells[i].b);
+    }
+}
+
 TEST_F(FrameShortcutsTest, OverlayIsUploadedAgainOnlyUnderANewVersion) {
     GlRenderer& r = harness().use(kWidth, kHeight);
     std::uint8_t pixel[] = {0, 0, 255, 255};  // opaque red, B G R A
