@@ -163,6 +163,9 @@ home_and_check() {
     xdo mouseup 1 2>/dev/null || true
     if [ -n "$wm_pid" ]; then xdo windowactivate --sync "$win" 2>/dev/null || true; fi
     xdo windowsize --sync "$win" 454 593 || fail "cannot size the window back to 454x593"
+    # Fully on the screen: the window manager may have pushed it past an edge, and a screenshot of the window
+    # holds only its visible part, which would shift every position read from it.
+    xdo windowmove --sync "$win" 100 100 || true
     # The pointer away from the bar, so that nothing is pressed or hovered there.
     xdo mousemove --window "$win" 10 10 || true
     alive
@@ -171,9 +174,8 @@ home_and_check() {
     xdo windowfocus --sync "$win" || true
     xdo key Tab Home
     if ! eventually thumb_near 69; then
-        # Seen after quick runs of resizes (1 x 1, very large, very flat, then back): the window goes on
-        # showing a frame the size of an earlier one, mostly blank, until its size changes again. It is
-        # reported, and the soak goes on after one more resize; BRASA_SOAK_STRICT=1 fails on it instead.
+        # Not yet explained, seen twice after quick runs of resizes: no thumb where it belongs on the window's
+        # picture. It is reported, and the soak goes on after one more resize; BRASA_SOAK_STRICT=1 fails on it.
         local blank
         blank=$(convert "$work/shot.png" -format '%[fx:int(100*maxima.r*(1-standard_deviation.r))]' info: 2>/dev/null || echo "?")
         [ -n "${BRASA_SOAK_STRICT:-}" ] &&
