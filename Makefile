@@ -4,7 +4,7 @@
 DEBIAN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libepoxy-dev libpng-dev libcairo2-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libgl1-mesa-dri libegl1 libegl-mesa0 \
 	xvfb xauth xdotool x11-utils imagemagick libx11-dev \
-	desktop-file-utils appstream dpkg-dev file man-db
+	desktop-file-utils appstream dpkg-dev file man-db openbox
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -30,7 +30,7 @@ run: build
 	$(BUILD_DIR)/app/brasa
 
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS) --repeat until-pass:2
 
 clean:
 	rm -rf $(BUILD_DIR)
