@@ -20,9 +20,11 @@ double depthOf(const TMatrix3D& projection, double x, double y, double z) {
     return clipZ / clipW;
 }
 
-// How far apart along a line of sight two surfaces must be, at most `distance` from the eye, for their
-// depths to differ by kDepthSteps: the depth changes more slowly the farther it is. Lines of sight at up
-// to 60 degrees from the centre one count (a field of view of up to 120 degrees), hence the factor 2.
+}  // namespace
+
+// The depths of two surfaces must differ by kDepthSteps: the depth changes more slowly the farther it is.
+// Lines of sight at up to 60 degrees from the centre one count (a field of view of up to 120 degrees),
+// hence the factor 2.
 double depthSeparation(const RenderList& list, const TPoint3D& towards, double distance) {
     const TPoint3D v = list.view.transformPoint(towards);
     const double l = length(v);
@@ -34,6 +36,8 @@ double depthSeparation(const RenderList& list, const TPoint3D& towards, double d
     if (!(slope > 0) || !std::isfinite(slope)) return INFINITY;
     return 2 * kDepthSteps / slope;
 }
+
+namespace {
 
 struct Sphere {
     TPoint3D centre;

@@ -22,6 +22,11 @@ struct OrderedItem {
 // Fills `order` with indices into `items`, each once.
 void drawingOrder(const std::vector<OrderedItem>& items, const RenderList& list, std::vector<std::size_t>& order);
 
+// How far apart along a line of sight two surfaces must be, up to `distance` from the eye of `list`
+// towards `towards`, for the depth buffer to tell them apart with room to spare; infinite when the
+// projection gives no usable depth there.
+double depthSeparation(const RenderList& list, const TPoint3D& towards, double distance);
+
 // Bounds of the factors by which the linear part of `model` stretches lengths: no direction is stretched
 // less than the first or more than the second.
 std::pair<float, float> stretchBounds(const TMatrix3D& model);

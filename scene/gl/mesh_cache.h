@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scene/gl/mesh_bounds.h"
+#include "scene/gl/occlusion.h"
 
 namespace brasa {
 
@@ -18,8 +19,9 @@ struct Mesh;
 struct GlMesh {
     GLuint vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
     GLsizei indexCount = 0;
-    // Measured from the mesh data once, for the drawing order.
+    // Measured from the mesh data once, for the drawing order and for leaving out hidden triangles.
     MeshBounds bounds;
+    FlatOutline outline;
     // Set by the renderer once it has set up its per-instance attributes on this vertex array.
     mutable bool instanceAttributesReady = false;
 

@@ -31,6 +31,9 @@ struct GlRenderer::Batch {
     // Every fragment of the run is known to be opaque.
     bool solid;
     std::size_t first, count;
+    // Set when occluders hide some of the mesh's triangles: the rest are drawn from the kept indices.
+    bool thinned = false;
+    std::size_t keptFirst = 0, keptCount = 0;
 };
 
 namespace {
@@ -109,6 +112,7 @@ GlRenderer::GlRenderer()
     glUseProgram(0);
 
     glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &keptIndexBuffer_);
     // Core profile draws need a vertex array bound even when the shader makes its own vertices.
     glGenVertexArrays(1, &emptyVertexArray_);
     checkErrors("GlRenderer::GlRenderer()");
@@ -116,6 +120,7 @@ GlRenderer::GlRenderer()
 
 GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteBuffers(1, &keptIndexBuffer_);
     glDeleteVertexArrays(1, &emptyVertexArray_);
     glDeleteTextures(1, &overlayTexture_);
 }
@@ -285,6 +290,47 @@ void GlRenderer::pointInstances(const GlMesh& mesh, std::size_t first) {
     glVertexAttribPointer(shaders::kOpacity, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, opacity)));
 }
 
+void GlRenderer::leaveOutHiddenTriangles(const RenderList& list) {
+    // Only meshes worth the look: the check visits every vertex once a frame.
+    constexpr GLsizei kLeastIndices = 3 * 64;
+    occluders_.clear();
+    keptIndices_.clear();
+    trianglesLeftOut_ = 0;
+    if (!leaveOutHidden_) return;
+    for (std::size_t k = 0; k < items_.size(); ++k) {
+        const RenderItem& item = *items_[k].item;
+        if (!items_[k].solid || !item.zWrite || !itemMeshes_[k]->outline.covers) continue;
+        Occluder o;
+        if (placeOccluder(itemMeshes_[k]->outline, item.model, o)) occluders_.push_back(std::move(o));
+    }
+    if (occluders_.empty()) return;
+    for (Batch& b : batches_) {
+        // One instance only: each instance would hide different triangles. Without the depth test the
+        // item would be drawn over the occluder.
+        if (b.count != 1 || !b.zWrite || b.mesh->indexCount < kLeastIndices) continue;
+        const std::size_t k = order_[b.first];
+        keepUnhidden(*items_[k].item->mesh, items_[k].item->model, occluders_, list, scratchIndices_);
+        if (static_cast<GLsizei>(scratchIndices_.size()) == b.mesh->indexCount) continue;
+        b.thinned = true;
+        b.keptFirst = keptIndices_.size();
+        b.keptCount = scratchIndices_.size();
+        trianglesLeftOut_ += (b.mesh->indexCount - static_cast<int>(b.keptCount)) / 3;
+        keptIndices_.insert(keptIndices_.end(), scratchIndices_.begin(), scratchIndices_.end());
+    }
+    // The hidden part changes only when the view of it does: most frames upload nothing.
+    if (keptIndices_.empty() || keptIndices_ == uploadedIndices_) return;
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, keptIndexBuffer_);
+    const auto bytes = static_cast<GLsizeiptr>(keptIndices_.size() * sizeof(std::uint32_t));
+    if (bytes > keptIndexCapacity_) {
+        keptIndexCapacity_ = std::max(bytes, keptIndexCapacity_ * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, keptIndexCapacity_, nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, bytes, keptIndices_.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    uploadedIndices_ = keptIndices_;
+}
+
 void GlRenderer::drawScene(const RenderList& list, int x, int y) {
     drawCalls_ = 0;
     if (list.width <= 0 || list.height <= 0) return;  // a minimised window has nothing to show
@@ -326,6 +372,8 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
                                 !(item.opaque || solid), solid, instances_.size() - 1, 1});
         }
     }
+    leaveOutHiddenTriangles(list);
+
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance));
     if (bytes > instanceCapacity_) {
@@ -400,8 +448,18 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
         }
         glBindVertexArray(b.mesh->vertexArray);
         pointInstances(*b.mesh, b.first);
-        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.count));
+        if (b.thinned) {
+            if (b.keptCount == 0) continue;  // wholly hidden
+            // The element buffer binding belongs to the vertex array: put the mesh's own back after.
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, keptIndexBuffer_);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.keptCount), GL_UNSIGNED_INT,
+                                    reinterpret_cast<const void*>(b.keptFirst * sizeof(std::uint32_t)),
+                                    static_cast<GLsizei>(b.count));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.mesh->indexBuffer);
+        } else {
+            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.count));
+        }
         ++drawCalls_;
         ++frameDrawCalls_;
     }

@@ -64,6 +64,10 @@ public:
     // Draw calls since beginFrame: the scene's runs, the copy of the picture into the window when it is not
     // resolved straight there, and one per overlay.
     int frameDrawCalls() const { return frameDrawCalls_; }
+    // Triangles of single items hidden behind flat opaque ones are left out of the draw (see occlusion.h);
+    // on by default, off draws every triangle, for comparing. How many the last drawScene left out.
+    void setLeaveOutHidden(bool on) { leaveOutHidden_ = on; }
+    int trianglesLeftOut() const { return trianglesLeftOut_; }
     int samples() const { return target_.samples(); }
     const GlMeshCache& meshes() const { return meshes_; }
     const GlTextureCache& textures() const { return textures_; }
@@ -88,6 +92,7 @@ private:
     void useMaterial(const TMaterialSource* material);
     void useImage(const TMaterialSource* material);
     void pointInstances(const GlMesh& mesh, std::size_t first);
+    void leaveOutHiddenTriangles(const RenderList& list);
     void copyToWindow(GLuint texture, int x, int y, int width, int height, bool topRowFirst, bool blend);
     bool opaqueMaterial(const TMaterialSource* material);
     void checkErrors(const char* where) const;
@@ -121,6 +126,14 @@ private:
     std::vector<OrderedItem> items_;
     std::vector<const GlMesh*> itemMeshes_;
     std::vector<std::size_t> order_;
+    std::vector<Occluder> occluders_;
+    // The triangles kept of the runs that occluders thin out, one after the other, and what the index
+    // buffer holds of them.
+    std::vector<std::uint32_t> keptIndices_, uploadedIndices_, scratchIndices_;
+    GLuint keptIndexBuffer_ = 0;
+    bool leaveOutHidden_ = true;
+    int trianglesLeftOut_ = 0;
+    GLsizeiptr keptIndexCapacity_ = 0;
     std::vector<Instance> instances_;
     std::vector<Batch> batches_;
     // The material whose uniforms are loaded; compared by address and by its image, which can change.
