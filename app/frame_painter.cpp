@@ -55,7 +55,10 @@ void GlFramePainter::drawFrame(TForm& form) {
     if (!window) throw std::logic_error("GlFramePainter::drawFrame(): the form has no window");
     window->makeCurrent();
     window_ = window;
-    if (!renderer_) renderer_ = std::make_unique<GlRenderer>();
+    if (!renderer_) {
+        renderer_ = std::make_unique<GlRenderer>();
+        renderer_->setMeasuring(measuring_);
+    }
 
     const int dw = window->deviceWidth(), dh = window->deviceHeight();
     const float scale = window->deviceScale();
@@ -92,7 +95,12 @@ void GlFramePainter::drawFrame(TForm& form) {
         if (!img.empty())
             renderer_->drawOverlay(img.pixels, img.width, img.height, img.stride, img.x, img.y, overlay->version);
     }
-    if (measuring_) times_ = {t1 - t0, t2 - t1, threadCpuSeconds() - t2};
+    if (measuring_) times_ = {t1 - t0, t2 - t1, threadCpuSeconds() - t2, renderer_->lastPrepareSeconds()};
+}
+
+void GlFramePainter::setMeasuring(bool on) {
+    measuring_ = on;
+    if (renderer_) renderer_->setMeasuring(on);
 }
 
 void GlFramePainter::paintFrame(TForm& form) {

@@ -28,10 +28,11 @@ public:
     // Thread CPU seconds the last frame spent in each part, filled only while measuring (the benchmark):
     // the flame step, scene walk and render list; the 3D picture's submission to GL (the driver's work on
     // this thread included); the 2D bar, redrawn when changed and put over the picture.
+    // `prepare` is the part of `scene` the renderer spends on its own, turning the list into runs.
     struct PhaseTimes {
-        double walk = 0, scene = 0, overlay = 0;
+        double walk = 0, scene = 0, overlay = 0, prepare = 0;
     };
-    void setMeasuring(bool on) { measuring_ = on; }
+    void setMeasuring(bool on);
     const PhaseTimes& lastTimes() const { return times_; }
 
     GlRenderer* renderer() const { return renderer_.get(); }

@@ -193,7 +193,7 @@ int run(const Options& o) {
     for (int i = 0; i < o.warmup; ++i) scene.drawFrame();
     scene.finish();
 
-    std::vector<double> walkMs, sceneMs, overlayMs, uiThreadMs;
+    std::vector<double> walkMs, sceneMs, overlayMs, uiThreadMs, prepareMs, ownMs;
     std::vector<int> drawCalls, sceneRuns;
     std::array<Case, 3> cases = {{
         {"full", [&] {
@@ -204,6 +204,8 @@ int run(const Options& o) {
              walkMs.push_back(t.walk * 1e3);
              sceneMs.push_back(t.scene * 1e3);
              overlayMs.push_back(t.overlay * 1e3);
+             prepareMs.push_back(t.prepare * 1e3);
+             ownMs.push_back((t.walk + t.prepare) * 1e3);
              drawCalls.push_back(painter.renderer()->frameDrawCalls());
              sceneRuns.push_back(painter.renderer()->drawCalls());
          }, {}, {}},
@@ -221,7 +223,9 @@ int run(const Options& o) {
         for (int i = 0; i < 3; ++i) c.draw();
     scene.finish();
     uiThreadMs.clear(), walkMs.clear(), sceneMs.clear(), overlayMs.clear(), drawCalls.clear(), sceneRuns.clear();
+    prepareMs.clear(), ownMs.clear();
 
+    const int uploadsBefore = painter.renderer()->keptUploads();
     painter.setMeasuring(true);
     for (int done = 0, r = 0; done < o.frames; done += o.round, ++r) {
         const int n = std::min(o.round, o.frames - done);
@@ -261,11 +265,17 @@ int run(const Options& o) {
     std::printf("full / floor               %8.3f\n", full / floor);
     std::printf("draw calls per frame       %8.0f (the scene's runs %.0f, the rest the picture's copy and the bar)\n",
                 median(calls), median(runs));
-    std::printf("UI thread CPU per full frame, ms (thread clock):\n");
+    std::printf("globe triangles left out   %8d (kept triangles uploaded again in %d of %d frames)\n",
+                painter.renderer()->trianglesLeftOut(), painter.renderer()->keptUploads() - uploadsBefore,
+                o.frames);
+    std::printf("UI thread CPU per full frame, ms (thread clock, medians):\n");
     std::printf("  flame step + scene walk + render list   %8.4f\n", median(walkMs));
     std::printf("  3D submission (driver's share included) %8.4f\n", median(sceneMs));
+    std::printf("    of which the list turned into runs    %8.4f\n", median(prepareMs));
     std::printf("  bar overlay (driver's share included)   %8.4f\n", median(overlayMs));
     std::printf("  whole frame on the UI thread, present   %8.4f\n", median(uiThreadMs));
+    std::printf("our own code per frame, ms                %8.4f (walk + runs; GL calls not counted)\n",
+                median(ownMs));
     if (!starts.empty()) {
         std::printf("start to first frame, ms  %8.1f (median of %zu fresh starts, %.1f .. %.1f)\n", median(starts),
                     starts.size(), *std::min_element(starts.begin(), starts.end()),

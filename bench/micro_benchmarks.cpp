@@ -7,9 +7,15 @@
 #include <memory>
 
 #include "app/principale.h"
+#include "scene/plane.h"
+#include "scene/sphere.h"
 #include "app/setup.h"
 #include "core/application.h"
 #include "scene/control3d.h"
+#include "scene/gl/draw_order.h"
+#include "scene/gl/mesh_bounds.h"
+#include "scene/gl/occlusion.h"
+#include "scene/mesh.h"
 #include "scene/render_list.h"
 #include "scene/viewport3d.h"
 #include "tests/support/fake_window_system.h"
@@ -97,6 +103,52 @@ void FrameWithFire(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(fire.list.items.size());
 }
 BENCHMARK(FrameWithFire);
+
+// The renderer's own work before it draws, without GL: the drawing order of a full fire, and the globe's
+// triangles checked against the ground for those hidden under it.
+void DrawingOrderFullFire(benchmark::State& state) {
+    Fire fire;
+    fire.frame();
+    std::vector<MeshBounds> bounds;
+    bounds.reserve(fire.list.items.size());
+    std::vector<OrderedItem> items;
+    for (const RenderItem& item : fire.list.items) {
+        bounds.push_back(measureMesh(*item.mesh));
+        items.push_back({&item, &bounds.back(), true});
+    }
+    std::vector<std::size_t> order;
+    for (auto _ : state) {
+        drawingOrder(items, fire.list, order);
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+BENCHMARK(DrawingOrderFullFire);
+
+void GlobeUnderTheGround(benchmark::State& state) {
+    Fire fire;
+    fire.frame();
+    const RenderItem* ground = nullptr;
+    const RenderItem* globe = nullptr;
+    for (const RenderItem& item : fire.list.items) {
+        if (item.mesh == &fire.form->sol->mesh()) ground = &item;
+        if (item.mesh == &fire.form->fond->mesh()) globe = &item;
+    }
+    Occluder o;
+    if (!ground || !globe || !placeOccluder(measureFlatOutline(*ground->mesh), ground->model, o)) {
+        state.SkipWithError("no ground or globe in the frame");
+        return;
+    }
+    const std::vector<Occluder> occluders{o};
+    std::vector<std::uint32_t> kept;
+    for (auto _ : state) {
+        keepUnhidden(*globe->mesh, globe->model, occluders, fire.list, kept);
+        benchmark::DoNotOptimize(kept.data());
+    }
+    state.counters["vertices"] = static_cast<double>(globe->mesh->vertices.size());
+    state.counters["kept"] = static_cast<double>(kept.size() / 3);
+    state.counters["triangles"] = static_cast<double>(globe->mesh->indices.size() / 3);
+}
+BENCHMARK(GlobeUnderTheGround);
 
 }  // namespace
 

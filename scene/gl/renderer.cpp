@@ -1,5 +1,7 @@
 #include "scene/gl/renderer.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -73,6 +75,12 @@ void normalMatrix(const TMatrix3D& model, float out[9]) {
     const float sign = det < 0 ? -1.0f : 1.0f;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) out[i * 3 + j] = sign * c[i][j];
+}
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 }  // namespace
@@ -309,7 +317,15 @@ void GlRenderer::leaveOutHiddenTriangles(const RenderList& list) {
         // item would be drawn over the occluder.
         if (b.count != 1 || !b.zWrite || b.mesh->indexCount < kLeastIndices) continue;
         const std::size_t k = order_[b.first];
-        keepUnhidden(*items_[k].item->mesh, items_[k].item->model, occluders_, list, scratchIndices_);
+        const RenderItem& item = *items_[k].item;
+        // Only occluders of a size to hide a good part of it are worth a look at every vertex: the
+        // flames, for one, hide next to nothing of the globe.
+        const double reach = double(b.mesh->bounds.radius) * stretchBounds(item.model).second;
+        thisItemOccluders_.clear();
+        for (const Occluder& o : occluders_)
+            if (o.extent >= reach / 8) thisItemOccluders_.push_back(o);
+        if (thisItemOccluders_.empty()) continue;
+        keepUnhidden(*item.mesh, item.model, thisItemOccluders_, list, scratchIndices_);
         if (static_cast<GLsizei>(scratchIndices_.size()) == b.mesh->indexCount) continue;
         b.thinned = true;
         b.keptFirst = keptIndices_.size();
@@ -319,13 +335,13 @@ void GlRenderer::leaveOutHiddenTriangles(const RenderList& list) {
     }
     // The hidden part changes only when the view of it does: most frames upload nothing.
     if (keptIndices_.empty() || keptIndices_ == uploadedIndices_) return;
+    ++keptUploads_;
     glBindVertexArray(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, keptIndexBuffer_);
     const auto bytes = static_cast<GLsizeiptr>(keptIndices_.size() * sizeof(std::uint32_t));
-    if (bytes > keptIndexCapacity_) {
-        keptIndexCapacity_ = std::max(bytes, keptIndexCapacity_ * 2);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, keptIndexCapacity_, nullptr, GL_DYNAMIC_DRAW);
-    }
+    keptIndexCapacity_ = std::max(bytes, keptIndexCapacity_);
+    // Orphaned rather than overwritten: the last frame may still be drawing from it.
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, keptIndexCapacity_, nullptr, GL_DYNAMIC_DRAW);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, bytes, keptIndices_.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     uploadedIndices_ = keptIndices_;
@@ -336,6 +352,7 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
     if (list.width <= 0 || list.height <= 0) return;  // a minimised window has nothing to show
     ++frame_;
     materialValid_ = false;
+    const double started = measuring_ ? threadCpuSeconds() : 0;
 
     // The items worth drawing, with their uploads, in the order they are drawn.
     items_.clear();
@@ -373,6 +390,7 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
         }
     }
     leaveOutHiddenTriangles(list);
+    if (measuring_) prepareSeconds_ = threadCpuSeconds() - started;
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance));

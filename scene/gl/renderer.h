@@ -68,6 +68,13 @@ public:
     // on by default, off draws every triangle, for comparing. How many the last drawScene left out.
     void setLeaveOutHidden(bool on) { leaveOutHidden_ = on; }
     int trianglesLeftOut() const { return trianglesLeftOut_; }
+    // How many times the kept triangles had to be uploaded again since the renderer was made.
+    int keptUploads() const { return keptUploads_; }
+    // Thread CPU seconds the last drawScene spent turning the list into runs (order, instances, hidden
+    // triangles) before any drawing, measured only while asked (the benchmark): the renderer's own work,
+    // apart from the driver's.
+    void setMeasuring(bool on) { measuring_ = on; }
+    double lastPrepareSeconds() const { return prepareSeconds_; }
     int samples() const { return target_.samples(); }
     const GlMeshCache& meshes() const { return meshes_; }
     const GlTextureCache& textures() const { return textures_; }
@@ -126,13 +133,16 @@ private:
     std::vector<OrderedItem> items_;
     std::vector<const GlMesh*> itemMeshes_;
     std::vector<std::size_t> order_;
-    std::vector<Occluder> occluders_;
+    std::vector<Occluder> occluders_, thisItemOccluders_;
     // The triangles kept of the runs that occluders thin out, one after the other, and what the index
     // buffer holds of them.
     std::vector<std::uint32_t> keptIndices_, uploadedIndices_, scratchIndices_;
     GLuint keptIndexBuffer_ = 0;
     bool leaveOutHidden_ = true;
+    bool measuring_ = false;
+    double prepareSeconds_ = 0;
     int trianglesLeftOut_ = 0;
+    int keptUploads_ = 0;
     GLsizeiptr keptIndexCapacity_ = 0;
     std::vector<Instance> instances_;
     std::vector<Batch> batches_;
