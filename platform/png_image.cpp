@@ -52,9 +52,15 @@ void onWarning(png_structp png, png_const_charp message) {
 // Reads the header and asks libpng to deliver 8-bit RGBA whatever the stored format. The setjmp target must
 // live in a frame that is still active when libpng jumps, and this frame holds no objects with destructors.
 // Returns false after an error, with the message in the Source.
-bool readHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height) {
+bool readHeader(png_structp png, png_infop info, std::size_t fileSize, png_uint_32* width, png_uint_32* height) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
+    // Deflate shrinks data at most 1032 to 1, so a file too short for the rows its header claims is damaged. This
+    // is checked before the pixels are allocated: a forged header must not cost a gigabyte.
+    const std::uint64_t bitsPerPixel = std::uint64_t(png_get_channels(png, info)) * png_get_bit_depth(png, info);
+    const std::uint64_t storedRow = (png_get_image_width(png, info) * bitsPerPixel + 7) / 8 + 1;
+    if (storedRow * png_get_image_height(png, info) / 1032 > fileSize)
+        png_error(png, "image data too short for the size in IHDR");
     png_set_expand(png);          // palette to RGB, grey below 8 bits to 8, tRNS to an alpha channel
     png_set_scale_16(png);        // 16 bits to 8, rounded
     png_set_gray_to_rgb(png);
@@ -97,10 +103,14 @@ Image decodePng(std::span<const std::uint8_t> bytes, std::string_view what) {
     }
     png_set_read_fn(png, &src, readBytes);
     png_set_user_limits(png, kMaxSide, kMaxSide);
+    // A texture needs only IHDR, PLTE, tRNS, IDAT and IEND; every other chunk is skipped unread. Handled, a damaged
+    // text or profile chunk has libpng allocate and clear whatever length it claims, up to 2 GiB, before the
+    // missing data is noticed.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 
     png_uint_32 width = 0;
     png_uint_32 height = 0;
-    if (!readHeader(png, info, &width, &height)) throw failure(what, src);
+    if (!readHeader(png, info, bytes.size(), &width, &height)) throw failure(what, src);
 
     Image image;
     image.width = static_cast<int>(width);
