@@ -4,6 +4,11 @@
 // turning on a virtual clock 10 ms a frame), interleaved in rounds with the two reference frames on the
 // same window, and prints per-case medians. The last line is "fps=<number> ms_per_frame=<number>" for the
 // full frame. Exit status: 0 done, 1 failed, 2 a wrong option.
+//
+// Our own CPU per frame is read with the thread clock around code that makes no GL call: the flame step,
+// scene walk and render list (the painter), and the renderer turning the list into runs. The GL calls are
+// timed apart, since llvmpipe shades vertices and bins triangles on the calling thread inside them: that
+// time is the driver's as much as ours. Its rasteriser threads show only in the process CPU column.
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -263,8 +268,8 @@ int run(const Options& o) {
     }
     std::printf("\nfull / one-layer           %8.3f\n", full / oneLayer);
     std::printf("full / floor               %8.3f\n", full / floor);
-    std::printf("draw calls per frame       %8.0f (the scene's runs %.0f, the rest the picture's copy and the bar)\n",
-                median(calls), median(runs));
+    // Beyond the scene's runs: the bar, and the picture's copy when it cannot be resolved into the window.
+    std::printf("draw calls per frame       %8.0f (the scene's runs %.0f, the rest 2D)\n", median(calls), median(runs));
     std::printf("globe triangles left out   %8d (kept triangles uploaded again in %d of %d frames)\n",
                 painter.renderer()->trianglesLeftOut(), painter.renderer()->keptUploads() - uploadsBefore,
                 o.frames);
