@@ -433,7 +433,6 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
     state_.depthWrite = 1;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    glDepthFunc(GL_LEQUAL);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // The projection maps the scene as GL expects (window rows from the bottom, y up), so a triangle that
     // appears clockwise on screen is clockwise to GL too: those are the front faces.
@@ -450,7 +449,13 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
     setLights(list);
     sceneMaterialValid_ = false;
 
+    // A first run that is one flat item (the ground) meets only the cleared depth, which every fragment
+    // passes, and its own fragments at a sample all have the same depth, which "less or equal" lets
+    // through: testing "always" gives the same pixels without reading the depth buffer.
+    const bool flatFirst = !batches_.empty() && batches_.front().count == 1 && batches_.front().mesh->outline.covers;
+    glDepthFunc(flatFirst ? GL_ALWAYS : GL_LEQUAL);
     for (const Batch& b : batches_) {
+        if (flatFirst && &b == &batches_.front() + 1) glDepthFunc(GL_LEQUAL);
         setCull(!b.twoSide);
         setDepth(b.zWrite);
         setBlend(b.blend);

@@ -185,6 +185,50 @@ TEST_F(FrameShortcutsTest, ImageAndLitItemsTakeTurnsWithTheirOwnLooks) {
     }
 }
 
+TEST_F(FrameShortcutsTest, FirstRunKeepsTheNearestUnlessFlat) {
+    // The first run is drawn without reading the depth buffer only when it is one flat item: within any
+    // other first run the nearest surface must still win, whatever its place in the run.
+    const TPoint3D nearCentre = cameraForward() * -2.0f, farCentre{0, 0, 0};
+    // One mesh of two squares, the near one first: lit from the camera's side on the near square only.
+    const Mesh nearSquare = facingQuad(nearCentre, 1, -cameraForward());
+    const Mesh farSquare = facingQuad(farCentre, 3, cameraForward());
+    Mesh both = nearSquare;
+    for (const MeshVertex& v : farSquare.vertices) both.vertices.push_back(v);
+    for (std::uint32_t i : farSquare.indices) both.indices.push_back(i + 4);
+    both.id = Mesh::nextId();
+    TLightMaterialSource lit;
+    lit.setEmissive(0xFF000000);
+    lit.setAmbient(0xFF000000);
+    lit.setDiffuse(0xFFFFFFFF);
+    lit.setSpecular(0x00000000);
+    RenderLight light;
+    light.direction = cameraForward();
+    {
+        SCOPED_TRACE("one item of two squares");
+        RenderList list = cameraList();
+        list.lights.push_back(light);
+        list.items.push_back(item(both, &lit));
+        const Pixels p = draw(harness(), list);
+        EXPECT_GT(p.at(227, 296).r, 200);  // the near square, lit
+    }
+    {
+        // Two instances of one square: the half-transparent near one first, the opaque far one after.
+        SCOPED_TRACE("two instances of one square");
+        const Mesh square = facingQuad({0, 0, 0}, 1);
+        RenderList list = cameraList();
+        RenderItem nearItem = item(square, nullptr, TMatrix3D::translation(nearCentre));
+        nearItem.opacity = 0.5f;
+        list.items.push_back(nearItem);
+        list.items.push_back(item(square, nullptr, TMatrix3D::scaling({3, 3, 3})));
+        GlRenderer& r = harness().use(list.width, list.height);
+        r.render(list, kBackground);
+        ASSERT_EQ(r.drawCalls(), 1);
+        // Half white over the transparent picture, over the background: the far square stays hidden.
+        expectColor(Pixels{list.width, list.height, r.readPixels(0, 0, list.width, list.height)}.at(227, 296),
+                    168, 168, 168);
+    }
+}
+
 TEST_F(FrameShortcutsTest, OverlayIsUploadedAgainOnlyUnderANewVersion) {
     GlRenderer& r = harness().use(kWidth, kHeight);
     std::uint8_t pixel[] = {0, 0, 255, 255};  // opaque red, B G R A
