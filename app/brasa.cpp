@@ -10,6 +10,7 @@
 #include "app/principale.h"
 #include "app/setup.h"
 #include "assets/embedded.h"
+#include "platform/image_preloader.h"
 #include "platform/png_image.h"
 #include "controls/input.h"
 #include "core/application.h"
@@ -19,6 +20,8 @@
 int main(int, char**) {
     using namespace brasa;
     try {
+        // Decoded on a worker while the main thread opens the display and loads the GL driver.
+        const std::unique_ptr<ImagePreloader> images = decodeFormImagesAhead();
         // The run-time's part: the one random generator, seeded from the high-resolution clock.
         UniformRandom random(
             static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
@@ -34,7 +37,7 @@ int main(int, char**) {
         // Declared after the application so they go first, while the window and its GL context still exist.
         GlFramePainter painter;
         FormInput input;
-        setUpApplication(Application);
+        setUpApplication(Application, images.get());
         Application.setPainter(&painter);
         Application.setInputHandler(&input);
 

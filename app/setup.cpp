@@ -1,16 +1,50 @@
 #include "app/setup.h"
 
+#include <algorithm>
+
 #include "assets/embedded.h"
 #include "controls/classes.h"
 #include "core/application.h"
+#include "core/description_reader.h"
+#include "platform/image_preloader.h"
 #include "scene/scene_classes.h"
 
 namespace brasa {
 
-void setUpApplication(TApplication& app) {
+namespace {
+
+void collectImages(const std::vector<DescriptionNode>& nodes, std::vector<std::string>& out) {
+    for (const DescriptionNode& node : nodes) {
+        for (const auto& p : node.properties) {
+            const std::string& name = p.value.text;
+            if (p.value.kind == PropertyValue::Kind::Asset && name.size() > 4 &&
+                name.compare(name.size() - 4, 4, ".png") == 0 && std::find(out.begin(), out.end(), name) == out.end())
+                out.push_back(name);
+        }
+        collectImages(node.children, out);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> imagesNamedIn(std::string_view description, std::string_view what) {
+    std::vector<std::string> names;
+    collectImages(parseDescription(description, what), names);
+    return names;
+}
+
+std::unique_ptr<ImagePreloader> decodeFormImagesAhead() {
+    const auto text = assets::find("principale.brasa");
+    return std::make_unique<ImagePreloader>(
+        imagesNamedIn(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), "principale.brasa"),
+        [](const std::string& name) { return assets::find(name); });
+}
+
+void setUpApplication(TApplication& app, ImagePreloader* images) {
     registerSceneClasses(app.classes());
     registerControlClasses(app.classes());
     app.assets = [](const std::string& name) { return assets::find(name); };
+    if (images) app.images = [images](const std::string& name) { return images->image(name); };
 }
 
 }  // namespace brasa

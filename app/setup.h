@@ -1,10 +1,25 @@
 #pragma once
 // What every host of the main form does first: the classes its description names and its embedded files.
 
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace brasa {
 
 class TApplication;
+class ImagePreloader;
 
-void setUpApplication(TApplication& app);
+// Starts decoding, on a worker thread, the embedded PNG files the main form's description names, so that
+// they are ready by the time the form is read. Call it first thing, before opening the window system.
+std::unique_ptr<ImagePreloader> decodeFormImagesAhead();
+
+// The PNG files (asset("….png") values) a description names, in the order it names them, each once.
+// Throws the parser's DescriptionError on a description it cannot read.
+std::vector<std::string> imagesNamedIn(std::string_view description, std::string_view what);
+
+// `images`, when given, serves the form's images decoded ahead; it must outlive the form's loading.
+void setUpApplication(TApplication& app, ImagePreloader* images = nullptr);
 
 }  // namespace brasa

@@ -8,6 +8,7 @@
 #include "app/principale.h"
 #include "app/setup.h"
 #include "core/application.h"
+#include "platform/image_preloader.h"
 #include "platform/sdl_window_system.h"
 #include "scene/material.h"
 
@@ -15,16 +16,19 @@ namespace brasa::bench {
 
 BenchScene::BenchScene(std::uint64_t seed) : clock_(0), random_(seed) {
     try {
+        // As the program starts: the images decode while the window system and the driver come up.
+        const std::unique_ptr<ImagePreloader> images = decodeFormImagesAhead();
         windows_ = std::make_unique<SdlWindowSystem>(1.0f);
         app_ = std::make_unique<TApplication>(*windows_, clock_, random_);
         // The clock is ticked once per frame here; nothing waits for the animation timer's events.
         app_->animationClock().onActiveChanged = nullptr;
         painter_ = std::make_unique<GlFramePainter>();
-        setUpApplication(*app_);
+        setUpApplication(*app_, images.get());
         app_->setPainter(painter_.get());
         app_->Initialize();
         app_->CreateForm(fPrincipale);
         app_->createForms();
+        app_->images = nullptr;  // the preloader goes at the end of this block
         if (!fPrincipale) throw std::logic_error("BenchScene: the main form was not created");
         fPrincipale->show();
         app_->animationClock().tick();

@@ -29,7 +29,7 @@ private:
     void resolve();
 
     GLuint program_ = 0, vertexArray_ = 0, texture_ = 0;
-    GLuint framebuffer_ = 0, color_ = 0, depthStencil_ = 0;
+    GLuint framebuffer_ = 0, color_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0;
 };
 

@@ -92,6 +92,8 @@ public:
     // The embedded files the descriptions refer to (asset("name")).
     std::function<std::span<const std::uint8_t>(const std::string&)> assets;
     std::span<const std::uint8_t> asset(const std::string& name);
+    // Embedded images decoded ahead (optional): null for a name it does not hold.
+    std::function<std::shared_ptr<const Image>(const std::string&)> images;
     void setPainter(FramePainter* p);
     FramePainter* painter() const { return painter_; }
     void setInputHandler(InputHandler* h) { input_ = h; }

@@ -2,6 +2,7 @@
 // The component tree: ownership (who frees whom) and the parent/children tree (who draws and lays out whom).
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ class TComponent;
 class TFmxObject;
 class AnimationClock;
 class TimerHost;
+struct Image;
 
 // What a component may ask of the reader while its stored properties are applied.
 class LoadContext {
@@ -28,6 +30,9 @@ public:
     virtual Method findMethod(const std::string& name) = 0;
     // The bytes of an embedded file.
     virtual std::span<const std::uint8_t> asset(const std::string& name) = 0;
+    // The embedded image `name` already decoded by whoever hosts the load (decoded ahead, while the window
+    // opened), or null: the component then decodes asset(name) itself.
+    virtual std::shared_ptr<const Image> image(const std::string&) { return nullptr; }
 };
 
 // Base of everything the description can create: a name, an owner that frees it, owned components.

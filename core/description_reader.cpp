@@ -261,6 +261,17 @@ public:
         }
     }
 
+    std::shared_ptr<const Image> image(const std::string& name) override {
+        if (!r_.images_) return nullptr;
+        try {
+            return r_.images_(name);
+        } catch (const DescriptionError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw DescriptionError(e.what());
+        }
+    }
+
     [[noreturn]] void fail(int line, const std::string& where, const std::string& msg) const {
         throw DescriptionError("DescriptionReader::read(): " + std::string(what_) + " line " + std::to_string(line) +
                                ": " + where + msg);

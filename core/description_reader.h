@@ -16,6 +16,7 @@
 // is read; then every component's loaded() runs, in creation order.
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ public:
     using MethodFinder = std::function<LoadContext::Method(const std::string&)>;
     // Called as each component is created, before its properties (e.g. to fill the form's fields).
     using CreatedHook = std::function<void(TComponent*)>;
+    // Embedded images decoded ahead of the load; may answer null for a name it does not hold.
+    using ImageSource = std::function<std::shared_ptr<const Image>(const std::string&)>;
 
     DescriptionReader(const ClassRegistry& classes, AssetProvider assets, MethodFinder methods = {},
                       CreatedHook created = {});
@@ -60,12 +63,15 @@ public:
     std::vector<TFmxObject*> readObjects(const std::vector<DescriptionNode>& nodes, std::string_view what,
                                          TComponent* owner = nullptr);
 
+    void setImageSource(ImageSource images) { images_ = std::move(images); }
+
 private:
     class Context;
     const ClassRegistry& classes_;
     AssetProvider assets_;
     MethodFinder methods_;
     CreatedHook created_;
+    ImageSource images_;
 };
 
 }  // namespace brasa

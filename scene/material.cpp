@@ -6,7 +6,9 @@ void TMaterialSource::setProperty(const std::string& name, const PropertyValue& 
     if (name == "Texture") {
         if (value.kind != PropertyValue::Kind::Asset)
             throw DescriptionError("expected an embedded image asset(\"name.png\"), found " + value.describe());
-        setTexture(std::make_shared<const Image>(decodePng(ctx.asset(value.text), value.text)));
+        std::shared_ptr<const Image> image = ctx.image(value.text);
+        if (!image) image = std::make_shared<const Image>(decodePng(ctx.asset(value.text), value.text));
+        setTexture(std::move(image));
     } else {
         TFmxObject::setProperty(name, value, ctx);
     }

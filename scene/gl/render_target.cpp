@@ -26,10 +26,10 @@ GlRenderTarget::~GlRenderTarget() { release(); }
 void GlRenderTarget::release() {
     glDeleteFramebuffers(1, &msFramebuffer_);
     glDeleteRenderbuffers(1, &msColor_);
-    glDeleteRenderbuffers(1, &msDepthStencil_);
+    glDeleteRenderbuffers(1, &msDepth_);
     glDeleteFramebuffers(1, &resolvedFramebuffer_);
     glDeleteTextures(1, &resolvedTexture_);
-    msFramebuffer_ = msColor_ = msDepthStencil_ = resolvedFramebuffer_ = resolvedTexture_ = 0;
+    msFramebuffer_ = msColor_ = msDepth_ = resolvedFramebuffer_ = resolvedTexture_ = 0;
     width_ = height_ = 0;
 }
 
@@ -45,15 +45,15 @@ void GlRenderTarget::resize(int width, int height) {
     glGenRenderbuffers(1, &msColor_);
     glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
-    glGenRenderbuffers(1, &msDepthStencil_);
-    glBindRenderbuffer(GL_RENDERBUFFER, msDepthStencil_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, width, height);
+    glGenRenderbuffers(1, &msDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, kDepthFormat, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
 
     glGenFramebuffers(1, &msFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, msFramebuffer_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepthStencil_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
     checkComplete("multisampled", width, height);
 
     glGenTextures(1, &resolvedTexture_);

@@ -10,6 +10,9 @@ class GlRenderTarget {
 public:
     // Samples per pixel asked for; fewer when the driver offers fewer.
     static constexpr int kSamples = 4;
+    // Depth alone, 24 bits: nothing draws with a stencil, and without one beside it the driver writes depth
+    // samples without keeping the other 8 bits of each word.
+    static constexpr GLenum kDepthFormat = GL_DEPTH_COMPONENT24;
 
     GlRenderTarget() = default;
     ~GlRenderTarget();
@@ -36,7 +39,7 @@ private:
     void release();
 
     int width_ = 0, height_ = 0, samples_ = 0;
-    GLuint msFramebuffer_ = 0, msColor_ = 0, msDepthStencil_ = 0;
+    GLuint msFramebuffer_ = 0, msColor_ = 0, msDepth_ = 0;
     GLuint resolvedFramebuffer_ = 0, resolvedTexture_ = 0;
 };
 

@@ -428,10 +428,9 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
     }
     glClearColor(start.r, start.g, start.b, start.a);
     glClearDepth(1.0);
-    glClearStencil(0);
     glDepthMask(GL_TRUE);
     state_.depthWrite = 1;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // The projection maps the scene as GL expects (window rows from the bottom, y up), so a triangle that

@@ -58,7 +58,9 @@ TEST_F(Flames, FireFillsOneFlamePerFrameUpTo98) {
         drawFrame();
         const int expected = std::min(frameNo, 98);
         ASSERT_EQ(static_cast<int>(flames(*form).size()), expected) << "frame " << frameNo;
-        if (frameNo >= 99) ASSERT_EQ(form->dmyBrasa->childrenCount(), 101);
+        if (frameNo >= 99) {
+            ASSERT_EQ(form->dmyBrasa->childrenCount(), 101);
+        }
     }
     // The logs never move or shrink.
     EXPECT_EQ(form->buche1->position(), (TPoint3D{0, -0.5f, 0}));
