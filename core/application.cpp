@@ -72,11 +72,11 @@ void TApplication::Run() {
 
 bool TApplication::processMessages(bool wait) {
     WindowEvent e;
-    const bool paintPending = mainForm_ && mainForm_->paintRequested() && !minimized_;
+    const bool paintPending = mainForm_ && mainForm_->paintRequested() && onScreen();
     if (wait && !paintPending && !animations_.hasPendingReleases()) dispatch(windows_.waitEvent());
     while (!terminated_ && windows_.pollEvent(e)) dispatch(e);
     animations_.releaseFinished();
-    if (!terminated_ && mainForm_ && !minimized_) {
+    if (!terminated_ && mainForm_ && onScreen()) {
         try {
             mainForm_->paintIfRequested();
         } catch (const std::exception& ex) {
@@ -100,6 +100,11 @@ void TApplication::dispatch(const WindowEvent& e) {
         case K::Minimized: minimized_ = true; break;
         case K::Restored:
             minimized_ = false;
+            if (mainForm_) mainForm_->invalidate();
+            break;
+        case K::Hidden: hidden_ = true; break;
+        case K::Shown:
+            hidden_ = false;
             if (mainForm_) mainForm_->invalidate();
             break;
         case K::Timer:

@@ -119,7 +119,11 @@ private:
     FramePainter* painter_ = nullptr;
     InputHandler* input_ = nullptr;
     bool terminated_ = false;
+    // A window nobody can see is not drawn: frames would cost the processor for nothing. The animations
+    // go on by their clock, so the picture is up to date when the window comes back.
     bool minimized_ = false;
+    bool hidden_ = false;
+    bool onScreen() const { return !minimized_ && !hidden_; }
     long long framesPainted_ = 0;
     int nextTimerId_ = 100;
     std::map<int, std::function<void()>> timers_;

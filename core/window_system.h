@@ -22,6 +22,8 @@ struct WindowEvent {
         Exposed,      // the system wants the content painted again
         Minimized,
         Restored,
+        Hidden,       // taken off the screen (unmapped: iconified, on another desktop)
+        Shown,        // back on the screen
         Activated,    // the window became the active one
         Deactivated,
         MouseMove,    // x, y logical client coordinates

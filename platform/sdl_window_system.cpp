@@ -298,6 +298,8 @@ bool SdlWindowSystem::translate(const SDL_Event& e, WindowEvent& out) {
         case SDL_WINDOWEVENT_EXPOSED: out.kind = Kind::Exposed; return true;
         case SDL_WINDOWEVENT_MINIMIZED: out.kind = Kind::Minimized; return true;
         case SDL_WINDOWEVENT_RESTORED: out.kind = Kind::Restored; return true;
+        case SDL_WINDOWEVENT_HIDDEN: out.kind = Kind::Hidden; return true;
+        case SDL_WINDOWEVENT_SHOWN: out.kind = Kind::Shown; return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = Kind::Activated; return true;
         case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = Kind::Deactivated; return true;
         default: return false;

@@ -110,16 +110,35 @@ TEST_F(AppFixture, AnErrorInAPaintShowsTheBoxAndTheLoopGoesOn) {
     EXPECT_EQ(painter.frames, 2);
 }
 
-TEST_F(AppFixture, MinimisedWindowIsNotPainted) {
+TEST_F(AppFixture, AWindowOffTheScreenIsNotPaintedUntilItIsBack) {
+    using K = WindowEvent::Kind;
     app.CreateForm(TTestForm::reference);
     app.createForms();
-    windows.events.push_back(event(WindowEvent::Kind::Minimized));
-    app.mainForm()->invalidate();
-    app.processMessages(false);
-    EXPECT_EQ(painter.frames, 0);
-    windows.events.push_back(event(WindowEvent::Kind::Restored));
-    app.processMessages(false);
-    EXPECT_EQ(painter.frames, 1);
+    const struct {
+        const char* name;
+        std::vector<K> away, back;
+    } rows[] = {
+        {"minimised", {K::Minimized}, {K::Restored}},
+        {"unmapped", {K::Hidden}, {K::Shown}},
+        // Iconified on X11: unmapped and minimised; back only when both are undone, in either order.
+        {"iconified, restored then mapped", {K::Hidden, K::Minimized}, {K::Restored, K::Shown}},
+        {"iconified, mapped then restored", {K::Minimized, K::Hidden}, {K::Shown, K::Restored}},
+    };
+    int frames = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (K k : row.away) windows.events.push_back(event(k));
+        app.mainForm()->invalidate();
+        app.processMessages(false);
+        EXPECT_EQ(painter.frames, frames);
+        for (std::size_t i = 0; i < row.back.size(); ++i) {
+            windows.events.push_back(event(row.back[i]));
+            app.processMessages(false);
+            // Drawn once the last reason is gone, without waiting for the next tick.
+            EXPECT_EQ(painter.frames, i + 1 == row.back.size() ? frames + 1 : frames) << "after event " << i;
+        }
+        frames = painter.frames;
+    }
 }
 
 TEST_F(AppFixture, ControlTimersAreServedThroughTheLoopAndMayStopThemselves) {

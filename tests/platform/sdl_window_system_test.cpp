@@ -285,6 +285,8 @@ TEST_F(SdlWindowSystemTest, WindowEventsAreTranslatedToLogicalPixels) {
         {"exposed", windowEvent(SDL_WINDOWEVENT_EXPOSED), KMOD_NONE, ev(Kind::Exposed)},
         {"minimized", windowEvent(SDL_WINDOWEVENT_MINIMIZED), KMOD_NONE, ev(Kind::Minimized)},
         {"restored", windowEvent(SDL_WINDOWEVENT_RESTORED), KMOD_NONE, ev(Kind::Restored)},
+        {"hidden", windowEvent(SDL_WINDOWEVENT_HIDDEN), KMOD_NONE, ev(Kind::Hidden)},
+        {"shown", windowEvent(SDL_WINDOWEVENT_SHOWN), KMOD_NONE, ev(Kind::Shown)},
         {"focus gained", windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), KMOD_NONE, ev(Kind::Activated)},
         {"focus lost", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), KMOD_NONE, ev(Kind::Deactivated)},
         {"mouse move", motion(150, 300), KMOD_NONE, pointer(Kind::MouseMove, 100, 200, 0, 0)},

@@ -103,7 +103,7 @@ TEST_F(FrameError, LeavesTheRendererAsItWas) {
 
 struct Minimised : ::testing::Test, OffscreenApp {};
 
-TEST_F(Minimised, DrawsNothingWhileTheTurnGoesOnAndDrawsAgainOnceRestored) {
+TEST_F(Minimised, DrawsNothingWhileTheTurnGoesOnAndDrawsAgainOnceBack) {
     // The scene turns once every 20 s on the animation clock: 18 degrees a second.
     const auto turn = [this] { return static_cast<double>(form->dmyScene->rotationAngle().Y); };
     const auto turnedBy = [](double from, double to) { return std::fmod(to - from + 360.0, 360.0); };
@@ -112,17 +112,21 @@ TEST_F(Minimised, DrawsNothingWhileTheTurnGoesOnAndDrawsAgainOnceRestored) {
 
     struct Row {
         const char* name;
+        K away, back;
         int ticks;
         double seconds;  // per tick
     };
-    // Steady ticks, and a loop that falls behind (one late tick after a long sleep).
-    const Row rows[] = {{"1 s of steady ticks", 100, 0.010}, {"one tick 7.5 s late", 1, 7.5}};
+    // Minimised or unmapped; steady ticks, and a loop that falls behind (one late tick after a long sleep).
+    const Row rows[] = {{"minimised, 1 s of steady ticks", K::Minimized, K::Restored, 100, 0.010},
+                        {"minimised, one tick 7.5 s late", K::Minimized, K::Restored, 1, 7.5},
+                        {"unmapped, 1 s of steady ticks", K::Hidden, K::Shown, 100, 0.010},
+                        {"unmapped, one tick 7.5 s late", K::Hidden, K::Shown, 1, 7.5}};
     double angle = turn();
     long long frames = app->framesPainted();
     int children = hearthChildren(*this);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        send(K::Minimized);
+        send(row.away);
         for (int i = 0; i < row.ticks; ++i) tick(row.seconds);
         // Asked for, but not drawn: the fire holds still, the turn does not.
         EXPECT_TRUE(form->paintRequested());
@@ -130,8 +134,8 @@ TEST_F(Minimised, DrawsNothingWhileTheTurnGoesOnAndDrawsAgainOnceRestored) {
         EXPECT_EQ(hearthChildren(*this), children);
         EXPECT_NEAR(turnedBy(angle, turn()), std::fmod(18.0 * row.ticks * row.seconds, 360.0), 1e-3);
 
-        // Restored, the window is drawn at once and then on every tick.
-        send(K::Restored);
+        // Back, the window is drawn at once and then on every tick.
+        send(row.back);
         EXPECT_EQ(app->framesPainted(), frames + 1);
         for (int i = 0; i < 10; ++i) tick();
         EXPECT_EQ(app->framesPainted(), frames + 11);
