@@ -3,6 +3,7 @@
 # closing through the window manager's protocol.
 # Usage: window_test.sh BRASA X11_CLOSE
 set -euo pipefail
+source "$(dirname "$0")/../support/virtual_display.sh"
 brasa=$1
 x11close=$2
 work=$(mktemp -d)
@@ -17,12 +18,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # A private X server on the first free display number.
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-unset SDL_VIDEODRIVER
+start_virtual_display "$work" 1024x768
 
 "$brasa" >"$work/brasa.log" 2>&1 &
 app_pid=$!

@@ -5,6 +5,7 @@
 # when no window manager is installed: without one nothing can minimise a window.
 # Usage: minimise_test.sh BRASA
 set -euo pipefail
+source "$(dirname "$0")/../support/virtual_display.sh"
 brasa=$(realpath "$1")
 command -v openbox >/dev/null || { echo "SKIP: no window manager (the openbox package)"; exit 77; }
 work=$(mktemp -d)
@@ -20,18 +21,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-[ -s "$work/displayfd" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-HOME="$work" openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm_pid=$!
-sleep 0.5
+start_virtual_display "$work" 1024x768
+start_window_manager "$work"
 
 "$brasa" >"$work/brasa.log" 2>&1 &
 app_pid=$!

@@ -16,6 +16,7 @@
 # Finally a WM_DELETE_WINDOW request must end the program with status 0.
 # Usage: soak_test.sh BRASA X11_CLOSE
 set -euo pipefail
+source "$(dirname "$0")/../support/virtual_display.sh"
 brasa=$(realpath "$1")
 x11close=$(realpath "$2")
 duration=${BRASA_SOAK_SECONDS:-60}
@@ -47,22 +48,11 @@ fail() {
 RANDOM=$seed
 echo "soak: ${duration} s, seed $seed (BRASA_SOAK_SEED=$seed repeats the choices)"
 
-# A private X server on the first free display number, large enough for windows bigger than the designed one.
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-[ -s "$work/displayfd" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+# A private X server, large enough for windows bigger than the designed one.
+start_virtual_display "$work" 1920x1200
 
 # Minimising needs a window manager to iconify the window; without one that part of the input is left out.
-if command -v openbox >/dev/null; then
-    HOME="$work" openbox --sm-disable >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    sleep 0.5
+if start_window_manager "$work"; then
     echo "window manager: openbox"
 else
     echo "window manager: none (install openbox to soak minimise and restore too)"

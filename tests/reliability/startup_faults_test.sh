@@ -3,6 +3,7 @@
 # non-zero status, promptly, without dying of a signal (no crash, no core dump) and without a window left behind.
 # Usage: startup_faults_test.sh BRASA no-display|dead-display|no-gl33
 set -euo pipefail
+source "$(dirname "$0")/../support/virtual_display.sh"
 brasa=$(realpath "$1")
 mode=$2
 work=$(mktemp -d)
@@ -35,12 +36,7 @@ dead-display)
 no-gl33)
     # A private X server whose OpenGL stops at 2.1: the driver itself says so, and with GLSL 1.20 the
     # shading language agrees.
-    exec 3<> "$work/displayfd"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-    [ -s "$work/displayfd" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$work/displayfd")"
+    start_virtual_display "$work" 1024x768
     export MESA_GL_VERSION_OVERRIDE=2.1 MESA_GLSL_VERSION_OVERRIDE=120
     expect='OpenGL 3\.3'
     ;;

@@ -1,0 +1,28 @@
+# Sourced by the tests that run the real program in a virtual X server. Each function leaves the pid of what it
+# started in a variable (xvfb_pid, wm_pid) for the caller's cleanup to kill, and calls the caller's fail().
+
+# A private Xvfb on the first free display number, screen SIZE (e.g. 1024x768), logging into WORK. Sets DISPLAY
+# and a private XDG_RUNTIME_DIR, and leaves out what would send SDL elsewhere.
+# Usage: start_virtual_display WORK SIZE
+start_virtual_display() {
+    local work=$1 size=$2
+    exec 3<> "$work/displayfd"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
+    [ -s "$work/displayfd" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$work/displayfd")"
+    mkdir -p -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR="$work/runtime"
+    unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+}
+
+# openbox on that display, with WORK as its home; returns 1 when it is not installed.
+# Usage: start_window_manager WORK
+start_window_manager() {
+    local work=$1
+    command -v openbox >/dev/null || return 1
+    HOME="$work" openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 0.5
+}
