@@ -5,12 +5,9 @@
 
 #include <memory>
 
-#include "core/clock.h"
+#include "app/clocked_form.h"
 
 namespace brasa {
-class SdlWindowSystem;
-class TApplication;
-class GlFramePainter;
 class NativeWindow;
 struct Image;
 }  // namespace brasa
@@ -35,17 +32,13 @@ public:
     // Waits until the GL work asked for so far is done: the driver draws on threads of its own.
     void finish();
 
-    GlFramePainter& painter() { return *painter_; }
+    GlFramePainter& painter() { return form_.painter(); }
     NativeWindow& window();
     const Image& backgroundImage() const;
     const char* videoDriver() const;
 
 private:
-    ManualClock clock_;
-    UniformRandom random_;
-    std::unique_ptr<SdlWindowSystem> windows_;
-    std::unique_ptr<TApplication> app_;
-    std::unique_ptr<GlFramePainter> painter_;
+    ClockedForm form_;
 };
 
 }  // namespace brasa::bench

@@ -2,14 +2,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <stdexcept>
 
 #include "app/frame_painter.h"
 #include "app/principale.h"
-#include "app/setup.h"
 #include "controls/track_bar.h"
-#include "core/application.h"
-#include "platform/sdl_window_system.h"
 #include "scene/gl/renderer.h"
 
 namespace brasa::render {
@@ -25,62 +21,40 @@ double secondsToTurn(double degrees) {
     return d / kDegreesPerSecond;
 }
 
-OffscreenScene::OffscreenScene(const RenderOptions& options)
-    : fps_(options.fps), clock_(0), random_(options.seed) {
-    // SDL reads the driver when it starts; a caller that names one (to watch on a display) keeps it.
+namespace {
+// SDL reads the driver when it starts; a caller that names one (to watch on a display) keeps it.
+float offscreenScale(const RenderOptions& options) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    try {
-        windows_ = std::make_unique<SdlWindowSystem>(static_cast<float>(options.scale));
-        app_ = std::make_unique<TApplication>(*windows_, clock_, random_);
-        // Nothing here waits for the animation timer's events: the clock is ticked once per frame instead.
-        app_->animationClock().onActiveChanged = nullptr;
-        painter_ = std::make_unique<GlFramePainter>();
-        setUpApplication(*app_);
-        app_->setPainter(painter_.get());
-        app_->Initialize();
-        app_->CreateForm(fPrincipale);
-        app_->createForms();
-        if (!fPrincipale) throw std::logic_error("OffscreenScene: the main form was not created");
-
-        fPrincipale->window()->setClientSize(options.width, options.height);
-        fPrincipale->clientResized(options.width, options.height);
-        fPrincipale->TrackBar1->setValue(options.wind);
-
-        // The starting angle, reached before the first flame exists.
-        startSeconds_ = secondsToTurn(options.turn);
-        clock_.set(startSeconds_);
-        app_->animationClock().tick();
-    } catch (...) {
-        painter_.reset();
-        app_.reset();
-        fPrincipale = nullptr;
-        throw;
-    }
+    return static_cast<float>(options.scale);
 }
+}  // namespace
 
-OffscreenScene::~OffscreenScene() {
-    // The painter's GL objects go while the form's window and its context still exist.
-    painter_.reset();
-    app_.reset();
-    fPrincipale = nullptr;
-    windows_.reset();
+OffscreenScene::OffscreenScene(const RenderOptions& options)
+    : fps_(options.fps), form_(offscreenScale(options), options.seed) {
+    TfPrincipale& form = form_.form();
+    form.window()->setClientSize(options.width, options.height);
+    form.clientResized(options.width, options.height);
+    form.TrackBar1->setValue(options.wind);
+
+    // The starting angle, reached before the first flame exists.
+    startSeconds_ = secondsToTurn(options.turn);
+    form_.clock().set(startSeconds_);
+    form_.tick();
 }
 
 RgbPicture OffscreenScene::drawNextFrame(bool readBack) {
     ++framesDrawn_;
     // From the start each time rather than adding 1/fps per frame, so no rounding piles up over long runs.
-    clock_.set(startSeconds_ + framesDrawn_ / fps_);
-    app_->animationClock().tick();
-    app_->animationClock().releaseFinished();
-    painter_->drawFrame(*fPrincipale);
-    app_->countFrame();
+    form_.clock().set(startSeconds_ + framesDrawn_ / fps_);
+    form_.tick();
+    form_.draw();
 
     RgbPicture picture;
     if (!readBack) return picture;
-    NativeWindow* window = fPrincipale->window();
+    NativeWindow* window = form_.form().window();
     picture.width = window->deviceWidth();
     picture.height = window->deviceHeight();
-    const std::vector<std::uint8_t> rgba = painter_->renderer()->readPixels(0, 0, picture.width, picture.height);
+    const std::vector<std::uint8_t> rgba = form_.painter().renderer()->readPixels(0, 0, picture.width, picture.height);
     // The window is opaque on screen whatever its alpha says, so the files keep colour only.
     picture.rgb.resize(rgba.size() / 4 * 3);
     for (std::size_t i = 0, o = 0; i < rgba.size(); i += 4, o += 3) {

@@ -4,15 +4,9 @@
 
 #include <memory>
 
-#include "core/clock.h"
+#include "app/clocked_form.h"
 #include "tools/render/options.h"
 #include "tools/render/png_encoder.h"
-
-namespace brasa {
-class SdlWindowSystem;
-class TApplication;
-class GlFramePainter;
-}  // namespace brasa
 
 namespace brasa::render {
 
@@ -21,7 +15,7 @@ public:
     // Starts SDL (on its offscreen driver unless SDL_VIDEODRIVER already names one), creates the main
     // form at the options' size, scale and wind, and turns the scene to the starting angle.
     explicit OffscreenScene(const RenderOptions& options);
-    ~OffscreenScene();
+    ~OffscreenScene() = default;
     OffscreenScene(const OffscreenScene&) = delete;
     OffscreenScene& operator=(const OffscreenScene&) = delete;
 
@@ -36,11 +30,7 @@ private:
     double startSeconds_ = 0;
     double fps_;
     int framesDrawn_ = 0;
-    ManualClock clock_;
-    UniformRandom random_;
-    std::unique_ptr<SdlWindowSystem> windows_;
-    std::unique_ptr<TApplication> app_;
-    std::unique_ptr<GlFramePainter> painter_;
+    ClockedForm form_;
 };
 
 // The seconds the scene takes to turn by `degrees`, taken modulo a whole turn (the turn loops).

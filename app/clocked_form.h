@@ -1,0 +1,48 @@
+#pragma once
+// ClockedForm: the program's main form in a window of its own, on a clock the caller sets, for tools that draw
+// frames at their own pace instead of the message loop's (the headless renderer, the benchmark). Nothing waits
+// for the animation timer: each frame the caller moves the clock and calls tick().
+
+#include <cstdint>
+#include <memory>
+
+#include "core/clock.h"
+
+namespace brasa {
+
+class SdlWindowSystem;
+class TApplication;
+class GlFramePainter;
+class TfPrincipale;
+
+class ClockedForm {
+public:
+    // Starts SDL (on the driver SDL_VIDEODRIVER names, or SDL's own choice) at `scale` device pixels a logical
+    // one, and creates the main form, hidden, with the clock at 0. Throws what the window system or the form's
+    // loading throws, with nothing left behind.
+    ClockedForm(float scale, std::uint64_t seed);
+    ~ClockedForm();
+    ClockedForm(const ClockedForm&) = delete;
+    ClockedForm& operator=(const ClockedForm&) = delete;
+
+    // Runs the animations at the clock's time as a tick of the message loop would, then frees the finished ones.
+    void tick();
+    // Draws the next frame (flame step, scene walk, picture, bar) without presenting it.
+    void draw();
+
+    ManualClock& clock() { return clock_; }
+    TApplication& application() { return *app_; }
+    SdlWindowSystem& windows() { return *windows_; }
+    const SdlWindowSystem& windows() const { return *windows_; }
+    GlFramePainter& painter() { return *painter_; }
+    TfPrincipale& form();
+
+private:
+    ManualClock clock_;
+    UniformRandom random_;
+    std::unique_ptr<SdlWindowSystem> windows_;
+    std::unique_ptr<TApplication> app_;
+    std::unique_ptr<GlFramePainter> painter_;
+};
+
+}  // namespace brasa
