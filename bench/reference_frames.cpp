@@ -5,6 +5,7 @@
 #include <string>
 
 #include "scene/gl/render_target.h"
+#include "scene/gl/texture_cache.h"
 
 namespace brasa::bench {
 
@@ -60,18 +61,8 @@ ReferenceFrames::ReferenceFrames(const Image& layerImage) {
     glUseProgram(0);
     glGenVertexArrays(1, &vertexArray_);
 
-    // Uploaded as the scene's image cache uploads its images.
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, layerImage.width, layerImage.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 layerImage.rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    // Uploaded as the scene's images are.
+    texture_ = uploadImageTexture(layerImage);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 

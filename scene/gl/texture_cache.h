@@ -10,6 +10,11 @@ namespace brasa {
 
 struct Image;
 
+// A new texture holding `image` as the scene samples its images: 8-bit RGBA with no colour conversion, rows
+// top first so that texture coordinate v = 0 is the image's top row, bilinear filtering both ways, one level
+// only, clamped to the edge. Left bound to GL_TEXTURE_2D.
+GLuint uploadImageTexture(const Image& image);
+
 class GlTextureCache {
 public:
     GlTextureCache() = default;
@@ -17,9 +22,7 @@ public:
     GlTextureCache(const GlTextureCache&) = delete;
     GlTextureCache& operator=(const GlTextureCache&) = delete;
 
-    // The texture of image `id`, uploaded from `image` on first use: 8-bit RGBA with no colour conversion,
-    // rows top first so that texture coordinate v = 0 is the image's top row; bilinear filtering both ways,
-    // one level only, clamped to the edge.
+    // The texture of image `id`, uploaded from `image` on first use (uploadImageTexture()).
     GLuint get(std::uint64_t id, const Image& image, std::uint64_t frame);
     // Whether every pixel of image `id` is fully opaque (alpha 255), scanned once per id.
     bool opaque(std::uint64_t id, const Image& image, std::uint64_t frame);
