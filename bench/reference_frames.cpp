@@ -5,59 +5,17 @@
 #include <string>
 
 #include "scene/gl/render_target.h"
+#include "scene/gl/shaders.h"
 #include "scene/gl/texture_cache.h"
 
 namespace brasa::bench {
 
-namespace {
-
-// The rectangle makes its own corners; the image is stretched over the whole target.
-const char* const kVertex = R"(#version 330 core
-out vec2 vTexCoord;
-void main() {
-    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
-    vTexCoord = corner;
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* const kFragment = R"(#version 330 core
-in vec2 vTexCoord;
-uniform sampler2D uImage;
-out vec4 fragColor;
-void main() { fragColor = texture(uImage, vTexCoord); }
-)";
-
-GLuint compile(GLenum stage, const char* source) {
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        glDeleteShader(shader);
-        throw std::runtime_error(std::string("ReferenceFrames: cannot compile the layer shader: ") + log);
-    }
-    return shader;
-}
-
-}  // namespace
-
-ReferenceFrames::ReferenceFrames(const Image& layerImage) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) throw std::runtime_error("ReferenceFrames: cannot link the layer shader");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "uImage"), 0);
+ReferenceFrames::ReferenceFrames(const Image& layerImage)
+    // The renderer's own copy program: a rectangle over the whole target, the image stretched over it.
+    : program_("one-layer", shaders::kCopyVertex, shaders::kCopyFragment) {
+    glUseProgram(program_.id());
+    glUniform1i(program_.uniform("uImage"), 0);
+    glUniform1i(program_.uniform("uTopRowFirst"), 0);
     glUseProgram(0);
     glGenVertexArrays(1, &vertexArray_);
 
@@ -67,7 +25,6 @@ ReferenceFrames::ReferenceFrames(const Image& layerImage) {
 }
 
 ReferenceFrames::~ReferenceFrames() {
-    glDeleteProgram(program_);
     glDeleteVertexArrays(1, &vertexArray_);
     glDeleteTextures(1, &texture_);
     glDeleteFramebuffers(1, &framebuffer_);
@@ -131,7 +88,7 @@ void ReferenceFrames::drawFloor(int width, int height) {
 
 void ReferenceFrames::drawOneLayer(int width, int height) {
     begin(width, height);
-    glUseProgram(program_);
+    glUseProgram(program_.id());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vertexArray_);

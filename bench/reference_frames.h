@@ -1,6 +1,6 @@
 #pragma once
 // ReferenceFrames: the two least frames a renderer of this window could draw, on the same kind of target
-// as the scene's (4 samples per pixel, depth and stencil), to measure the full frame against:
+// as the scene's (4 samples per pixel, depth), to measure the full frame against:
 //  - the floor: clear, resolve into the window;
 //  - the one-layer floor: the same with one full-window rectangle textured from one of the scene's images,
 //    sampled as the scene samples them (bilinear, no smaller levels), so every pixel is covered once.
@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/png_image.h"
+#include "scene/gl/shader_program.h"
 
 namespace brasa::bench {
 
@@ -28,7 +29,8 @@ private:
     void begin(int width, int height);
     void resolve();
 
-    GLuint program_ = 0, vertexArray_ = 0, texture_ = 0;
+    GlProgram program_;
+    GLuint vertexArray_ = 0, texture_ = 0;
     GLuint framebuffer_ = 0, color_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0;
 };
