@@ -7,14 +7,7 @@ source "$(dirname "$0")/../support/virtual_display.sh"
 brasa=$1
 x11close=$2
 work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_virtual_session EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # A private X server on the first free display number.

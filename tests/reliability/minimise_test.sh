@@ -9,16 +9,7 @@ source "$(dirname "$0")/../support/virtual_display.sh"
 brasa=$(realpath "$1")
 command -v openbox >/dev/null || { echo "SKIP: no window manager (the openbox package)"; exit 77; }
 work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_virtual_session EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start_virtual_display "$work" 1024x768

@@ -24,16 +24,7 @@ max_growth_kb=${BRASA_SOAK_MAX_GROWTH_KB:-3072}
 seed=${BRASA_SOAK_SEED:-$(( $(date +%s) % 32768 ))}
 work=$(mktemp -d)
 win=""
-xvfb_pid=""
-wm_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_virtual_session EXIT
 fail() {
     echo "FAIL: $*" >&2
     # BRASA_SOAK_KEEP=DIR keeps the last screenshots and logs there for a look at what went wrong.

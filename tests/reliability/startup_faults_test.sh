@@ -7,12 +7,7 @@ source "$(dirname "$0")/../support/virtual_display.sh"
 brasa=$(realpath "$1")
 mode=$2
 work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_virtual_session EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # A desktop session always has a private runtime folder; without one the Wayland client library prints a

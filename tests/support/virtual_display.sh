@@ -1,5 +1,19 @@
 # Sourced by the tests that run the real program in a virtual X server. Each function leaves the pid of what it
-# started in a variable (xvfb_pid, wm_pid) for the caller's cleanup to kill, and calls the caller's fail().
+# started in a variable (xvfb_pid, wm_pid) for end_virtual_session to kill, and calls the caller's fail().
+
+xvfb_pid=""
+wm_pid=""
+app_pid=""  # the caller's program, when it started one
+
+# Kills what is still running of the program, the window manager and the X server, and removes the
+# caller's working folder $work. Meant for `trap end_virtual_session EXIT`.
+end_virtual_session() {
+    local pid
+    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    done
+    [ -n "${work:-}" ] && rm -rf "$work"
+}
 
 # A private Xvfb on the first free display number, screen SIZE (e.g. 1024x768), logging into WORK. Sets DISPLAY
 # and a private XDG_RUNTIME_DIR, and leaves out what would send SDL elsewhere.
