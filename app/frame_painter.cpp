@@ -37,7 +37,7 @@ void GlFramePainter::windowClosing(TForm& form) {
 
 namespace {
 TViewport3D* findViewport(TForm& form) {
-    for (TFmxObject* c : form.children())
+    for (TTreeObject* c : form.children())
         if (auto* v = dynamic_cast<TViewport3D*>(c)) return v;
     return nullptr;
 }
@@ -80,7 +80,7 @@ void GlFramePainter::drawFrame(TForm& form) {
     const double t2 = measuring_ ? threadCpuSeconds() : 0;
 
     // The viewport's 2D children (the wind bar) go over the picture, each kept as an image until it changes.
-    for (TFmxObject* c : viewport->children()) {
+    for (TTreeObject* c : viewport->children()) {
         auto* ctl = dynamic_cast<TControl*>(c);
         if (!ctl || !ctl->visible()) continue;
         Overlay* overlay = nullptr;

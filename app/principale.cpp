@@ -58,12 +58,12 @@ void TfPrincipale::bindField(TComponent* c) {
     else if (n == "StyleBook1") bindAs(StyleBook1, c);
 }
 
-std::function<void(TFmxObject*, void*)> TfPrincipale::findMethod(const std::string& name) {
-    if (name == "dmyBrasaRender") return [this](TFmxObject* sender, void* context) { dmyBrasaRender(sender, context); };
+std::function<void(TTreeObject*, void*)> TfPrincipale::findMethod(const std::string& name) {
+    if (name == "dmyBrasaRender") return [this](TTreeObject* sender, void* context) { dmyBrasaRender(sender, context); };
     return {};
 }
 
-void TfPrincipale::dmyBrasaRender(TFmxObject* Sender, void* /*Context*/) {
+void TfPrincipale::dmyBrasaRender(TTreeObject* Sender, void* /*Context*/) {
     AnimerFlammes(dynamic_cast<TControl3D*>(Sender), 100);
 }
 
@@ -86,7 +86,7 @@ void TfPrincipale::AnimerFlammes(TControl3D* Foyer, int Limite) {
         TAnimator::AnimateFloat(flame, "RotationAngle.X", 359.0f, d2, TAnimationType::In, TInterpolationType::Linear);
     }
 
-    for (TFmxObject* child : Foyer->children()) {
+    for (TTreeObject* child : Foyer->children()) {
         auto* flame = dynamic_cast<TPlane*>(child);
         if (!flame) continue;  // the logs stay where they are
         const double r = random.real();

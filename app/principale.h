@@ -47,11 +47,11 @@ public:
     TStyleBook* StyleBook1 = nullptr;
 
     // The render event of dmyBrasa: one step of the fire per drawn frame.
-    void dmyBrasaRender(TFmxObject* Sender, void* Context);
+    void dmyBrasaRender(TTreeObject* Sender, void* Context);
 
 protected:
     void bindField(TComponent* c) override;
-    std::function<void(TFmxObject*, void*)> findMethod(const std::string& name) override;
+    std::function<void(TTreeObject*, void*)> findMethod(const std::string& name) override;
 
 private:
     // Adds a flame at the first log while the hearth holds at most `Limite` children, then moves every flame

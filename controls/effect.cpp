@@ -8,7 +8,7 @@ namespace brasa {
 void TEffect::setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) {
     if (name == "Enabled") setEnabled(value.asBool());
     else if (name == "Trigger") setTrigger(value.asString());
-    else TFmxObject::setProperty(name, value, ctx);
+    else TTreeObject::setProperty(name, value, ctx);
 }
 
 void TEffect::setEnabled(bool e) {

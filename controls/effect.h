@@ -8,7 +8,7 @@
 
 namespace brasa {
 
-class TEffect : public TFmxObject {
+class TEffect : public TTreeObject {
 public:
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 

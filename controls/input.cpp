@@ -11,7 +11,7 @@ namespace {
 
 bool contains(const TControl& root, const TControl* c) {
     if (&root == c) return true;
-    for (TFmxObject* child : root.children())
+    for (TTreeObject* child : root.children())
         if (auto* ctl = dynamic_cast<TControl*>(child); ctl && contains(*ctl, c)) return true;
     return false;
 }
@@ -25,7 +25,7 @@ bool shown(const TControl& c) {
 void collectFocusable(TControl& c, std::vector<TControl*>& out) {
     if (!c.visible()) return;
     if (c.canFocus()) out.push_back(&c);
-    for (TFmxObject* child : c.children())
+    for (TTreeObject* child : c.children())
         if (auto* ctl = dynamic_cast<TControl*>(child)) collectFocusable(*ctl, out);
 }
 
@@ -50,8 +50,8 @@ bool FormInput::handle(TControl& root, const WindowEvent& e) {
     using K = WindowEvent::Kind;
     forgetLost(root);
     auto local = [](TControl* c, float x, float y) {
-        const TPointF o = c->absoluteOrigin();
-        return TPointF{x - o.X, y - o.Y};
+        const TPoint2D o = c->absoluteOrigin();
+        return TPoint2D{x - o.X, y - o.Y};
     };
     switch (e.kind) {
     case K::MouseMove: {
@@ -63,7 +63,7 @@ bool FormInput::handle(TControl& root, const WindowEvent& e) {
         updateHover(root);
         forgetLost(root);
         if (TControl* target = captured_ ? captured_ : controlAt(root, e.x, e.y)) {
-            const TPointF p = local(target, e.x, e.y);
+            const TPoint2D p = local(target, e.x, e.y);
             target->mouseMove(e.modifiers, p.X, p.Y);
         }
         forgetLost(root);
@@ -87,7 +87,7 @@ bool FormInput::handle(TControl& root, const WindowEvent& e) {
             }
             captured_ = target;
         }
-        const TPointF p = local(target, e.x, e.y);
+        const TPoint2D p = local(target, e.x, e.y);
         target->mouseDown(e.button, e.modifiers, p.X, p.Y);
         return true;
     }
@@ -98,7 +98,7 @@ bool FormInput::handle(TControl& root, const WindowEvent& e) {
         TControl* target = captured_ ? captured_ : controlAt(root, e.x, e.y);
         if (buttons_ == 0) captured_ = nullptr;
         if (target) {
-            const TPointF p = local(target, e.x, e.y);
+            const TPoint2D p = local(target, e.x, e.y);
             target->mouseUp(e.button, e.modifiers, p.X, p.Y);
         }
         forgetLost(root);
@@ -129,7 +129,7 @@ bool FormInput::handle(TControl& root, const WindowEvent& e) {
         if (TControl* c = captured_) {
             captured_ = nullptr;
             buttons_ = 0;
-            const TPointF p = local(c, x_, y_);
+            const TPoint2D p = local(c, x_, y_);
             c->mouseUp(kButtonLeft, 0, p.X, p.Y);
         }
         forgetLost(root);
@@ -166,7 +166,7 @@ void FormInput::updateHover(TControl& root) {
     if (pointerInside_) {
         if (captured_) {
             // While a button is held only the control holding the pointer can be under it.
-            const TPointF o = captured_->absoluteOrigin();
+            const TPoint2D o = captured_->absoluteOrigin();
             if (shown(*captured_) && captured_->pointInObject(x_ - o.X, y_ - o.Y)) now = captured_;
         } else {
             now = controlAt(root, x_, y_);

@@ -26,7 +26,7 @@ void TRoundRect::setCorners(unsigned c) {
 }
 
 TOutline TRoundRect::outline() const {
-    const TRectF r = outlineRect();
+    const TRect2D r = outlineRect();
     return {TOutline::Kind::RoundRect, r, std::max(0.0f, std::min(r.width(), r.height()) / 2), corners_};
 }
 

@@ -8,24 +8,24 @@ namespace brasa {
 
 namespace {
 
-TBrushKind parseBrushKind(const PropertyValue& v) {
+TFillKind parseBrushKind(const PropertyValue& v) {
     const std::string& k = v.asIdent();
-    if (k == "None") return TBrushKind::None;
-    if (k == "Solid") return TBrushKind::Solid;
-    if (k == "Gradient") return TBrushKind::Gradient;
+    if (k == "None") return TFillKind::None;
+    if (k == "Solid") return TFillKind::Solid;
+    if (k == "Gradient") return TFillKind::Gradient;
     throw DescriptionError("expected None, Solid or Gradient, found " + k);
 }
 
-TPointF parsePoint(const PropertyValue& v) {
+TPoint2D parsePoint(const PropertyValue& v) {
     if (v.kind != PropertyValue::Kind::List || v.items.size() != 2)
         throw DescriptionError("expected a point (x, y), found " + v.describe());
     return {v.items[0].asFloat(), v.items[1].asFloat()};
 }
 
-std::vector<TGradientPoint> parseGradientPoints(const PropertyValue& v) {
+std::vector<TGradientStop> parseGradientPoints(const PropertyValue& v) {
     if (v.kind != PropertyValue::Kind::List || v.items.size() < 2)
         throw DescriptionError("expected at least two gradient points [(colour, offset), ...], found " + v.describe());
-    std::vector<TGradientPoint> points;
+    std::vector<TGradientStop> points;
     for (const PropertyValue& item : v.items) {
         if (item.kind != PropertyValue::Kind::List || item.items.size() != 2)
             throw DescriptionError("expected a gradient point (colour, offset), found " + item.describe());
@@ -41,7 +41,7 @@ std::vector<TGradientPoint> parseGradientPoints(const PropertyValue& v) {
 
 }  // namespace
 
-bool readBrushProperty(const std::string& name, const PropertyValue& v, TBrush& fill, TStrokeBrush& stroke) {
+bool readBrushProperty(const std::string& name, const PropertyValue& v, TFill& fill, TStroke& stroke) {
     if (name == "Fill.Kind") fill.Kind = parseBrushKind(v);
     else if (name == "Fill.Color") fill.Color = v.asColor();
     else if (name == "Fill.Gradient.Style") {
@@ -55,7 +55,7 @@ bool readBrushProperty(const std::string& name, const PropertyValue& v, TBrush& 
     else if (name == "Fill.Gradient.StopPosition.Y") fill.StopPosition.Y = v.asFloat();
     else if (name == "Stroke.Kind") {
         stroke.Kind = parseBrushKind(v);
-        if (stroke.Kind == TBrushKind::Gradient) throw DescriptionError("a gradient stroke is not supported");
+        if (stroke.Kind == TFillKind::Gradient) throw DescriptionError("a gradient stroke is not supported");
     } else if (name == "Stroke.Color") stroke.Color = v.asColor();
     else if (name == "Stroke.Thickness") {
         stroke.Thickness = v.asFloat();
@@ -71,7 +71,7 @@ void TShape::setProperty(const std::string& name, const PropertyValue& value, Lo
 
 bool TShape::getColorProperty(std::string_view path, TAlphaColor& out) const {
     if (path == "Fill.Color") {
-        out = fill_.Kind == TBrushKind::Gradient && !fill_.Points.empty() ? fill_.Points.front().Color : fill_.Color;
+        out = fill_.Kind == TFillKind::Gradient && !fill_.Points.empty() ? fill_.Points.front().Color : fill_.Color;
         return true;
     }
     if (path == "Stroke.Color") {
@@ -84,7 +84,7 @@ bool TShape::getColorProperty(std::string_view path, TAlphaColor& out) const {
 bool TShape::setColorProperty(std::string_view path, TAlphaColor value) {
     if (path == "Fill.Color") {
         fill_.Color = value;
-        if (fill_.Kind == TBrushKind::Gradient && !fill_.Points.empty()) fill_.Points.front().Color = value;
+        if (fill_.Kind == TFillKind::Gradient && !fill_.Points.empty()) fill_.Points.front().Color = value;
     } else if (path == "Stroke.Color") {
         stroke_.Color = value;
     } else {
@@ -94,18 +94,18 @@ bool TShape::setColorProperty(std::string_view path, TAlphaColor value) {
     return true;
 }
 
-void TShape::setFill(const TBrush& b) {
+void TShape::setFill(const TFill& b) {
     fill_ = b;
     repaint();
 }
 
-void TShape::setStroke(const TStrokeBrush& s) {
+void TShape::setStroke(const TStroke& s) {
     stroke_ = s;
     repaint();
 }
 
-TRectF TShape::outlineRect() const {
-    const float half = stroke_.Kind == TBrushKind::None ? 0.0f : stroke_.Thickness / 2;
+TRect2D TShape::outlineRect() const {
+    const float half = stroke_.Kind == TFillKind::None ? 0.0f : stroke_.Thickness / 2;
     return localRect().inflated(-half);
 }
 
@@ -113,16 +113,16 @@ TOutline TShape::outline() const { return {TOutline::Kind::Rectangle, outlineRec
 
 void TShape::paint(Canvas& canvas) {
     const TOutline o = outline();
-    for (TFmxObject* c : children())
+    for (TTreeObject* c : children())
         if (auto* e = dynamic_cast<TEffect*>(c); e && e->enabled()) e->paintBehind(canvas, o);
-    if (fill_.Kind != TBrushKind::None) canvas.fill(o, fill_);
-    if (stroke_.Kind != TBrushKind::None && stroke_.Thickness > 0) canvas.stroke(o, stroke_);
+    if (fill_.Kind != TFillKind::None) canvas.fill(o, fill_);
+    if (stroke_.Kind != TFillKind::None && stroke_.Thickness > 0) canvas.stroke(o, stroke_);
 }
 
 float TShape::paintOverhang() const {
     // Every effect counts, on or off, so the drawn area does not change as effects come and go.
     float reach = 0;
-    for (TFmxObject* c : children())
+    for (TTreeObject* c : children())
         if (auto* e = dynamic_cast<TEffect*>(c)) reach = std::max(reach, e->overhang());
     return reach;
 }

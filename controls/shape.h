@@ -15,14 +15,14 @@ public:
     bool getColorProperty(std::string_view path, TAlphaColor& out) const override;
     bool setColorProperty(std::string_view path, TAlphaColor value) override;
 
-    const TBrush& fill() const { return fill_; }
-    void setFill(const TBrush& b);
-    const TStrokeBrush& stroke() const { return stroke_; }
-    void setStroke(const TStrokeBrush& s);
+    const TFill& fill() const { return fill_; }
+    void setFill(const TFill& b);
+    const TStroke& stroke() const { return stroke_; }
+    void setStroke(const TStroke& s);
 
     // The rectangle the shape is filled and stroked on: its own, moved in by half the stroke, so that
     // the whole stroke stays inside the control.
-    TRectF outlineRect() const;
+    TRect2D outlineRect() const;
     virtual TOutline outline() const;
 
     // Any enabled effect under the shape first (it lies behind), then the fill, then the stroke.
@@ -30,12 +30,12 @@ public:
     float paintOverhang() const override;
 
 private:
-    TBrush fill_;
-    TStrokeBrush stroke_;
+    TFill fill_;
+    TStroke stroke_;
 };
 
 // Parses the fill and stroke keys of a description ("Fill.Kind", "Fill.Gradient.Points", "Stroke.Thickness",
 // ...) into `fill` and `stroke`; returns false for any other key.
-bool readBrushProperty(const std::string& name, const PropertyValue& value, TBrush& fill, TStrokeBrush& stroke);
+bool readBrushProperty(const std::string& name, const PropertyValue& value, TFill& fill, TStroke& stroke);
 
 }  // namespace brasa

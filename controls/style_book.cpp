@@ -16,7 +16,7 @@ void TStyleBook::setProperty(const std::string& name, const PropertyValue& value
     } else if (name == "UseStyleManager") {
         (void)value.asBool();
     } else {
-        TFmxObject::setProperty(name, value, ctx);
+        TTreeObject::setProperty(name, value, ctx);
     }
 }
 
@@ -34,7 +34,7 @@ void TStyleBook::loadStyles(std::string_view text, std::string_view what) {
     // control first asks for it.
     DescriptionReader reader(styleClasses(), {});
     for (const auto& [name, style] : styles) {
-        for (TFmxObject* obj : reader.readObjects(style, what)) delete obj;
+        for (TTreeObject* obj : reader.readObjects(style, what)) delete obj;
     }
     styles_ = std::move(styles);
     what_ = what;
@@ -46,21 +46,21 @@ std::vector<std::string> TStyleBook::styleNames() const {
     return out;
 }
 
-TFmxObject* TStyleBook::instantiate(const std::string& name) const {
+TTreeObject* TStyleBook::instantiate(const std::string& name) const {
     const auto it = styles_.find(name);
     if (it == styles_.end())
         throw std::runtime_error("TStyleBook::instantiate(): no style \"" + name + "\" in " +
                                  (what_.empty() ? std::string("an empty style book") : what_));
     DescriptionReader reader(styleClasses(), {});
-    std::vector<TFmxObject*> objects = reader.readObjects(it->second, "style \"" + name + "\" of " + what_);
+    std::vector<TTreeObject*> objects = reader.readObjects(it->second, "style \"" + name + "\" of " + what_);
     return objects.front();
 }
 
-TFmxObject* TStyleBook::createStyle(const std::string& name) { return contains(name) ? instantiate(name) : nullptr; }
+TTreeObject* TStyleBook::createStyle(const std::string& name) { return contains(name) ? instantiate(name) : nullptr; }
 
-TControl* instantiateStyle(const TFmxObject& control, const std::string& name) {
-    TFmxObject* obj = nullptr;
-    for (const TFmxObject* p = &control; p && !obj; p = p->parent()) {
+TControl* instantiateStyle(const TTreeObject& control, const std::string& name) {
+    TTreeObject* obj = nullptr;
+    for (const TTreeObject* p = &control; p && !obj; p = p->parent()) {
         if (auto* form = dynamic_cast<const TForm*>(p)) {
             if (form->styleBook()) obj = form->styleBook()->createStyle(name);
             break;

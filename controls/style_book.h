@@ -13,7 +13,7 @@ namespace brasa {
 
 class TControl;
 
-class TStyleBook : public TFmxObject, public StyleProvider {
+class TStyleBook : public TTreeObject, public StyleProvider {
 public:
     const char* className() const override { return "TStyleBook"; }
     // Resource = asset("styles.brasa"): the styles, one top-level object per style, named after it.
@@ -26,9 +26,9 @@ public:
     std::vector<std::string> styleNames() const;
 
     // A new, ownerless instance of the style; throws when there is no style of that name.
-    TFmxObject* instantiate(const std::string& name) const;
+    TTreeObject* instantiate(const std::string& name) const;
     // StyleProvider: as instantiate, but null for an unknown name.
-    TFmxObject* createStyle(const std::string& name) override;
+    TTreeObject* createStyle(const std::string& name) override;
 
 private:
     std::string what_;
@@ -40,6 +40,6 @@ const TStyleBook& builtinStyles();
 
 // A new instance of the style `name` for `control`: from the style book of its form if that has it,
 // else from the built-in styles; null when neither has it. Throws when the style is not a control.
-TControl* instantiateStyle(const TFmxObject& control, const std::string& name);
+TControl* instantiateStyle(const TTreeObject& control, const std::string& name);
 
 }  // namespace brasa

@@ -13,7 +13,7 @@ void TThumb::mouseDown(int button, unsigned, float x, float y) {
 void TThumb::mouseMove(unsigned, float x, float y) {
     if (!pressed_ || !trackBar_) return;
     // The thumb moves under the pointer, so the drag is measured in the track bar's still coordinates.
-    const TPointF mine = absoluteOrigin(), track = trackBar_->absoluteOrigin();
+    const TPoint2D mine = absoluteOrigin(), track = trackBar_->absoluteOrigin();
     trackBar_->thumbDragged(mine.X + x - track.X, mine.Y + y - track.Y);
 }
 

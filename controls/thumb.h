@@ -1,13 +1,13 @@
 #pragma once
 // TThumb: the part of a track bar the user drags; the track bar places it and turns its drags into values.
 
-#include "controls/styled_control.h"
+#include "controls/style_drawn_control.h"
 
 namespace brasa {
 
 class TTrackBar;
 
-class TThumb : public TStyledControl {
+class TThumb : public TStyleDrawnControl {
 public:
     const char* className() const override { return "TThumb"; }
 

@@ -48,22 +48,22 @@ void TTrackBar::setProperty(const std::string& name, const PropertyValue& v, Loa
     else if (name == "Orientation") setOrientation(parseOrientation(v.asIdent()));
     else if (name == "MouseDownAction") {
         if (v.asIdent() != "Goto") throw DescriptionError("only the Goto mouse-down action is supported, found " + v.text);
-    } else TStyledControl::setProperty(name, v, ctx);
+    } else TStyleDrawnControl::setProperty(name, v, ctx);
 }
 
 void TTrackBar::loaded() {
     valueRangeChanged();
-    TStyledControl::loaded();
+    TStyleDrawnControl::loaded();
 }
 
 bool TTrackBar::getFloatProperty(std::string_view path, float& out) const {
-    if (path != "Value") return TStyledControl::getFloatProperty(path, out);
+    if (path != "Value") return TStyleDrawnControl::getFloatProperty(path, out);
     out = value();
     return true;
 }
 
 bool TTrackBar::setFloatProperty(std::string_view path, float v) {
-    if (path != "Value") return TStyledControl::setFloatProperty(path, v);
+    if (path != "Value") return TStyleDrawnControl::setFloatProperty(path, v);
     setValue(v);
     return true;
 }
@@ -157,23 +157,23 @@ void TTrackBar::applyStyle() {
     if (vTrack_) vTrack_->setVisible(orientation_ == TOrientation::Vertical);
 }
 
-void TTrackBar::childRemoved(TFmxObject* child) {
+void TTrackBar::childRemoved(TTreeObject* child) {
     if (child == styleRoot()) {
         thumb_ = nullptr;
         hTrack_ = vTrack_ = nullptr;
     }
-    TStyledControl::childRemoved(child);
+    TStyleDrawnControl::childRemoved(child);
 }
 
 void TTrackBar::realign() {
-    TStyledControl::realign();
+    TStyleDrawnControl::realign();
     placeThumb();
 }
 
 void TTrackBar::placeThumb() {
     if (!thumb_) return;
     const double s = thumbSize(), c = thumbCenter();
-    const TBounds& m = thumb_->margins();
+    const TEdgeInsets& m = thumb_->margins();
     // The thumb's box, widened by its (negative) margins, is where it takes the pointer.
     if (orientation_ == TOrientation::Horizontal) {
         const double l = roundHalfEven(c - s / 2 + m.Left), r = roundHalfEven(c + s / 2 - m.Right);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "controls/styled_control.h"
+#include "controls/style_drawn_control.h"
 
 namespace brasa {
 
@@ -12,7 +12,7 @@ class TimerHost;
 
 enum class TOrientation { Horizontal, Vertical };
 
-class TTrackBar : public TStyledControl {
+class TTrackBar : public TStyleDrawnControl {
 public:
     static constexpr float kMinThumbSize = 5;
     // The track-click repeat: the first step soon after the press, a pause, then a quick run.
@@ -75,7 +75,7 @@ public:
 
 protected:
     void applyStyle() override;
-    void childRemoved(TFmxObject* child) override;
+    void childRemoved(TTreeObject* child) override;
 
 private:
     double clampValue(double v) const;

@@ -84,7 +84,7 @@ void TAnimation::setProperty(const std::string& name, const PropertyValue& value
         else throw DescriptionError("expected In, Out or InOut, found " + t);
     } else if (name == "AutoReverse" || name == "Inverse") {
         if (value.asBool()) throw DescriptionError(name + " is not supported");
-    } else TFmxObject::setProperty(name, value, ctx);
+    } else TTreeObject::setProperty(name, value, ctx);
 }
 
 void TAnimation::loaded() {
@@ -153,7 +153,7 @@ void TAnimation::process(double dt) {
     if (!loop_ && time_ >= duration_) finish();
 }
 
-void TAnimation::startTriggers(TFmxObject* target, std::string_view name, bool value) {
+void TAnimation::startTriggers(TTreeObject* target, std::string_view name, bool value) {
     if (!target) return;
     const std::string wanted = std::string(name) + "=" + (value ? "true" : "false");
     auto lower = [](std::string s) {
@@ -162,7 +162,7 @@ void TAnimation::startTriggers(TFmxObject* target, std::string_view name, bool v
     };
     const std::string key = lower(wanted);
     const auto children = target->children();  // starting may not change the list, but be safe
-    for (TFmxObject* c : children)
+    for (TTreeObject* c : children)
         if (auto* a = dynamic_cast<TAnimation*>(c); a && lower(a->trigger()) == key) a->start();
 }
 
@@ -224,7 +224,7 @@ void TColorAnimation::processAnimation(double t) {
 
 // ---- TAnimator ----------------------------------------------------------------------------------------
 
-TFloatAnimation* TAnimator::AnimateFloat(TFmxObject* target, const std::string& propertyName, float newValue,
+TFloatAnimation* TAnimator::AnimateFloat(TTreeObject* target, const std::string& propertyName, float newValue,
                                          float duration, TAnimationType type, TInterpolationType interpolation) {
     auto sameName = [&](const std::string& other) {
         return other.size() == propertyName.size() &&
@@ -232,7 +232,7 @@ TFloatAnimation* TAnimator::AnimateFloat(TFmxObject* target, const std::string& 
                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
                });
     };
-    for (TFmxObject* c : std::vector<TFmxObject*>(target->children()))
+    for (TTreeObject* c : std::vector<TTreeObject*>(target->children()))
         if (auto* a = dynamic_cast<TFloatAnimation*>(c); a && a->running() && sameName(a->propertyName()))
             a->stopAtEnd();
 

@@ -49,7 +49,7 @@ enum class TInterpolationType { Linear };
 enum class TAnimationType { In, Out, InOut };
 
 // Base of the animations: a child of the object whose property it drives.
-class TAnimation : public TFmxObject {
+class TAnimation : public TTreeObject {
 public:
     ~TAnimation() override;
 
@@ -78,7 +78,7 @@ public:
     void process(double dt);
 
     // Starts every child animation of `target` whose trigger matches `name` = `value`.
-    static void startTriggers(TFmxObject* target, std::string_view name, bool value);
+    static void startTriggers(TTreeObject* target, std::string_view name, bool value);
 
 protected:
     // Writes the property for normalised time t in [0, 1].
@@ -152,7 +152,7 @@ struct TAnimator {
     // Stops a running same-named float animation on the target (it jumps to its end), then animates the
     // property from its current value to `newValue` over `duration` seconds. Below 1 ms the value is set at
     // once. The animation is a child of the target and is freed after it finishes, outside the tick.
-    static TFloatAnimation* AnimateFloat(TFmxObject* target, const std::string& propertyName, float newValue,
+    static TFloatAnimation* AnimateFloat(TTreeObject* target, const std::string& propertyName, float newValue,
                                          float duration, TAnimationType type = TAnimationType::In,
                                          TInterpolationType interpolation = TInterpolationType::Linear);
 };

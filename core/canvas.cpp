@@ -16,18 +16,18 @@ TAlphaColor mix(TAlphaColor a, TAlphaColor b, double t) {
 }
 }  // namespace
 
-TAlphaColor brushColorAt(const TBrush& brush, TPointF f) {
-    if (brush.Kind == TBrushKind::None) return 0;
-    if (brush.Kind == TBrushKind::Solid || brush.Points.empty()) return brush.Color;
+TAlphaColor brushColorAt(const TFill& brush, TPoint2D f) {
+    if (brush.Kind == TFillKind::None) return 0;
+    if (brush.Kind == TFillKind::Solid || brush.Points.empty()) return brush.Color;
     const double dx = double(brush.StopPosition.X) - brush.StartPosition.X;
     const double dy = double(brush.StopPosition.Y) - brush.StartPosition.Y;
     const double len2 = dx * dx + dy * dy;
     double t = len2 > 0 ? ((f.X - brush.StartPosition.X) * dx + (f.Y - brush.StartPosition.Y) * dy) / len2 : 0;
     t = std::clamp(t, 0.0, 1.0);
 
-    std::vector<TGradientPoint> points = brush.Points;
+    std::vector<TGradientStop> points = brush.Points;
     std::stable_sort(points.begin(), points.end(),
-                     [](const TGradientPoint& a, const TGradientPoint& b) { return a.Offset < b.Offset; });
+                     [](const TGradientStop& a, const TGradientStop& b) { return a.Offset < b.Offset; });
     if (t <= points.front().Offset) return points.front().Color;
     for (size_t i = 1; i < points.size(); ++i) {
         if (t <= points[i].Offset) {

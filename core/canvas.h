@@ -8,42 +8,42 @@
 
 namespace brasa {
 
-struct TPointF {
+struct TPoint2D {
     float X = 0, Y = 0;
-    friend bool operator==(const TPointF&, const TPointF&) = default;
+    friend bool operator==(const TPoint2D&, const TPoint2D&) = default;
 };
 
-struct TRectF {
+struct TRect2D {
     float Left = 0, Top = 0, Right = 0, Bottom = 0;
     float width() const { return Right - Left; }
     float height() const { return Bottom - Top; }
     bool contains(float x, float y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
     // The rectangle moved in by `d` on every side (out when negative).
-    TRectF inflated(float d) const { return {Left - d, Top - d, Right + d, Bottom + d}; }
-    friend bool operator==(const TRectF&, const TRectF&) = default;
+    TRect2D inflated(float d) const { return {Left - d, Top - d, Right + d, Bottom + d}; }
+    friend bool operator==(const TRect2D&, const TRect2D&) = default;
 };
 
-enum class TBrushKind { None, Solid, Gradient };
+enum class TFillKind { None, Solid, Gradient };
 
-struct TGradientPoint {
+struct TGradientStop {
     TAlphaColor Color = 0;
     float Offset = 0;
-    friend bool operator==(const TGradientPoint&, const TGradientPoint&) = default;
+    friend bool operator==(const TGradientStop&, const TGradientStop&) = default;
 };
 
 // A fill. Gradients are linear: a point takes the colour found at its projection on the line from
 // StartPosition to StopPosition (fractions of the filled rectangle), 0 at the start and 1 at the stop,
 // clamped to 0 .. 1, interpolated per channel between the neighbouring points (sorted by offset).
-struct TBrush {
-    TBrushKind Kind = TBrushKind::Solid;
+struct TFill {
+    TFillKind Kind = TFillKind::Solid;
     TAlphaColor Color = 0xFFE0E0E0;
-    std::vector<TGradientPoint> Points{{0xFF000000, 0}, {0xFFFFFFFF, 1}};
-    TPointF StartPosition{0, 0};
-    TPointF StopPosition{0, 1};
+    std::vector<TGradientStop> Points{{0xFF000000, 0}, {0xFFFFFFFF, 1}};
+    TPoint2D StartPosition{0, 0};
+    TPoint2D StopPosition{0, 1};
 };
 
-struct TStrokeBrush {
-    TBrushKind Kind = TBrushKind::Solid;
+struct TStroke {
+    TFillKind Kind = TFillKind::Solid;
     TAlphaColor Color = 0xFF000000;
     float Thickness = 1;
 };
@@ -56,13 +56,13 @@ constexpr unsigned kAllCorners = 15;
 struct TOutline {
     enum class Kind { Rectangle, RoundRect, Ellipse };
     Kind kind = Kind::Rectangle;
-    TRectF rect;
+    TRect2D rect;
     float radius = 0;               // RoundRect
     unsigned corners = kAllCorners;  // RoundRect
 };
 
 // The colour of `brush` at a point given as a fraction of the filled rectangle (0, 0 top-left).
-TAlphaColor brushColorAt(const TBrush& brush, TPointF fraction);
+TAlphaColor brushColorAt(const TFill& brush, TPoint2D fraction);
 
 class Canvas {
 public:
@@ -73,9 +73,9 @@ public:
     // Moves the origin; controls draw in their own coordinates.
     virtual void translate(float dx, float dy) = 0;
 
-    virtual void fill(const TOutline& outline, const TBrush& brush) = 0;
+    virtual void fill(const TOutline& outline, const TFill& brush) = 0;
     // The stroke is centred on the outline.
-    virtual void stroke(const TOutline& outline, const TStrokeBrush& stroke) = 0;
+    virtual void stroke(const TOutline& outline, const TStroke& stroke) = 0;
     // A soft halo of `color` at `opacity` around the outline, fading out within `reach` pixels of it.
     virtual void glow(const TOutline& outline, TAlphaColor color, float opacity, float reach) = 0;
 };

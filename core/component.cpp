@@ -38,16 +38,16 @@ void TComponent::setProperty(const std::string& name, const PropertyValue& value
     throw DescriptionError("unknown property \"" + name + "\"");
 }
 
-TFmxObject::~TFmxObject() {
+TTreeObject::~TTreeObject() {
     // Children first, the last child first, before the owner frees what it owns.
     while (!children_.empty()) delete children_.back();
     setParent(nullptr);
 }
 
-void TFmxObject::setParent(TFmxObject* p) {
+void TTreeObject::setParent(TTreeObject* p) {
     if (p == parent_) return;
     if (parent_) {
-        TFmxObject* old = parent_;
+        TTreeObject* old = parent_;
         auto& list = old->children_;
         list.erase(std::find(list.begin(), list.end(), this));
         parent_ = nullptr;
@@ -60,23 +60,23 @@ void TFmxObject::setParent(TFmxObject* p) {
     }
 }
 
-void TFmxObject::insertChild(TFmxObject* child, size_t index) {
+void TTreeObject::insertChild(TTreeObject* child, size_t index) {
     child->setParent(nullptr);
     child->parent_ = this;
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), child);
     childAdded(child);
 }
 
-bool TFmxObject::getFloatProperty(std::string_view, float&) const { return false; }
-bool TFmxObject::setFloatProperty(std::string_view, float) { return false; }
-bool TFmxObject::getColorProperty(std::string_view, TAlphaColor&) const { return false; }
-bool TFmxObject::setColorProperty(std::string_view, TAlphaColor) { return false; }
+bool TTreeObject::getFloatProperty(std::string_view, float&) const { return false; }
+bool TTreeObject::setFloatProperty(std::string_view, float) { return false; }
+bool TTreeObject::getColorProperty(std::string_view, TAlphaColor&) const { return false; }
+bool TTreeObject::setColorProperty(std::string_view, TAlphaColor) { return false; }
 
-AnimationClock* TFmxObject::animationClock() const { return parent_ ? parent_->animationClock() : nullptr; }
+AnimationClock* TTreeObject::animationClock() const { return parent_ ? parent_->animationClock() : nullptr; }
 
-TimerHost* TFmxObject::timerHost() const { return parent_ ? parent_->timerHost() : nullptr; }
+TimerHost* TTreeObject::timerHost() const { return parent_ ? parent_->timerHost() : nullptr; }
 
-void TFmxObject::repaint() {
+void TTreeObject::repaint() {
     if (parent_) parent_->repaint();
 }
 

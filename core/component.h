@@ -13,7 +13,7 @@
 namespace brasa {
 
 class TComponent;
-class TFmxObject;
+class TTreeObject;
 class AnimationClock;
 class TimerHost;
 struct Image;
@@ -26,7 +26,7 @@ public:
     // (names may be mentioned before their component exists). Unknown names are load errors.
     virtual void resolveLater(const std::string& name, std::function<void(TComponent*)> bind) = 0;
     // The handler called `name` on the form being loaded; unknown names are load errors.
-    using Method = std::function<void(TFmxObject* sender, void* context)>;
+    using Method = std::function<void(TTreeObject* sender, void* context)>;
     virtual Method findMethod(const std::string& name) = 0;
     // The bytes of an embedded file.
     virtual std::span<const std::uint8_t> asset(const std::string& name) = 0;
@@ -67,16 +67,16 @@ private:
 };
 
 // A component that can stand in the parent/children tree. Freeing it frees its children, last first.
-class TFmxObject : public TComponent {
+class TTreeObject : public TComponent {
 public:
-    ~TFmxObject() override;
+    ~TTreeObject() override;
 
-    TFmxObject* parent() const { return parent_; }
+    TTreeObject* parent() const { return parent_; }
     // Appends this object as the last child of `p` (nullptr detaches it).
-    void setParent(TFmxObject* p);
+    void setParent(TTreeObject* p);
     // Makes `child` a child of this object at `index` (clamped), e.g. 0 to put it behind its siblings.
-    void insertChild(TFmxObject* child, size_t index);
-    const std::vector<TFmxObject*>& children() const { return children_; }
+    void insertChild(TTreeObject* child, size_t index);
+    const std::vector<TTreeObject*>& children() const { return children_; }
     int childrenCount() const { return static_cast<int>(children_.size()); }
 
     // Float and colour properties by path ("RotationAngle.Y", "Fill.Color"), for animations.
@@ -93,12 +93,12 @@ public:
     virtual void repaint();
 
 protected:
-    virtual void childAdded(TFmxObject*) {}
-    virtual void childRemoved(TFmxObject*) {}
+    virtual void childAdded(TTreeObject*) {}
+    virtual void childRemoved(TTreeObject*) {}
 
 private:
-    TFmxObject* parent_ = nullptr;
-    std::vector<TFmxObject*> children_;
+    TTreeObject* parent_ = nullptr;
+    std::vector<TTreeObject*> children_;
 };
 
 }  // namespace brasa

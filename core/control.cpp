@@ -34,7 +34,7 @@ void TControl::setProperty(const std::string& name, const PropertyValue& value, 
     else if (name == "TabOrder") tabOrder_ = value.asInt();
     else if (name == "CanFocus") canFocus_ = value.asBool();
     else if (name == "CanParentFocus") canParentFocus_ = value.asBool();
-    else TFmxObject::setProperty(name, value, ctx);
+    else TTreeObject::setProperty(name, value, ctx);
 }
 
 void TControl::setBounds(float l, float t, float w, float h) {
@@ -53,8 +53,8 @@ void TControl::setBounds(float l, float t, float w, float h) {
     repaint();
 }
 
-TPointF TControl::absoluteOrigin() const {
-    TPointF o;
+TPoint2D TControl::absoluteOrigin() const {
+    TPoint2D o;
     // The topmost control is the client area itself: its own position does not count.
     for (const TControl* c = this; c->parentControl(); c = c->parentControl()) {
         o.X += c->left_;
@@ -63,8 +63,8 @@ TPointF TControl::absoluteOrigin() const {
     return o;
 }
 
-TRectF TControl::absoluteRect() const {
-    const TPointF o = absoluteOrigin();
+TRect2D TControl::absoluteRect() const {
+    const TPoint2D o = absoluteOrigin();
     return {o.X, o.Y, o.X + width_, o.Y + height_};
 }
 
@@ -74,7 +74,7 @@ void TControl::setAlign(TAlignLayout a) {
     parentRealign();
 }
 
-void TControl::setMargins(const TBounds& m) {
+void TControl::setMargins(const TEdgeInsets& m) {
     if (m == margins_) return;
     margins_ = m;
     if (align_ != TAlignLayout::None) parentRealign();
@@ -85,7 +85,7 @@ void TControl::setVisible(bool v) {
     visible_ = v;
     if (align_ != TAlignLayout::None) parentRealign();
     // A hidden control's parent still has to be drawn again without it.
-    if (TFmxObject* p = parent()) p->repaint();
+    if (TTreeObject* p = parent()) p->repaint();
 }
 
 void TControl::setFocused(bool f) {
@@ -103,7 +103,7 @@ void TControl::setMouseOver(bool over) {
 
 void TControl::repaint() {
     repaintRequested_ = true;
-    TFmxObject::repaint();
+    TTreeObject::repaint();
 }
 
 TControl* TControl::parentControl() const { return dynamic_cast<TControl*>(parent()); }
@@ -113,12 +113,12 @@ void TControl::parentRealign() {
     if (p && !p->realigning_) p->realign();
 }
 
-void TControl::childAdded(TFmxObject* child) {
+void TControl::childAdded(TTreeObject* child) {
     if (auto* c = dynamic_cast<TControl*>(child); c && c->align_ != TAlignLayout::None) realign();
     repaint();
 }
 
-void TControl::childRemoved(TFmxObject* child) {
+void TControl::childRemoved(TTreeObject* child) {
     if (auto* c = dynamic_cast<TControl*>(child); c && c->align_ != TAlignLayout::None) realign();
     repaint();
 }
@@ -129,10 +129,10 @@ void TControl::realign() {
     // Aligned children take their share of what is left, in child order. The space given to a child
     // includes its margins, which are then taken off; halves are truncated toward zero.
     float l = 0, t = 0, r = width_, b = height_;
-    for (TFmxObject* c : children()) {
+    for (TTreeObject* c : children()) {
         auto* ctl = dynamic_cast<TControl*>(c);
         if (!ctl || !ctl->visible_ || ctl->align_ == TAlignLayout::None) continue;
-        const TBounds& m = ctl->margins_;
+        const TEdgeInsets& m = ctl->margins_;
         const float w = ctl->width_, h = ctl->height_;
         switch (ctl->align_) {
         case TAlignLayout::Top:
@@ -181,7 +181,7 @@ void TControl::paintTree(Canvas& canvas) {
     canvas.save();
     canvas.translate(left_, top_);
     paint(canvas);
-    for (TFmxObject* c : children())
+    for (TTreeObject* c : children())
         if (auto* ctl = dynamic_cast<TControl*>(c)) ctl->paintTree(canvas);
     canvas.restore();
 }

@@ -10,14 +10,14 @@
 
 namespace brasa {
 
-struct TBounds {  // margins and paddings
+struct TEdgeInsets {  // margins and paddings
     float Left = 0, Top = 0, Right = 0, Bottom = 0;
-    friend bool operator==(const TBounds&, const TBounds&) = default;
+    friend bool operator==(const TEdgeInsets&, const TEdgeInsets&) = default;
 };
 
 enum class TAlignLayout { None, Top, Bottom, Left, Right, Client, Center, VertCenter, HorzCenter, Contents };
 
-class TControl : public TFmxObject {
+class TControl : public TTreeObject {
 public:
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 
@@ -29,17 +29,17 @@ public:
     float height() const { return height_; }
     void setBounds(float left, float top, float width, float height);
     void setSize(float width, float height) { setBounds(left_, top_, width, height); }
-    TRectF boundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
-    TRectF localRect() const { return {0, 0, width_, height_}; }
+    TRect2D boundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
+    TRect2D localRect() const { return {0, 0, width_, height_}; }
     // This control's rectangle in the coordinates of the topmost TControl (the client area).
-    TRectF absoluteRect() const;
+    TRect2D absoluteRect() const;
     // Where this control's own (0, 0) lies in the client area.
-    TPointF absoluteOrigin() const;
+    TPoint2D absoluteOrigin() const;
 
     TAlignLayout align() const { return align_; }
     void setAlign(TAlignLayout a);
-    const TBounds& margins() const { return margins_; }
-    void setMargins(const TBounds& m);
+    const TEdgeInsets& margins() const { return margins_; }
+    void setMargins(const TEdgeInsets& m);
     bool visible() const { return visible_; }
     void setVisible(bool v);
     bool hitTest() const { return hitTest_; }
@@ -91,15 +91,15 @@ protected:
     virtual void resized() {}
     virtual void focusChanged() {}
     virtual void mouseOverChanged() {}
-    void childAdded(TFmxObject* child) override;
-    void childRemoved(TFmxObject* child) override;
+    void childAdded(TTreeObject* child) override;
+    void childRemoved(TTreeObject* child) override;
     // Asks the parent to lay its children out again, unless it is doing so already.
     void parentRealign();
 
 private:
     float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     TAlignLayout align_ = TAlignLayout::None;
-    TBounds margins_;
+    TEdgeInsets margins_;
     bool visible_ = true;
     bool hitTest_ = true;
     bool canFocus_ = false;

@@ -291,10 +291,10 @@ public:
         }
     }
 
-    TFmxObject* create(const DescriptionNode& node, TFmxObject* parent, TComponent* owner) {
+    TTreeObject* create(const DescriptionNode& node, TTreeObject* parent, TComponent* owner) {
         TComponent* c = r_.classes_.create(node.className);
         if (!c) fail(node.line, "", "unknown class \"" + node.className + "\" for object \"" + node.name + "\"");
-        auto* obj = dynamic_cast<TFmxObject*>(c);
+        auto* obj = dynamic_cast<TTreeObject*>(c);
         if (!obj) {
             delete c;
             fail(node.line, "", "class \"" + node.className + "\" cannot stand in the object tree");
@@ -352,7 +352,7 @@ DescriptionReader::DescriptionReader(const ClassRegistry& classes, AssetProvider
                                      CreatedHook created)
     : classes_(classes), assets_(std::move(assets)), methods_(std::move(methods)), created_(std::move(created)) {}
 
-void DescriptionReader::readInto(TFmxObject& root, std::string_view text, std::string_view what) {
+void DescriptionReader::readInto(TTreeObject& root, std::string_view text, std::string_view what) {
     const auto nodes = parseDescription(text, what);
     Context ctx(*this, what);
     if (nodes.size() != 1) ctx.fail(nodes.empty() ? 1 : nodes[1].line, "", "expected exactly one top-level object");
@@ -366,10 +366,10 @@ void DescriptionReader::readInto(TFmxObject& root, std::string_view text, std::s
     ctx.finish(&root);
 }
 
-std::vector<TFmxObject*> DescriptionReader::readObjects(const std::vector<DescriptionNode>& nodes,
+std::vector<TTreeObject*> DescriptionReader::readObjects(const std::vector<DescriptionNode>& nodes,
                                                         std::string_view what, TComponent* owner) {
     Context ctx(*this, what);
-    std::vector<TFmxObject*> out;
+    std::vector<TTreeObject*> out;
     try {
         for (const auto& n : nodes) out.push_back(ctx.create(n, nullptr, owner));
         ctx.finish(nullptr);
@@ -377,7 +377,7 @@ std::vector<TFmxObject*> DescriptionReader::readObjects(const std::vector<Descri
         // Top-level objects have no parent to free them, and the one that failed half way is not in `out` yet.
         // Children come after their parent in created_, so going backwards never touches a freed object.
         for (auto it = ctx.created_.rbegin(); it != ctx.created_.rend(); ++it)
-            if (!static_cast<TFmxObject*>(*it)->parent()) delete *it;
+            if (!static_cast<TTreeObject*>(*it)->parent()) delete *it;
         throw;
     }
     return out;

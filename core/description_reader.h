@@ -58,9 +58,9 @@ public:
 
     // Reads a description whose single top-level object is `root` itself: the root's class must match
     // and its properties are applied to it; nested objects are created with `owner` as owner.
-    void readInto(TFmxObject& root, std::string_view text, std::string_view what);
+    void readInto(TTreeObject& root, std::string_view text, std::string_view what);
     // Creates the top-level objects of a description (for styles): the caller owns the returned objects.
-    std::vector<TFmxObject*> readObjects(const std::vector<DescriptionNode>& nodes, std::string_view what,
+    std::vector<TTreeObject*> readObjects(const std::vector<DescriptionNode>& nodes, std::string_view what,
                                          TComponent* owner = nullptr);
 
     void setImageSource(ImageSource images) { images_ = std::move(images); }

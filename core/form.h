@@ -17,7 +17,7 @@ class StyleProvider {
 public:
     virtual ~StyleProvider() = default;
     // A new object tree for the style, or null when this provider has no style of that name.
-    virtual TFmxObject* createStyle(const std::string& name) = 0;
+    virtual TTreeObject* createStyle(const std::string& name) = 0;
 };
 
 class TForm : public TControl {
@@ -36,7 +36,7 @@ public:
     const std::string& caption() const { return caption_; }
     TApplication* application() const { return application_; }
     NativeWindow* window() const { return window_.get(); }
-    TFmxObject* background() const { return background_; }
+    TTreeObject* background() const { return background_; }
     StyleProvider* styleBook() const { return styleBook_; }
     // The colour the window shows where nothing else is drawn: the background style's fill.
     TAlphaColor backgroundColor() const;
@@ -60,7 +60,7 @@ protected:
     // Called as each component of the description is created: fill the field of that name.
     virtual void bindField(TComponent*) {}
     // A handler named in the description (e.g. an OnRender), or an empty function.
-    virtual std::function<void(TFmxObject*, void*)> findMethod(const std::string&) { return {}; }
+    virtual std::function<void(TTreeObject*, void*)> findMethod(const std::string&) { return {}; }
 
 private:
     TApplication* application_;
@@ -69,7 +69,7 @@ private:
     int clientWidth_ = 640, clientHeight_ = 480;
     StyleProvider* styleBook_ = nullptr;
     std::string styleLookup_ = "backgroundstyle";
-    TFmxObject* background_ = nullptr;
+    TTreeObject* background_ = nullptr;
     bool paintRequested_ = false;
     bool painting_ = false;
 };

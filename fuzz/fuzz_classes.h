@@ -20,7 +20,7 @@ namespace brasa::fuzz {
 class TFuzzNode;
 
 // A material-like component: it remembers who uses it and tells them when it goes.
-class TFuzzMaterial : public TFmxObject {
+class TFuzzMaterial : public TTreeObject {
 public:
     ~TFuzzMaterial() override;
     const char* className() const override { return "TFuzzMaterial"; }
@@ -32,7 +32,7 @@ public:
         } else if (key == "Texture") {
             if (v.kind != PropertyValue::Kind::Asset) throw DescriptionError("expected asset(\"...\")");
             texture_ = ctx.asset(v.text);
-        } else TFmxObject::setProperty(key, v, ctx);
+        } else TTreeObject::setProperty(key, v, ctx);
     }
     void attach(TFuzzNode* user) { users_.push_back(user); }
     void detach(TFuzzNode* user) { users_.erase(std::remove(users_.begin(), users_.end(), user), users_.end()); }
@@ -45,7 +45,7 @@ private:
 };
 
 // A scene-node-like component with transforms, enumerations, lists, a handler and references.
-class TFuzzNode : public TFmxObject {
+class TFuzzNode : public TTreeObject {
 public:
     ~TFuzzNode() override { setMaterial(nullptr); }
     const char* className() const override { return "TFuzzNode"; }
@@ -84,7 +84,7 @@ public:
                 if (!m) throw DescriptionError("\"" + c->name() + "\" is not a material");
                 setMaterial(m);
             });
-        } else TFmxObject::setProperty(key, v, ctx);
+        } else TTreeObject::setProperty(key, v, ctx);
     }
 
     void loaded() override {

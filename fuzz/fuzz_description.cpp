@@ -23,9 +23,9 @@ void require(bool ok, const char* what) {
 
 // Whatever happened while reading, the parent/children links must agree both ways, and every owned component
 // must name its owner: the destructors rely on both.
-void checkTree(const TFmxObject& node, int depth) {
+void checkTree(const TTreeObject& node, int depth) {
     require(depth < 100, "tree deeper than the parser allows");
-    for (const TFmxObject* child : node.children()) {
+    for (const TTreeObject* child : node.children()) {
         require(child->parent() == &node, "a child whose parent is someone else");
         checkTree(*child, depth + 1);
     }
@@ -46,7 +46,7 @@ DescriptionReader makeReader() {
             throw std::runtime_error("no embedded file \"" + name + "\"");
         },
         [](const std::string& name) -> LoadContext::Method {
-            if (name == "dmyBrasaRender") return [](TFmxObject* sender, void*) { require(sender != nullptr, "no sender"); };
+            if (name == "dmyBrasaRender") return [](TTreeObject* sender, void*) { require(sender != nullptr, "no sender"); };
             return {};
         },
         // Like the form filling its fields: a field of the wrong class is a load error.
@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkOwned(root);
     }
     try {
-        std::vector<TFmxObject*> objects = reader.readObjects(nodes, "fuzz");
-        for (TFmxObject* obj : objects) {
+        std::vector<TTreeObject*> objects = reader.readObjects(nodes, "fuzz");
+        for (TTreeObject* obj : objects) {
             require(obj->parent() == nullptr && obj->owner() == nullptr, "a top-level style object with a parent or owner");
             checkTree(*obj, 0);
             delete obj;

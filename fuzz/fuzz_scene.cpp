@@ -25,7 +25,7 @@ namespace {
 using namespace brasa;
 
 // Stands in for the form: the animation clock lives here.
-class FuzzRoot : public TFmxObject {
+class FuzzRoot : public TTreeObject {
 public:
     explicit FuzzRoot(AnimationClock& clock) : clock_(clock) {}
     const char* className() const override { return "FuzzRoot"; }
@@ -64,7 +64,7 @@ void readScene(std::string_view text) {
     auto* viewport = new TViewport3D();
     viewport->setParent(&root);
     DescriptionReader reader(allClasses(), fuzzAsset, [](const std::string& name) -> LoadContext::Method {
-        if (name == "dmyBrasaRender") return [](TFmxObject*, void*) {};
+        if (name == "dmyBrasaRender") return [](TTreeObject*, void*) {};
         return {};
     });
     try {

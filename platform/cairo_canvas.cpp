@@ -131,21 +131,21 @@ void CairoCanvas::save() { cairo_save(cr_); }
 void CairoCanvas::restore() { cairo_restore(cr_); }
 void CairoCanvas::translate(float dx, float dy) { cairo_translate(cr_, dx, dy); }
 
-void CairoCanvas::fill(const TOutline& o, const TBrush& brush) {
-    if (brush.Kind == TBrushKind::None) return;
+void CairoCanvas::fill(const TOutline& o, const TFill& brush) {
+    if (brush.Kind == TFillKind::None) return;
     addPath(cr_, o);
-    if (brush.Kind == TBrushKind::Solid || brush.Points.empty()) {
+    if (brush.Kind == TFillKind::Solid || brush.Points.empty()) {
         setSourceColor(cr_, brush.Color);
         cairo_fill(cr_);
         return;
     }
     // Cairo's linear gradient is the same rule: projection on the start-stop line, padded beyond its ends.
-    const TRectF& r = o.rect;
+    const TRect2D& r = o.rect;
     cairo_pattern_t* p = cairo_pattern_create_linear(
         r.Left + brush.StartPosition.X * r.width(), r.Top + brush.StartPosition.Y * r.height(),
         r.Left + brush.StopPosition.X * r.width(), r.Top + brush.StopPosition.Y * r.height());
     cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-    for (const TGradientPoint& g : brush.Points)
+    for (const TGradientStop& g : brush.Points)
         cairo_pattern_add_color_stop_rgba(p, g.Offset, channel(g.Color, 16), channel(g.Color, 8), channel(g.Color, 0),
                                           channel(g.Color, 24));
     cairo_set_source(cr_, p);
@@ -153,8 +153,8 @@ void CairoCanvas::fill(const TOutline& o, const TBrush& brush) {
     cairo_pattern_destroy(p);
 }
 
-void CairoCanvas::stroke(const TOutline& o, const TStrokeBrush& s) {
-    if (s.Kind == TBrushKind::None || s.Thickness <= 0) return;
+void CairoCanvas::stroke(const TOutline& o, const TStroke& s) {
+    if (s.Kind == TFillKind::None || s.Thickness <= 0) return;
     addPath(cr_, o);
     setSourceColor(cr_, s.Color);
     cairo_set_line_width(cr_, s.Thickness);
@@ -215,7 +215,7 @@ void CairoCanvas::glow(const TOutline& o, TAlphaColor color, float opacity, floa
 std::unique_ptr<CairoCanvas> renderControlTree(TControl& root, int logicalWidth, int logicalHeight, float scale) {
     auto canvas = std::make_unique<CairoCanvas>(static_cast<int>(std::ceil(static_cast<float>(logicalWidth) * scale - 1e-4f)),
                                                 static_cast<int>(std::ceil(static_cast<float>(logicalHeight) * scale - 1e-4f)), scale);
-    const TPointF o = root.absoluteOrigin();
+    const TPoint2D o = root.absoluteOrigin();
     canvas->translate(o.X - root.left(), o.Y - root.top());
     root.paintTree(*canvas);
     return canvas;
@@ -225,7 +225,7 @@ std::unique_ptr<CairoCanvas> renderControlTree(TControl& root, int logicalWidth,
 
 namespace {
 
-void unite(TRectF& acc, bool& any, const TRectF& r) {
+void unite(TRect2D& acc, bool& any, const TRect2D& r) {
     if (r.width() <= 0 || r.height() <= 0) return;
     if (!any) {
         acc = r;
@@ -238,10 +238,10 @@ void unite(TRectF& acc, bool& any, const TRectF& r) {
 
 // Everything the subtree may draw on, in client coordinates: the rectangles of its visible controls
 // (children may reach beyond their parents) widened by their effects.
-void paintedArea(const TControl& c, TRectF& acc, bool& any) {
+void paintedArea(const TControl& c, TRect2D& acc, bool& any) {
     if (!c.visible()) return;
     unite(acc, any, c.absoluteRect().inflated(c.paintOverhang()));
-    for (TFmxObject* child : c.children())
+    for (TTreeObject* child : c.children())
         if (auto* ctl = dynamic_cast<TControl*>(child)) paintedArea(*ctl, acc, any);
 }
 
@@ -257,7 +257,7 @@ const OverlayImage& ControlOverlay::render(float scale, int clientW, int clientH
     root_.clearRepaintRequest();
     ++redraws_;
 
-    TRectF area;
+    TRect2D area;
     bool any = false;
     paintedArea(root_, area, any);
     const int x0 = std::max(0, static_cast<int>(std::floor(area.Left * scale)));
@@ -275,7 +275,7 @@ const OverlayImage& ControlOverlay::render(float scale, int clientW, int clientH
     } else {
         canvas_ = std::make_unique<CairoCanvas>(x1 - x0, y1 - y0, scale, x0, y0);
     }
-    const TPointF o = root_.absoluteOrigin();
+    const TPoint2D o = root_.absoluteOrigin();
     canvas_->translate(o.X - root_.left(), o.Y - root_.top());
     root_.paintTree(*canvas_);
     image_ = {canvas_->pixels(), x1 - x0, y1 - y0, canvas_->stride(), x0, y0};

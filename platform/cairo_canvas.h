@@ -43,8 +43,8 @@ public:
     void save() override;
     void restore() override;
     void translate(float dx, float dy) override;
-    void fill(const TOutline& outline, const TBrush& brush) override;
-    void stroke(const TOutline& outline, const TStrokeBrush& stroke) override;
+    void fill(const TOutline& outline, const TFill& brush) override;
+    void stroke(const TOutline& outline, const TStroke& stroke) override;
     // The outline's coverage blurred twice by a box of half the reach (a soft, rounded falloff that ends
     // within the reach), doubled so the halo is strong next to the shape, tinted and faded by `opacity`.
     void glow(const TOutline& outline, TAlphaColor color, float opacity, float reach) override;

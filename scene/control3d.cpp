@@ -73,7 +73,7 @@ void TControl3D::setProperty(const std::string& name, const PropertyValue& value
     } else if (name == "OnRender") {
         onRender_ = ctx.findMethod(value.asIdent());
     } else {
-        TFmxObject::setProperty(name, value, ctx);
+        TTreeObject::setProperty(name, value, ctx);
     }
 }
 
@@ -250,7 +250,7 @@ void TControl3D::setTwoSide(bool t) {
     repaint();
 }
 
-void TControl3D::childAdded(TFmxObject* child) {
+void TControl3D::childAdded(TTreeObject* child) {
     if (auto* c = dynamic_cast<TControl3D*>(child)) {
         c->worldValid_ = true;  // force the walk below to reach its subtree
         c->invalidateWorld();
@@ -258,12 +258,12 @@ void TControl3D::childAdded(TFmxObject* child) {
     }
 }
 
-void TControl3D::childRemoved(TFmxObject*) { rebuildRenderingList(); }
+void TControl3D::childRemoved(TTreeObject*) { rebuildRenderingList(); }
 
 void TControl3D::rebuildRenderingList() {
     // Every drawn pixel of this program is opaque and depth-tested, so insertion order serves as drawing order.
     renderingList_.clear();
-    for (TFmxObject* c : children())
+    for (TTreeObject* c : children())
         if (auto* n = dynamic_cast<TControl3D*>(c)) renderingList_.push_back(n);
 }
 

@@ -14,7 +14,7 @@ class TMaterialSource;
 
 enum class TProjection { Camera, Screen };
 
-class TControl3D : public TFmxObject {
+class TControl3D : public TTreeObject {
 public:
     TControl3D() = default;
     ~TControl3D() override;
@@ -84,15 +84,15 @@ public:
     TControl3D* parent3D() const;
 
     // ---- drawing
-    using RenderEvent = std::function<void(TFmxObject* sender, void* context)>;
+    using RenderEvent = std::function<void(TTreeObject* sender, void* context)>;
     void setOnRender(RenderEvent e) { onRender_ = std::move(e); }
     const RenderEvent& onRender() const { return onRender_; }
     // Adds the node's own geometry to the frame; dummies, lights and cameras add nothing.
     virtual void render(RenderContext&) {}
 
 protected:
-    void childAdded(TFmxObject* child) override;
-    void childRemoved(TFmxObject* child) override;
+    void childAdded(TTreeObject* child) override;
+    void childRemoved(TTreeObject* child) override;
     void invalidateWorld();
     void invalidateLocal();
     // Size changes are not transforms, but they change the picture.

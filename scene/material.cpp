@@ -10,7 +10,7 @@ void TMaterialSource::setProperty(const std::string& name, const PropertyValue& 
         if (!image) image = std::make_shared<const Image>(decodePng(ctx.asset(value.text), value.text));
         setTexture(std::move(image));
     } else {
-        TFmxObject::setProperty(name, value, ctx);
+        TTreeObject::setProperty(name, value, ctx);
     }
 }
 

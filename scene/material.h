@@ -9,7 +9,7 @@
 
 namespace brasa {
 
-class TMaterialSource : public TFmxObject {
+class TMaterialSource : public TTreeObject {
 public:
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 

@@ -96,7 +96,7 @@ TCamera* TViewport3D::currentCamera() const {
     return usingDesignCamera_ || !camera_ ? designCamera_ : camera_;
 }
 
-void TViewport3D::childAdded(TFmxObject* child) {
+void TViewport3D::childAdded(TTreeObject* child) {
     TControl::childAdded(child);
     auto* node = dynamic_cast<TControl3D*>(child);
     if (!node) return;
@@ -106,7 +106,7 @@ void TViewport3D::childAdded(TFmxObject* child) {
     node->setQuaternion(node->quaternion());
 }
 
-void TViewport3D::childRemoved(TFmxObject* child) {
+void TViewport3D::childRemoved(TTreeObject* child) {
     TControl::childRemoved(child);
     children3D_.erase(std::remove(children3D_.begin(), children3D_.end(), child), children3D_.end());
 }

@@ -68,8 +68,8 @@ public:
     TPoint3D project(const TPoint3D& world, float width, float height) const;
 
 protected:
-    void childAdded(TFmxObject* child) override;
-    void childRemoved(TFmxObject* child) override;
+    void childAdded(TTreeObject* child) override;
+    void childRemoved(TTreeObject* child) override;
 
 private:
     void walk(TControl3D* node, RenderContext& ctx);

@@ -17,7 +17,7 @@ constexpr float kStep = 0.00999999977648258209228515625f;
 
 std::vector<TPlane*> flames(TfPrincipale& f) {
     std::vector<TPlane*> out;
-    for (TFmxObject* c : f.dmyBrasa->children())
+    for (TTreeObject* c : f.dmyBrasa->children())
         if (auto* p = dynamic_cast<TPlane*>(c)) out.push_back(p);
     return out;
 }

@@ -104,10 +104,10 @@ struct ReadWithPreloader : ::testing::Test {
         return dynamic_cast<TTextureMaterialSource*>(objects.at(0));
     }
     ~ReadWithPreloader() override {
-        for (TFmxObject* o : objects) delete o;
+        for (TTreeObject* o : objects) delete o;
     }
     ClassRegistry classes;
-    std::vector<TFmxObject*> objects;
+    std::vector<TTreeObject*> objects;
 };
 
 TEST_F(ReadWithPreloader, TheMaterialTakesTheImageDecodedAhead) {

@@ -116,7 +116,7 @@ TEST(CairoBar, ScaledWindowIsDrawnAtDeviceResolution) {
 
 TEST(CairoCanvas, PixelsArePremultipliedAndReadBackUnpremultiplied) {
     CairoCanvas c(4, 4, 1);
-    TBrush half;
+    TFill half;
     half.Color = 0x80FF0000;
     c.fill({TOutline::Kind::Rectangle, {0, 0, 2, 4}}, half);
     const std::uint8_t* p = c.pixels();

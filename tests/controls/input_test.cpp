@@ -15,7 +15,7 @@ std::vector<std::string> events;
 // A control that writes down every event it gets, with the position in its own coordinates.
 class Probe : public TControl {
 public:
-    explicit Probe(std::string n, TControl* parent, TRectF r) {
+    explicit Probe(std::string n, TControl* parent, TRect2D r) {
         setName(std::move(n));
         setParent(parent);
         setBounds(r.Left, r.Top, r.width(), r.height());

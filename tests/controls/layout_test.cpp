@@ -7,7 +7,7 @@ namespace {
 
 using test::Bar;
 
-void expectRect(const TRectF& r, float l, float t, float rt, float b) {
+void expectRect(const TRect2D& r, float l, float t, float rt, float b) {
     EXPECT_NEAR(r.Left, l, 1e-4);
     EXPECT_NEAR(r.Top, t, 1e-4);
     EXPECT_NEAR(r.Right, rt, 1e-4);
@@ -17,7 +17,7 @@ void expectRect(const TRectF& r, float l, float t, float rt, float b) {
 struct LayoutRow {
     const char* name;
     int width;
-    TRectF layVent, panel, track, groove;
+    TRect2D layVent, panel, track, groove;
 };
 
 // Client-area rectangles of the bar's parts; the track bar keeps 334 x 19 whatever the panel's width.
@@ -45,7 +45,7 @@ TEST(BarLayout, PlacesEveryPartByItsAlignmentAtEachClientWidth) {
             expectRect(bar.groove()->absoluteRect(), row.groove.Left, row.groove.Top, row.groove.Right,
                        row.groove.Bottom);
             // The thumb stays at the value's place on the track bar, however the bar moved.
-            const TRectF e = bar.ellipse()->absoluteRect();
+            const TRect2D e = bar.ellipse()->absoluteRect();
             EXPECT_NEAR((e.Left + e.Right) / 2, row.track.Left + 167, 1e-4);
             EXPECT_NEAR((e.Top + e.Bottom) / 2, 577, 1e-4);
         }

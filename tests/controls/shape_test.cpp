@@ -16,8 +16,8 @@ public:
     struct Op {
         std::string what;  // "fill", "stroke", "glow"
         TOutline outline;  // moved to the client area
-        TBrush brush;
-        TStrokeBrush stroke;
+        TFill brush;
+        TStroke stroke;
         TAlphaColor color = 0;
         float opacity = 0, reach = 0;
     };
@@ -30,12 +30,12 @@ public:
         offset_.X += dx;
         offset_.Y += dy;
     }
-    void fill(const TOutline& o, const TBrush& b) override {
+    void fill(const TOutline& o, const TFill& b) override {
         Op op = start("fill", o);
         op.brush = b;
         ops.push_back(op);
     }
-    void stroke(const TOutline& o, const TStrokeBrush& s) override {
+    void stroke(const TOutline& o, const TStroke& s) override {
         Op op = start("stroke", o);
         op.stroke = s;
         ops.push_back(op);
@@ -57,8 +57,8 @@ private:
         op.outline = o;
         return op;
     }
-    TPointF offset_;
-    std::vector<TPointF> saved_;
+    TPoint2D offset_;
+    std::vector<TPoint2D> saved_;
 };
 
 std::string sequence(const RecordingCanvas& c) {
@@ -67,7 +67,7 @@ std::string sequence(const RecordingCanvas& c) {
     return s;
 }
 
-void expectOutline(const TOutline& o, TOutline::Kind kind, TRectF r, float radius) {
+void expectOutline(const TOutline& o, TOutline::Kind kind, TRect2D r, float radius) {
     EXPECT_EQ(o.kind, kind);
     EXPECT_NEAR(o.rect.Left, r.Left, 1e-4);
     EXPECT_NEAR(o.rect.Top, r.Top, 1e-4);
@@ -112,15 +112,15 @@ TEST(ShapePainting, FocusedGrooveGlowsBehindItsFill) {
 TEST(ShapePainting, NoStrokeMeansNoInsetAndNoStrokeDrawn) {
     TRectangle r;
     r.setBounds(10, 20, 30, 40);
-    r.setStroke({TBrushKind::None});
+    r.setStroke({TFillKind::None});
     RecordingCanvas canvas;
     r.paintTree(canvas);
     ASSERT_EQ(sequence(canvas), "fill");
     expectOutline(canvas.ops[0].outline, TOutline::Kind::Rectangle, {10, 20, 40, 60}, 0);
 
-    r.setStroke({TBrushKind::Solid, 0xFF000000, 4});
-    EXPECT_EQ(r.outlineRect(), (TRectF{2, 2, 28, 38}));
-    r.setFill({TBrushKind::None});
+    r.setStroke({TFillKind::Solid, 0xFF000000, 4});
+    EXPECT_EQ(r.outlineRect(), (TRect2D{2, 2, 28, 38}));
+    r.setFill({TFillKind::None});
     canvas.ops.clear();
     r.paintTree(canvas);
     EXPECT_EQ(sequence(canvas), "stroke");
@@ -149,7 +149,7 @@ TEST(ShapeColour, FillColourOfAGradientIsItsFirstPoint) {
     ASSERT_TRUE(e->getColorProperty("Fill.Color", c));
     EXPECT_EQ(c, 0xFF606060u);
     ASSERT_TRUE(e->setColorProperty("Fill.Color", 0xFF808080));
-    EXPECT_EQ(e->fill().Points, (std::vector<TGradientPoint>{{0xFF808080, 0}, {0xFF303030, 1}}));
+    EXPECT_EQ(e->fill().Points, (std::vector<TGradientStop>{{0xFF808080, 0}, {0xFF303030, 1}}));
     ASSERT_TRUE(e->setColorProperty("Stroke.Color", 0xFF111111));
     EXPECT_EQ(e->stroke().Color, 0xFF111111u);
     EXPECT_FALSE(e->setColorProperty("Fill.Colour", 0));
@@ -171,10 +171,10 @@ TEST(ShapeColour, ColourChangesAskForARepaint) {
 
 TEST(Gradient, ColourFollowsTheProjectionOnTheStartStopLineClamped) {
     Bar bar;
-    const TBrush& panel = bar.panel->fill();
+    const TFill& panel = bar.panel->fill();
     struct Row {
         const char* name;
-        TPointF at;
+        TPoint2D at;
         TAlphaColor expected;
     };
     const Row rows[] = {
@@ -190,10 +190,10 @@ TEST(Gradient, ColourFollowsTheProjectionOnTheStartStopLineClamped) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(brushColorAt(panel, r.at), r.expected);
     }
-    TBrush solid;
+    TFill solid;
     solid.Color = 0xFF010203;
     EXPECT_EQ(brushColorAt(solid, {0.2f, 0.2f}), 0xFF010203u);
-    EXPECT_EQ(brushColorAt(TBrush{TBrushKind::None}, {0, 0}), 0u);
+    EXPECT_EQ(brushColorAt(TFill{TFillKind::None}, {0, 0}), 0u);
 }
 
 TEST(Gradient, BadDescriptionsAreReported) {
@@ -237,11 +237,11 @@ object s: TRoundRect
   Corners = [TopLeft, BottomRight]
 end
 )", "shapes");
-    std::unique_ptr<TFmxObject> obj(book.instantiate("s"));
+    std::unique_ptr<TTreeObject> obj(book.instantiate("s"));
     auto* r = dynamic_cast<TRoundRect*>(obj.get());
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->fill().StartPosition, (TPointF{0.25f, 0.75f}));
-    EXPECT_EQ(r->fill().StopPosition, (TPointF{1, 0}));
+    EXPECT_EQ(r->fill().StartPosition, (TPoint2D{0.25f, 0.75f}));
+    EXPECT_EQ(r->fill().StopPosition, (TPoint2D{1, 0}));
     EXPECT_EQ(r->corners(), unsigned(kCornerTopLeft | kCornerBottomRight));
 }
 

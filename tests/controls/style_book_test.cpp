@@ -31,14 +31,14 @@ TEST(StyleBook, HoldsTheFormsStylesAndBuildsTheBackground) {
     auto* bg = dynamic_cast<TRectangle*>(bar.form->background());
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bar.form->children().front(), bg);
-    EXPECT_EQ(bg->fill().Kind, TBrushKind::Solid);
+    EXPECT_EQ(bg->fill().Kind, TFillKind::Solid);
     EXPECT_EQ(bg->fill().Color, 0xFF505050u);
-    EXPECT_EQ(bg->stroke().Kind, TBrushKind::None);
+    EXPECT_EQ(bg->stroke().Kind, TFillKind::None);
     EXPECT_FALSE(bg->hitTest());
     EXPECT_EQ(bar.form->backgroundColor(), 0xFF505050u);
-    EXPECT_EQ(bg->absoluteRect(), (TRectF{0, 0, 454, 593}));
+    EXPECT_EQ(bg->absoluteRect(), (TRect2D{0, 0, 454, 593}));
     bar.form->clientResized(600, 400);
-    EXPECT_EQ(bg->absoluteRect(), (TRectF{0, 0, 600, 400}));
+    EXPECT_EQ(bg->absoluteRect(), (TRect2D{0, 0, 600, 400}));
 }
 
 TEST(StyleBook, TrackBarStylesAreBuiltAsStored) {
@@ -46,8 +46,8 @@ TEST(StyleBook, TrackBarStylesAreBuiltAsStored) {
     TRoundRect* groove = bar.groove();
     ASSERT_NE(groove, nullptr);
     EXPECT_EQ(groove->height(), 6.000000953674316f);
-    EXPECT_EQ(groove->fill().Kind, TBrushKind::Gradient);
-    EXPECT_EQ(groove->fill().Points, (std::vector<TGradientPoint>{{0xFF303030, 0}, {0xFF606060, 1}}));
+    EXPECT_EQ(groove->fill().Kind, TFillKind::Gradient);
+    EXPECT_EQ(groove->fill().Points, (std::vector<TGradientStop>{{0xFF303030, 0}, {0xFF606060, 1}}));
     EXPECT_EQ(groove->stroke().Color, 0xFF303030u);
     EXPECT_FALSE(groove->hitTest());
     EXPECT_EQ(bar.glow()->trigger(), "IsFocused=true");
@@ -61,7 +61,7 @@ TEST(StyleBook, TrackBarStylesAreBuiltAsStored) {
     EXPECT_EQ(e->childrenCount(), 2);  // the two colour animations
 
     const TThumb* thumb = bar.track->thumb();
-    EXPECT_EQ(thumb->margins(), (TBounds{-2, -2, -2, -2}));
+    EXPECT_EQ(thumb->margins(), (TEdgeInsets{-2, -2, -2, -2}));
     EXPECT_EQ(thumb->styleLookup(), "thumbbarstyle");
 }
 
@@ -94,7 +94,7 @@ end
             });
     EXPECT_EQ(bar.form->backgroundColor(), 0xFF010203u);
     ASSERT_NE(bar.groove(), nullptr);
-    EXPECT_EQ(bar.groove()->fill().Kind, TBrushKind::Solid);
+    EXPECT_EQ(bar.groove()->fill().Kind, TFillKind::Solid);
     EXPECT_EQ(bar.groove()->fill().Color, 0xFFC8C8C8u);
     EXPECT_NE(bar.track->thumb(), nullptr);
 }

@@ -145,7 +145,7 @@ TEST(TrackBarThumb, SitsAtTheValueWithHalfToEvenRounding) {
         EXPECT_EQ(thumb->left() + thumb->width(), row.boxRight);
         EXPECT_EQ(thumb->top(), -2);
         EXPECT_EQ(thumb->height(), 23);
-        const TRectF e = bar.ellipse()->absoluteRect();
+        const TRect2D e = bar.ellipse()->absoluteRect();
         EXPECT_NEAR((e.Left + e.Right) / 2, row.centreX, 1e-4);
         EXPECT_NEAR((e.Top + e.Bottom) / 2, 577, 1e-4);
         EXPECT_EQ(e.Top, 571);
@@ -212,7 +212,7 @@ TEST(TrackBarKeys, EndAndHomeMoveTheVisibleThumb) {
     Bar bar;
     bar.key(Key::Tab);
     bar.key(Key::End);
-    TRectF e = bar.ellipse()->absoluteRect();
+    TRect2D e = bar.ellipse()->absoluteRect();
     EXPECT_NEAR((e.Left + e.Right) / 2, 384, 1e-4);
     bar.key(Key::Home);
     e = bar.ellipse()->absoluteRect();

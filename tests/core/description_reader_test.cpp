@@ -22,12 +22,12 @@ struct ReaderFixture : ::testing::Test {
                 throw std::runtime_error("no embedded file \"" + n + "\"");
             },
             [this](const std::string& n) -> LoadContext::Method {
-                if (n == "Pong") return [this](TFmxObject* s, void*) { pinged = s; };
+                if (n == "Pong") return [this](TTreeObject* s, void*) { pinged = s; };
                 return {};
             });
     }
     ClassRegistry classes;
-    TFmxObject* pinged = nullptr;
+    TTreeObject* pinged = nullptr;
     static inline const std::uint8_t bytes[3] = {1, 2, 3};
 };
 
@@ -142,7 +142,7 @@ TEST(ComponentTree, FreeingFreesChildrenLastFirstThenOwnedComponents) {
     log().clear();
     auto* root = new TProbe();
     root->setName("root");
-    auto make = [&](const char* n, TFmxObject* parent, TComponent* owner) {
+    auto make = [&](const char* n, TTreeObject* parent, TComponent* owner) {
         auto* p = new TProbe();
         p->setName(n);
         if (owner) owner->insertComponent(p);

@@ -15,7 +15,7 @@ inline std::vector<std::string>& log() {
 }
 
 // A node with a float "Value" and a reference "Buddy", logging its properties, load and destruction.
-class TProbe : public TFmxObject {
+class TProbe : public TTreeObject {
 public:
     ~TProbe() override { log().push_back("free " + name()); }
     const char* className() const override { return "TProbe"; }
@@ -23,7 +23,7 @@ public:
         if (key == "Value") value = v.asFloat();
         else if (key == "Buddy") ctx.resolveLater(v.asIdent(), [this](TComponent* c) { buddy = c; });
         else if (key == "OnPing") ping = ctx.findMethod(v.asIdent());
-        else return TFmxObject::setProperty(key, v, ctx);
+        else return TTreeObject::setProperty(key, v, ctx);
         log().push_back("set " + name() + "." + key + (buddy ? " (buddy known)" : ""));
     }
     void loaded() override { log().push_back("loaded " + name() + (buddy ? " buddy=" + buddy->name() : "")); }
@@ -38,7 +38,7 @@ public:
         writes.push_back(v);
         return true;
     }
-    AnimationClock* animationClock() const override { return clock ? clock : TFmxObject::animationClock(); }
+    AnimationClock* animationClock() const override { return clock ? clock : TTreeObject::animationClock(); }
 
     float value = 0;
     TComponent* buddy = nullptr;

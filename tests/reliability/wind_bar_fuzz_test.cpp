@@ -114,8 +114,8 @@ bool barIsSound(const FuzzedForm& f, const Trace& t) {
     TThumb* thumb = f.bar->thumb();
     EXPECT_NE(thumb, nullptr) << t.where();
     if (!thumb) return false;
-    const TRectF box = thumb->absoluteRect();
-    const TPointF o = f.bar->absoluteOrigin();
+    const TRect2D box = thumb->absoluteRect();
+    const TPoint2D o = f.bar->absoluteOrigin();
     const double left = box.Left - o.X, right = box.Right - o.X, top = box.Top - o.Y, bottom = box.Bottom - o.Y;
     const double centre = 9.5 + 31.5 * v;
     bool ok = true;
@@ -162,8 +162,8 @@ TEST(WindBarFuzz, TwoHundredThousandRandomEventsKeepTheBarAndTheFireSound) {
         for (t.event = 1; t.event <= row.events; ++t.event) {
             const double before = f.bar->exactValue();
             const bool barKeys = f.input.focused() == f.bar && f.input.active();
-            const TRectF b = f.bar->absoluteRect();
-            const TRectF thumbBox = f.bar->thumb()->absoluteRect();
+            const TRect2D b = f.bar->absoluteRect();
+            const TRect2D thumbBox = f.bar->thumb()->absoluteRect();
             // Most pointer events land on or near the bar, some on the thumb, the rest anywhere at all.
             auto pointer = [&](float& x, float& y) {
                 const int where = rng.below(10);

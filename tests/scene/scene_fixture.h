@@ -130,7 +130,7 @@ end
 )text";
 
 // Stands in for the form: serves the animation clock to everything below it.
-class TestRoot : public TFmxObject {
+class TestRoot : public TTreeObject {
 public:
     explicit TestRoot(AnimationClock& clock) : clock_(clock) {}
     const char* className() const override { return "TestRoot"; }
@@ -152,7 +152,7 @@ struct SceneFixture {
     SceneFixture() {
         registerSceneClasses(classes);
         viewport->setParent(&root);
-        handlers["dmyBrasaRender"] = [](TFmxObject*, void*) {};
+        handlers["dmyBrasaRender"] = [](TTreeObject*, void*) {};
     }
 
     void load(const char* text = kSceneText) {

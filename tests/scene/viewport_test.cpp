@@ -24,7 +24,7 @@ class Probe : public TControl3D {
 public:
     Probe(std::string name, std::vector<std::string>& log) : log_(log) {
         setName(std::move(name));
-        setOnRender([this](TFmxObject* sender, void* context) {
+        setOnRender([this](TTreeObject* sender, void* context) {
             EXPECT_EQ(sender, this);
             EXPECT_NE(context, nullptr);
             log_.push_back(this->name() + " event");
@@ -37,7 +37,7 @@ private:
     std::vector<std::string>& log_;
 };
 
-Probe* probe(const std::string& name, std::vector<std::string>& log, TFmxObject* parent) {
+Probe* probe(const std::string& name, std::vector<std::string>& log, TTreeObject* parent) {
     auto* p = new Probe(name, log);
     p->setParent(parent);
     return p;
@@ -82,7 +82,7 @@ TEST(FrameWalk, ChildrenTheEventAddsOrChangesAreDrawnInTheSameFrame) {
     f.load();
     auto* brasa = f.find<TDummy>("dmyBrasa");
     TPlane* flame = nullptr;
-    brasa->setOnRender([&](TFmxObject* sender, void* context) {
+    brasa->setOnRender([&](TTreeObject* sender, void* context) {
         auto* ctx = static_cast<RenderContext*>(context);
         EXPECT_EQ(sender, brasa);
         // The logs come after this event; the ground and the sphere, earlier siblings, are already in.
@@ -153,7 +153,7 @@ TEST(FrameWalk, TheCameraRigIsNeverDrawn) {
     std::vector<std::string> log;
     TViewport3D viewport;
     probe("under the camera", log, viewport.designCamera());
-    viewport.designCameraZ()->setOnRender([&](TFmxObject*, void*) { log.push_back("rig event"); });
+    viewport.designCameraZ()->setOnRender([&](TTreeObject*, void*) { log.push_back("rig event"); });
     RenderList list;
     viewport.buildFrame(list, 100, 100);
     EXPECT_TRUE(log.empty());
@@ -243,7 +243,7 @@ TEST(Repaint, ChangesReachTheCallbackExceptWhilePainting) {
     }
 
     bool sawPainting = false;
-    f.find<TDummy>("dmyBrasa")->setOnRender([&](TFmxObject*, void*) {
+    f.find<TDummy>("dmyBrasa")->setOnRender([&](TTreeObject*, void*) {
         sawPainting = f.viewport->painting();
         buche1->setPositionX(buche1->position().X + 1);
         buche1->setSize(1, 3, 1);
@@ -261,14 +261,14 @@ TEST(Repaint, ChangesReachTheCallbackExceptWhilePainting) {
 TEST(Repaint, PaintingEndsEvenWhenARenderEventThrows) {
     SceneFixture f;
     f.load();
-    f.find<TDummy>("dmyBrasa")->setOnRender([](TFmxObject*, void*) { throw std::runtime_error("boom"); });
+    f.find<TDummy>("dmyBrasa")->setOnRender([](TTreeObject*, void*) { throw std::runtime_error("boom"); });
     RenderList list;
     EXPECT_THROW(f.viewport->buildFrame(list, 454, 593), std::runtime_error);
     EXPECT_FALSE(f.viewport->painting());
 }
 
 TEST(Repaint, WithoutACallbackRequestsGoUpTheTree) {
-    struct Root : TFmxObject {
+    struct Root : TTreeObject {
         int requests = 0;
         const char* className() const override { return "Root"; }
         void repaint() override { ++requests; }

@@ -1,5 +1,5 @@
 #pragma once
-// TStyledControl: a control whose look is a fresh instance of a named style, put behind its children.
+// TStyleDrawnControl: a control whose look is a fresh instance of a named style, put behind its children.
 
 #include <string>
 #include <string_view>
@@ -8,7 +8,7 @@
 
 namespace brasa {
 
-class TStyledControl : public TControl {
+class TStyleDrawnControl : public TControl {
 public:
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
     void loaded() override;
@@ -24,7 +24,7 @@ public:
     // The instance, filling the control; null until the style is applied.
     TControl* styleRoot() const { return styleRoot_; }
     // The object of the instance called `name`, or null.
-    TFmxObject* findStyleResource(std::string_view name) const;
+    TTreeObject* findStyleResource(std::string_view name) const;
 
     void realign() override;
     void paint(Canvas& canvas) override;
@@ -34,7 +34,7 @@ protected:
     virtual void applyStyle() {}
     void focusChanged() override;
     void mouseOverChanged() override;
-    void childRemoved(TFmxObject* child) override;
+    void childRemoved(TTreeObject* child) override;
 
 private:
     std::string styleLookup_;
@@ -44,6 +44,6 @@ private:
 // Tells the objects of a style instance that the styled control's state `name` became `value`: effects
 // with a matching trigger switch on or off, animations triggered by it start (those waiting for the other
 // value stop at their end first). Nested styled controls keep their own state and are not entered.
-void applyTriggers(TFmxObject* styleRoot, std::string_view name, bool value);
+void applyTriggers(TTreeObject* styleRoot, std::string_view name, bool value);
 
 }  // namespace brasa

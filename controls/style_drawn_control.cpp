@@ -1,4 +1,4 @@
-#include "controls/styled_control.h"
+#include "controls/style_drawn_control.h"
 
 #include <cctype>
 #include <stdexcept>
@@ -18,60 +18,60 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-void applyTriggersTo(TFmxObject* obj, std::string_view name, bool value) {
+void applyTriggersTo(TTreeObject* obj, std::string_view name, bool value) {
     const std::string prefix = lower(name) + "=";
     const std::string wanted = prefix + (value ? "true" : "false");
     // Copies: starting or stopping an animation must not disturb the walk.
-    for (TFmxObject* c : std::vector<TFmxObject*>(obj->children())) {
+    for (TTreeObject* c : std::vector<TTreeObject*>(obj->children())) {
         if (auto* a = dynamic_cast<TAnimation*>(c)) {
             const std::string t = lower(a->trigger());
             if (a->running() && t.starts_with(prefix) && t != wanted) a->stopAtEnd();
         }
     }
     TAnimation::startTriggers(obj, name, value);
-    for (TFmxObject* c : std::vector<TFmxObject*>(obj->children())) {
+    for (TTreeObject* c : std::vector<TTreeObject*>(obj->children())) {
         if (auto* e = dynamic_cast<TEffect*>(c)) e->applyTrigger(name, value);
-        else if (!dynamic_cast<TStyledControl*>(c)) applyTriggersTo(c, name, value);
+        else if (!dynamic_cast<TStyleDrawnControl*>(c)) applyTriggersTo(c, name, value);
     }
 }
 
-void applyNestedStyles(TFmxObject* obj) {
-    for (TFmxObject* c : std::vector<TFmxObject*>(obj->children())) {
-        if (auto* s = dynamic_cast<TStyledControl*>(c)) s->applyStyleLookup();
+void applyNestedStyles(TTreeObject* obj) {
+    for (TTreeObject* c : std::vector<TTreeObject*>(obj->children())) {
+        if (auto* s = dynamic_cast<TStyleDrawnControl*>(c)) s->applyStyleLookup();
         else applyNestedStyles(c);
     }
 }
 
-TFmxObject* findByName(TFmxObject* obj, std::string_view name) {
+TTreeObject* findByName(TTreeObject* obj, std::string_view name) {
     if (obj->name() == name) return obj;
-    for (TFmxObject* c : obj->children())
-        if (TFmxObject* f = findByName(c, name)) return f;
+    for (TTreeObject* c : obj->children())
+        if (TTreeObject* f = findByName(c, name)) return f;
     return nullptr;
 }
 
 }  // namespace
 
-void applyTriggers(TFmxObject* styleRoot, std::string_view name, bool value) {
+void applyTriggers(TTreeObject* styleRoot, std::string_view name, bool value) {
     if (styleRoot) applyTriggersTo(styleRoot, name, value);
 }
 
-void TStyledControl::setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) {
+void TStyleDrawnControl::setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) {
     if (name == "StyleLookup") setStyleLookup(value.asString());
     else TControl::setProperty(name, value, ctx);
 }
 
-void TStyledControl::loaded() {
+void TStyleDrawnControl::loaded() {
     TControl::loaded();
     // Inside a style being instanced there is no form yet to look in: the control that takes the
     // instance applies the styles of its nested controls once the instance is in place.
-    for (const TFmxObject* p = parent(); p; p = p->parent())
+    for (const TTreeObject* p = parent(); p; p = p->parent())
         if (dynamic_cast<const TForm*>(p)) {
             applyStyleLookup();
             return;
         }
 }
 
-void TStyledControl::setStyleLookup(std::string name) {
+void TStyleDrawnControl::setStyleLookup(std::string name) {
     if (name == styleLookup_) return;
     styleLookup_ = std::move(name);
     if (styleRoot_) {
@@ -80,14 +80,14 @@ void TStyledControl::setStyleLookup(std::string name) {
     }
 }
 
-std::string TStyledControl::effectiveStyleLookup() const {
+std::string TStyleDrawnControl::effectiveStyleLookup() const {
     if (!styleLookup_.empty()) return styleLookup_;
     std::string n = className();
     if (!n.empty() && n[0] == 'T') n.erase(0, 1);
     return lower(n) + "style";
 }
 
-void TStyledControl::applyStyleLookup() {
+void TStyleDrawnControl::applyStyleLookup() {
     if (styleRoot_) return;
     const std::string name = effectiveStyleLookup();
     TControl* root = instantiateStyle(*this, name);
@@ -107,27 +107,27 @@ void TStyledControl::applyStyleLookup() {
     realign();
 }
 
-TFmxObject* TStyledControl::findStyleResource(std::string_view name) const {
+TTreeObject* TStyleDrawnControl::findStyleResource(std::string_view name) const {
     return styleRoot_ ? findByName(styleRoot_, name) : nullptr;
 }
 
-void TStyledControl::realign() {
+void TStyleDrawnControl::realign() {
     // The style's root always fills the control, whatever size the style was drawn at.
     if (styleRoot_) styleRoot_->setBounds(0, 0, width(), height());
     TControl::realign();
 }
 
-void TStyledControl::paint(Canvas& canvas) {
+void TStyleDrawnControl::paint(Canvas& canvas) {
     // Controls made in code get their look on first use; described ones got it when loaded.
     if (!styleRoot_) applyStyleLookup();
     TControl::paint(canvas);
 }
 
-void TStyledControl::focusChanged() { applyTriggers(styleRoot_, "IsFocused", isFocused()); }
+void TStyleDrawnControl::focusChanged() { applyTriggers(styleRoot_, "IsFocused", isFocused()); }
 
-void TStyledControl::mouseOverChanged() { applyTriggers(styleRoot_, "IsMouseOver", isMouseOver()); }
+void TStyleDrawnControl::mouseOverChanged() { applyTriggers(styleRoot_, "IsMouseOver", isMouseOver()); }
 
-void TStyledControl::childRemoved(TFmxObject* child) {
+void TStyleDrawnControl::childRemoved(TTreeObject* child) {
     if (child == styleRoot_) styleRoot_ = nullptr;
     TControl::childRemoved(child);
 }
