@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <stdexcept>
+#include <utility>
 
 #include "core/form.h"
 #include "platform/cairo_canvas.h"
@@ -25,6 +26,16 @@ GlFramePainter::~GlFramePainter() {
     // GL objects go while their context is current; a window that closed first has taken them already.
     if (window_ && renderer_) window_->makeCurrent();
     renderer_.reset();
+}
+
+void GlFramePainter::windowCreated(TForm& form) {
+    NativeWindow* window = form.window();
+    if (!window || renderer_) return;  // the window system's one context serves every window
+    window->makeCurrent();
+    if (!failBuild_.empty()) throw std::runtime_error(std::exchange(failBuild_, std::string()));
+    renderer_ = std::make_unique<GlRenderer>();
+    renderer_->setMeasuring(measuring_);
+    window_ = window;
 }
 
 void GlFramePainter::windowClosing(TForm& form) {
@@ -53,12 +64,11 @@ double threadCpuSeconds() {
 void GlFramePainter::drawFrame(TForm& form) {
     NativeWindow* window = form.window();
     if (!window) throw std::logic_error("GlFramePainter::drawFrame(): the form has no window");
+    // Built with the window (windowCreated()); here only for a painter given to the application after its
+    // forms were made.
+    if (!renderer_) windowCreated(form);
     window->makeCurrent();
     window_ = window;
-    if (!renderer_) {
-        renderer_ = std::make_unique<GlRenderer>();
-        renderer_->setMeasuring(measuring_);
-    }
 
     const int dw = window->deviceWidth(), dh = window->deviceHeight();
     const float scale = window->deviceScale();

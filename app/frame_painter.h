@@ -21,6 +21,9 @@ public:
     ~GlFramePainter() override;
 
     void paintFrame(TForm& form) override;
+    // Builds the renderer (compiles the shaders) in the new window's context: a renderer that cannot be
+    // built is a start-up fault.
+    void windowCreated(TForm& form) override;
     void windowClosing(TForm& form) override;
     // Draws the frame into the window's back buffer without presenting it (for reading pixels back).
     void drawFrame(TForm& form);
@@ -39,6 +42,9 @@ public:
     const RenderList& lastFrame() const { return list_; }
     // Test-only fault switch: the next frame throws this message from inside the paint.
     void failNextFrame(std::string message) { failNext_ = std::move(message); }
+    // Test-only fault switch: building the next renderer throws this message, as a shader that does not
+    // compile would.
+    void failRendererBuild(std::string message) { failBuild_ = std::move(message); }
 
 private:
     std::unique_ptr<GlRenderer> renderer_;
@@ -49,6 +55,7 @@ private:
     // Numbers each overlay image drawn, so the renderer can tell a new image from one it already holds.
     std::uint64_t overlayVersions_ = 0;
     std::string failNext_;
+    std::string failBuild_;
     bool measuring_ = false;
     PhaseTimes times_;
 };
