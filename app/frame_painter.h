@@ -1,5 +1,6 @@
 #pragma once
-// GlFramePainter: draws a form's frame into its window: the background, the 3D view, the 2D bar over it.
+// GlFramePainter: draws a form's frame into its window: the background, then the form's controls in tree
+// order, each 3D viewport in its own rectangle with its 2D children (the wind bar) over it.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@ namespace brasa {
 class GlRenderer;
 class ControlOverlay;
 class TControl;
+class TViewport3D;
 class NativeWindow;
 
 class GlFramePainter : public FramePainter {
@@ -39,7 +41,10 @@ public:
     const PhaseTimes& lastTimes() const { return times_; }
 
     GlRenderer* renderer() const { return renderer_.get(); }
+    // The render list of the last viewport drawn.
     const RenderList& lastFrame() const { return list_; }
+    // The 2D images kept between frames, one per control drawn as an overlay in the last frame.
+    std::size_t overlays() const { return overlays_.size(); }
     // Test-only fault switch: the next frame throws this message from inside the paint.
     void failNextFrame(std::string message) { failNext_ = std::move(message); }
     // Test-only fault switch: building the next renderer throws this message, as a shader that does not
@@ -47,6 +52,9 @@ public:
     void failRendererBuild(std::string message) { failBuild_ = std::move(message); }
 
 private:
+    void drawViewport(TForm& form, TViewport3D& viewport, float scale, int deviceWidth, int deviceHeight);
+    void drawOverlay(TControl& control, float scale, int deviceWidth, int deviceHeight);
+
     std::unique_ptr<GlRenderer> renderer_;
     NativeWindow* window_ = nullptr;
     RenderList list_;
@@ -54,6 +62,7 @@ private:
     std::vector<std::unique_ptr<Overlay>> overlays_;
     // Numbers each overlay image drawn, so the renderer can tell a new image from one it already holds.
     std::uint64_t overlayVersions_ = 0;
+    std::uint64_t frame_ = 0;
     std::string failNext_;
     std::string failBuild_;
     bool measuring_ = false;
