@@ -1,6 +1,17 @@
 #pragma once
 // GlFramePainter: draws a form's frame into its window: the background, then the form's controls in tree
 // order, each 3D viewport in its own rectangle with its 2D children (the wind bar) over it.
+//
+// One frame of the program, to read in this order:
+//   1. TApplication::dispatch() (core/application.cpp): the animation timer's tick moves the animations
+//      (the scene's turn); what changed asks for a paint.
+//   2. TApplication::processMessages() -> TForm::paintIfRequested() -> paintFrame() here -> drawFrame().
+//   3. drawViewport(): TViewport3D::buildFrame() (scene/viewport3d.cpp) walks the scene; the render events
+//      fire during the walk (the flame step, TfPrincipale::AnimerFlammes), and each TShape3D::render() adds
+//      a RenderItem with its material resolved to plain data (scene/render_list.h: the seam).
+//   4. GlRenderer::drawScene() (scene/gl/renderer.h): the uploads, the CPU frame plan (scene/gl/frame_plan.h),
+//      then submit() to GL; then the 2D overlays (drawOverlay()), and paintFrame() presents (swapBuffers).
+// The tools (brasa-render, brasa-bench) drive the same frame through ClockedForm::tick() and draw().
 
 #include <cstdint>
 #include <memory>
