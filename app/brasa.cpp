@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 #include "app/frame_painter.h"
 #include "app/principale.h"
@@ -47,7 +48,11 @@ int main(int, char**) {
         input.reset();
         return 0;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "brasa: fatal error: %s\n", e.what());
+        // One line, whatever the message holds (a shader compiler's log runs over several).
+        std::string message = e.what();
+        for (char& c : message)
+            if (c == '\n' || c == '\r') c = ' ';
+        std::fprintf(stderr, "brasa: fatal error: %s\n", message.c_str());
         return 1;
     }
 }

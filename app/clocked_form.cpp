@@ -24,7 +24,7 @@ ClockedForm::ClockedForm(float scale, std::uint64_t seed) : clock_(0), random_(s
         app_->Initialize();
         app_->CreateForm(fPrincipale);
         app_->createForms();
-        app_->images = nullptr;  // the preloader goes at the end of this block
+        app_->images = imageSource(nullptr, app_->assets);  // the preloader goes at the end of this block
         if (!fPrincipale) throw std::logic_error("ClockedForm: the main form was not created");
     } catch (...) {
         painter_.reset();

@@ -2,7 +2,10 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "core/form.h"
 #include "platform/cairo_canvas.h"
@@ -16,6 +19,7 @@ struct GlFramePainter::Overlay {
     ControlOverlay image;
     int redraws = -1;  // image.redraws() when `version` was given
     std::uint64_t version = 0;
+    std::uint64_t drawnInFrame = 0;
     explicit Overlay(TControl& r) : root(&r), image(r) {}
 };
 
@@ -27,6 +31,16 @@ GlFramePainter::~GlFramePainter() {
     renderer_.reset();
 }
 
+void GlFramePainter::windowCreated(TForm& form) {
+    NativeWindow* window = form.window();
+    if (!window || renderer_) return;  // the window system's one context serves every window
+    window->makeCurrent();
+    if (!failBuild_.empty()) throw std::runtime_error(std::exchange(failBuild_, std::string()));
+    renderer_ = std::make_unique<GlRenderer>();
+    renderer_->setMeasuring(measuring_);
+    window_ = window;
+}
+
 void GlFramePainter::windowClosing(TForm& form) {
     if (form.window() != window_) return;
     if (renderer_) window_->makeCurrent();
@@ -36,66 +50,94 @@ void GlFramePainter::windowClosing(TForm& form) {
 }
 
 namespace {
-TViewport3D* findViewport(TForm& form) {
-    for (TTreeObject* c : form.children())
-        if (auto* v = dynamic_cast<TViewport3D*>(c)) return v;
-    return nullptr;
-}
-
 // CPU time of this thread alone: the driver's own threads do not count.
 double threadCpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
+
+struct DeviceRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The device pixels of a window of `dw` x `dh` that a control covers: its place in the client area scaled,
+// widened to whole pixels and clipped to the window. Reaching the client area's right or bottom edge, it
+// reaches the window's (the logical size, scaled, can fall a pixel short of the drawable).
+DeviceRect deviceRect(const TControl& control, const TControl& client, float scale, int dw, int dh) {
+    const TRect2D r = control.absoluteRect();
+    const int x0 = std::max(0, static_cast<int>(std::floor(r.Left * scale)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(r.Top * scale)));
+    const int x1 = r.Right >= client.width() ? dw : std::min(dw, static_cast<int>(std::ceil(r.Right * scale)));
+    const int y1 = r.Bottom >= client.height() ? dh : std::min(dh, static_cast<int>(std::ceil(r.Bottom * scale)));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
 }  // namespace
 
+// One frame of the window: the background, then the form's controls in tree order, each over those before
+// it: a 3D viewport as its scene's picture in its own rectangle followed by its 2D children; any other
+// control as one image of it and everything below it. Overlays of controls not drawn this frame (gone from
+// the tree, or hidden) are dropped.
 void GlFramePainter::drawFrame(TForm& form) {
     NativeWindow* window = form.window();
     if (!window) throw std::logic_error("GlFramePainter::drawFrame(): the form has no window");
+    // Built with the window (windowCreated()); here only for a painter given to the application after its
+    // forms were made.
+    if (!renderer_) windowCreated(form);
     window->makeCurrent();
     window_ = window;
-    if (!renderer_) {
-        renderer_ = std::make_unique<GlRenderer>();
-        renderer_->setMeasuring(measuring_);
-    }
 
     const int dw = window->deviceWidth(), dh = window->deviceHeight();
     const float scale = window->deviceScale();
     renderer_->beginFrame(dw, dh, form.backgroundColor());
+    ++frame_;
+    times_ = {};
+    for (TTreeObject* c : form.children()) {
+        auto* control = dynamic_cast<TControl*>(c);
+        // The background style is the window's colour, which beginFrame has drawn.
+        if (!control || c == form.background() || !control->visible()) continue;
+        if (auto* viewport = dynamic_cast<TViewport3D*>(control)) drawViewport(form, *viewport, scale, dw, dh);
+        else drawOverlay(*control, scale, dw, dh);
+    }
+    std::erase_if(overlays_, [this](const std::unique_ptr<Overlay>& o) { return o->drawnInFrame != frame_; });
+    if (measuring_) times_.prepare = renderer_->lastPrepareSeconds();
+}
 
-    TViewport3D* viewport = findViewport(form);
-    if (!viewport) return;
+void GlFramePainter::drawViewport(TForm& form, TViewport3D& viewport, float scale, int dw, int dh) {
+    const DeviceRect r = deviceRect(viewport, form, scale, dw, dh);
     const double t0 = measuring_ ? threadCpuSeconds() : 0;
     list_.clear();
-    // The viewport fills the client area; its picture has the window's device size.
-    viewport->buildFrame(list_, dw, dh);
-    if (!failNext_.empty()) {
-        const std::string message = std::move(failNext_);
-        failNext_.clear();
-        throw std::runtime_error(message);
-    }
+    // The scene walk: the render events fire during it (the flame step).
+    viewport.buildFrame(list_, r.width, r.height);
+    if (!failNext_.empty()) throw std::runtime_error(std::exchange(failNext_, std::string()));
     const double t1 = measuring_ ? threadCpuSeconds() : 0;
-    renderer_->drawScene(list_);
+    renderer_->drawScene(list_, r.x, r.y);
     const double t2 = measuring_ ? threadCpuSeconds() : 0;
-
-    // The viewport's 2D children (the wind bar) go over the picture, each kept as an image until it changes.
-    for (TTreeObject* c : viewport->children()) {
-        auto* ctl = dynamic_cast<TControl*>(c);
-        if (!ctl || !ctl->visible()) continue;
-        Overlay* overlay = nullptr;
-        for (auto& o : overlays_)
-            if (o->root == ctl) overlay = o.get();
-        if (!overlay) overlay = overlays_.emplace_back(std::make_unique<Overlay>(*ctl)).get();
-        const OverlayImage& img = overlay->image.render(scale, dw, dh);
-        if (overlay->image.redraws() != overlay->redraws) {
-            overlay->redraws = overlay->image.redraws();
-            overlay->version = ++overlayVersions_;
-        }
-        if (!img.empty())
-            renderer_->drawOverlay(img.pixels, img.width, img.height, img.stride, img.x, img.y, overlay->version);
+    // Its 2D children (the wind bar) go over the picture, each kept as an image until it changes.
+    for (TTreeObject* c : viewport.children()) {
+        auto* control = dynamic_cast<TControl*>(c);
+        if (control && control->visible()) drawOverlay(*control, scale, dw, dh);
     }
-    if (measuring_) times_ = {t1 - t0, t2 - t1, threadCpuSeconds() - t2, renderer_->lastPrepareSeconds()};
+    if (measuring_) {
+        times_.walk += t1 - t0;
+        times_.scene += t2 - t1;
+        times_.overlay += threadCpuSeconds() - t2;
+    }
+}
+
+void GlFramePainter::drawOverlay(TControl& control, float scale, int dw, int dh) {
+    Overlay* overlay = nullptr;
+    for (auto& o : overlays_)
+        if (o->root == &control) overlay = o.get();
+    if (!overlay) overlay = overlays_.emplace_back(std::make_unique<Overlay>(control)).get();
+    overlay->drawnInFrame = frame_;
+    const OverlayImage& img = overlay->image.render(scale, dw, dh);
+    if (overlay->image.redraws() != overlay->redraws) {
+        overlay->redraws = overlay->image.redraws();
+        overlay->version = ++overlayVersions_;
+    }
+    if (!img.empty())
+        renderer_->drawOverlay(img.pixels, img.width, img.height, img.stride, img.x, img.y, overlay->version);
 }
 
 void GlFramePainter::setMeasuring(bool on) {

@@ -44,7 +44,7 @@ void setUpApplication(TApplication& app, ImagePreloader* images) {
     registerSceneClasses(app.classes());
     registerControlClasses(app.classes());
     app.assets = [](const std::string& name) { return assets::find(name); };
-    if (images) app.images = [images](const std::string& name) { return images->image(name); };
+    app.images = imageSource(images, [](const std::string& name) { return assets::find(name); });
 }
 
 }  // namespace brasa

@@ -19,7 +19,8 @@ std::unique_ptr<ImagePreloader> decodeFormImagesAhead();
 // Throws the parser's DescriptionError on a description it cannot read.
 std::vector<std::string> imagesNamedIn(std::string_view description, std::string_view what);
 
-// `images`, when given, serves the form's images decoded ahead; it must outlive the form's loading.
+// `images`, when given, serves the form's images decoded ahead; it must outlive the form's loading (or the
+// caller calls setUpApplication again without it once the forms are made). Other images decode on the spot.
 void setUpApplication(TApplication& app, ImagePreloader* images = nullptr);
 
 }  // namespace brasa

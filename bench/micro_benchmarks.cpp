@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 
 #include "app/principale.h"
@@ -12,7 +13,7 @@
 #include "app/setup.h"
 #include "core/application.h"
 #include "scene/control3d.h"
-#include "scene/gl/draw_order.h"
+#include "scene/gl/frame_plan.h"
 #include "scene/gl/mesh_bounds.h"
 #include "scene/gl/occlusion.h"
 #include "scene/mesh.h"
@@ -104,25 +105,38 @@ void FrameWithFire(benchmark::State& state) {
 }
 BENCHMARK(FrameWithFire);
 
-// The renderer's own work before it draws, without GL: the drawing order of a full fire, and the globe's
-// triangles checked against the ground for those hidden under it.
-void DrawingOrderFullFire(benchmark::State& state) {
+// The renderer's own work before it draws, without GL: the frame plan of a full fire (instances, runs, the
+// globe's triangles checked against the ground for those hidden under it), and that check alone.
+void FramePlanFullFire(benchmark::State& state) {
     Fire fire;
     fire.frame();
-    std::vector<MeshBounds> bounds;
-    bounds.reserve(fire.list.items.size());
-    std::vector<OrderedItem> items;
+    std::vector<MeshFacts> facts;
+    facts.reserve(fire.list.items.size());
+    std::vector<const Mesh*> measured;
+    std::vector<const MeshFacts*> meshes;
+    // Meshes of equal content share one measure, as they share one upload in the renderer (the flames).
+    auto same = [](const Mesh& a, const Mesh& b) {
+        return a.vertices.size() == b.vertices.size() && a.indices == b.indices &&
+               std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(MeshVertex)) == 0;
+    };
     for (const RenderItem& item : fire.list.items) {
-        bounds.push_back(measureMesh(*item.mesh));
-        items.push_back({&item, &bounds.back(), true});
+        std::size_t k = 0;
+        while (k < measured.size() && !same(*measured[k], *item.mesh)) ++k;
+        if (k == measured.size()) {
+            measured.push_back(item.mesh);
+            facts.push_back(measureMeshFacts(*item.mesh));
+        }
+        meshes.push_back(&facts[k]);
     }
-    std::vector<std::size_t> order;
+    FramePlanner planner;
+    FramePlan plan;
     for (auto _ : state) {
-        drawingOrder(items, fire.list, order);
-        benchmark::DoNotOptimize(order.data());
+        planner.plan(fire.list, meshes, plan);
+        benchmark::DoNotOptimize(plan.runs.data());
     }
+    state.counters["runs"] = static_cast<double>(plan.runs.size());
 }
-BENCHMARK(DrawingOrderFullFire);
+BENCHMARK(FramePlanFullFire);
 
 void GlobeUnderTheGround(benchmark::State& state) {
     Fire fire;

@@ -77,9 +77,16 @@ bool TApplication::processMessages(bool wait) {
     while (!terminated_ && windows_.pollEvent(e)) dispatch(e);
     animations_.releaseFinished();
     if (!terminated_ && mainForm_ && onScreen()) {
+        const bool painting = mainForm_->paintRequested();
         try {
             mainForm_->paintIfRequested();
+            if (painting) lastPaintFailed_ = false;
         } catch (const std::exception& ex) {
+            // A fault that comes back frame after frame (a framebuffer the driver cannot make at this size,
+            // GL out of memory) would show a modal box per frame, for ever: shown once, then it ends the loop.
+            if (lastPaintFailed_)
+                throw std::runtime_error("the window cannot be drawn, two frames in a row: " + std::string(ex.what()));
+            lastPaintFailed_ = true;
             showException(ex);
         }
     }

@@ -26,6 +26,10 @@ public:
     // A painter may go before or after the application that uses it: each lets go of the other.
     virtual ~FramePainter();
     virtual void paintFrame(TForm& form) = 0;
+    // The form's window was just made (hidden, before the form's description is read): make now whatever
+    // drawing into it needs, so that what cannot be made (a shader that does not compile) is a start-up
+    // fault, thrown out of the form's construction, rather than a fault of every frame.
+    virtual void windowCreated(TForm&) {}
     // The form's window is about to go: drop whatever was made for it (GL objects need it current).
     virtual void windowClosing(TForm&) {}
 
@@ -79,7 +83,9 @@ public:
     void Terminate() { terminated_ = true; }
     bool terminated() const { return terminated_; }
 
-    // Serves one batch of waiting events, then paints if asked; returns false once terminated.
+    // Serves one batch of waiting events, then paints if asked; returns false once terminated. An error
+    // escaping a paint is shown (showException); the same paint failing again on the next frame is not shown
+    // again but thrown, as std::runtime_error, out of here and Run(): the program ends on it.
     bool processMessages(bool wait);
     // Serves one window event (what the loop does with it).
     void dispatch(const WindowEvent& e);
@@ -92,7 +98,7 @@ public:
     // The embedded files the descriptions refer to (asset("name")).
     std::function<std::span<const std::uint8_t>(const std::string&)> assets;
     std::span<const std::uint8_t> asset(const std::string& name);
-    // Embedded images decoded ahead (optional): null for a name it does not hold.
+    // The embedded images decoded (app/setup.cpp sets it: decoded ahead, or on the spot).
     std::function<std::shared_ptr<const Image>(const std::string&)> images;
     void setPainter(FramePainter* p);
     FramePainter* painter() const { return painter_; }
@@ -124,6 +130,8 @@ private:
     bool minimized_ = false;
     bool hidden_ = false;
     bool onScreen() const { return !minimized_ && !hidden_; }
+    // The last paint of the main form failed (and was shown).
+    bool lastPaintFailed_ = false;
     long long framesPainted_ = 0;
     int nextTimerId_ = 100;
     std::map<int, std::function<void()>> timers_;

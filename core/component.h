@@ -30,8 +30,8 @@ public:
     virtual Method findMethod(const std::string& name) = 0;
     // The bytes of an embedded file.
     virtual std::span<const std::uint8_t> asset(const std::string& name) = 0;
-    // The embedded image `name` already decoded by whoever hosts the load (decoded ahead, while the window
-    // opened), or null: the component then decodes asset(name) itself.
+    // The embedded image `name` decoded by whoever hosts the load (ahead, while the window opened, or on the
+    // spot), or null when the host decodes no images: components know no image format themselves.
     virtual std::shared_ptr<const Image> image(const std::string&) { return nullptr; }
 };
 

@@ -50,7 +50,8 @@ public:
     using MethodFinder = std::function<LoadContext::Method(const std::string&)>;
     // Called as each component is created, before its properties (e.g. to fill the form's fields).
     using CreatedHook = std::function<void(TComponent*)>;
-    // Embedded images decoded ahead of the load; may answer null for a name it does not hold.
+    // The embedded images, decoded by the host (platform/image_preloader.h: imageSource()); unset, a
+    // description that names an image cannot be read.
     using ImageSource = std::function<std::shared_ptr<const Image>(const std::string&)>;
 
     DescriptionReader(const ClassRegistry& classes, AssetProvider assets, MethodFinder methods = {},

@@ -10,6 +10,7 @@ TForm::TForm(TApplication* owner) : application_(owner) {
     setBounds(0, 0, static_cast<float>(clientWidth_), static_cast<float>(clientHeight_));
     // The window exists, hidden, before the description is read, as the system placed it.
     if (owner) window_ = owner->windowSystem().createWindow("", clientWidth_, clientHeight_);
+    if (window_ && owner->painter()) owner->painter()->windowCreated(*this);
 }
 
 TForm::~TForm() {

@@ -16,6 +16,7 @@
 #include "core/class_registry.h"
 #include "core/clock.h"
 #include "core/description_reader.h"
+#include "platform/png_image.h"
 #include "scene/render_list.h"
 #include "scene/scene_classes.h"
 #include "scene/viewport3d.h"
@@ -66,6 +67,10 @@ void readScene(std::string_view text) {
     DescriptionReader reader(allClasses(), fuzzAsset, [](const std::string& name) -> LoadContext::Method {
         if (name == "dmyBrasaRender") return [](TTreeObject*, void*) {};
         return {};
+    });
+    // As the program does: the host decodes the images, the scene takes them decoded.
+    reader.setImageSource([](const std::string& name) {
+        return std::make_shared<const Image>(decodePng(fuzzAsset(name), name));
     });
     try {
         reader.readInto(*viewport, text, "fuzz");

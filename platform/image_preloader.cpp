@@ -32,4 +32,13 @@ std::shared_ptr<const Image> ImagePreloader::image(const std::string& name) {
     return it->second.get();
 }
 
+std::function<std::shared_ptr<const Image>(const std::string&)> imageSource(ImagePreloader* ahead,
+                                                                             ImagePreloader::Bytes bytes) {
+    return [ahead, bytes = std::move(bytes)](const std::string& name) -> std::shared_ptr<const Image> {
+        if (ahead)
+            if (std::shared_ptr<const Image> image = ahead->image(name)) return image;
+        return std::make_shared<const Image>(decodePng(bytes(name), name));
+    };
+}
+
 }  // namespace brasa

@@ -36,4 +36,9 @@ private:
     std::thread worker_;
 };
 
+// Where a description's images come from (TApplication::images, DescriptionReader::setImageSource): those
+// decoded ahead by `ahead` (optional; it must outlive the source), any other decoded on the spot from `bytes`.
+std::function<std::shared_ptr<const Image>(const std::string&)> imageSource(ImagePreloader* ahead,
+                                                                             ImagePreloader::Bytes bytes);
+
 }  // namespace brasa

@@ -5,14 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace brasa {
+#include "core/image.h"
 
-// A decoded picture: rows top to bottom, 4 bytes (R, G, B, A) a texel, no padding between rows.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
+namespace brasa {
 
 // Decodes any PNG (palette, grey, 16-bit, with or without alpha, interlaced or not) to 8-bit RGBA, keeping the
 // stored colour values: no gamma or colour-space conversion, as textures are used as authored. Throws

@@ -6,8 +6,9 @@ void TMaterialSource::setProperty(const std::string& name, const PropertyValue& 
     if (name == "Texture") {
         if (value.kind != PropertyValue::Kind::Asset)
             throw DescriptionError("expected an embedded image asset(\"name.png\"), found " + value.describe());
+        // The host of the load decodes (the scene knows no image format).
         std::shared_ptr<const Image> image = ctx.image(value.text);
-        if (!image) image = std::make_shared<const Image>(decodePng(ctx.asset(value.text), value.text));
+        if (!image) throw DescriptionError("no image decoder available for \"" + value.text + "\"");
         setTexture(std::move(image));
     } else {
         TTreeObject::setProperty(name, value, ctx);
@@ -18,6 +19,33 @@ void TMaterialSource::setTexture(std::shared_ptr<const Image> image) {
     static std::uint64_t next = 0;
     texture_ = std::move(image);
     textureId_ = texture_ ? ++next : 0;
+    textureOpaque_ = !texture_ || everyTexelOpaque(*texture_);
+}
+
+void TMaterialSource::fillImage(RenderMaterial& m) const {
+    m.image = texture_.get();
+    m.imageId = texture_ ? textureId_ : 0;
+    m.imageOpaque = textureOpaque_;
+}
+
+RenderMaterial TMaterialSource::renderMaterial() const {
+    RenderMaterial m;
+    fillImage(m);
+    // The image as stored; without its image it draws as no material at all.
+    if (m.image) m.kind = TMaterialKind::Image;
+    return m;
+}
+
+RenderMaterial TLightMaterialSource::renderMaterial() const {
+    RenderMaterial m;
+    m.kind = TMaterialKind::Lit;
+    m.emissive = emissive_;
+    m.ambient = ambient_;
+    m.diffuse = diffuse_;
+    m.specular = specular_;
+    m.shininess = shininess_;
+    fillImage(m);
+    return m;
 }
 
 void TLightMaterialSource::setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) {

@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "core/component.h"
-#include "platform/png_image.h"
+#include "core/image.h"
+#include "scene/render_list.h"
 
 namespace brasa {
 
@@ -18,10 +19,17 @@ public:
     void setTexture(std::shared_ptr<const Image> image);
     // Changes whenever the image changes, so a renderer knows when its upload is stale.
     std::uint64_t textureId() const { return textureId_; }
+    // The material as plain data for this frame's render list: here the image as stored (Plain without one).
+    virtual RenderMaterial renderMaterial() const;
+
+protected:
+    // The image part of renderMaterial(): image, id and whether every texel is opaque.
+    void fillImage(RenderMaterial& m) const;
 
 private:
     std::shared_ptr<const Image> texture_;
     std::uint64_t textureId_ = 0;
+    bool textureOpaque_ = true;
 };
 
 // Lit: emissive + ambient + diffuse and specular light per vertex, times the texture per pixel.
@@ -40,6 +48,7 @@ public:
     void setEmissive(TAlphaColor c) { emissive_ = c; }
     void setSpecular(TAlphaColor c) { specular_ = c; }
     void setShininess(int s) { shininess_ = s; }
+    RenderMaterial renderMaterial() const override;
 
 private:
     TAlphaColor diffuse_ = 0xFFFFFFFF;

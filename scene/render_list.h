@@ -1,17 +1,18 @@
 #pragma once
 // What the scene hands the renderer for one frame: camera, lights and drawable items in drawing order.
-// Filled by walking the scene (the render events fire during that walk); read by scene/gl only.
+// Filled by walking the scene (the render events fire during that walk); read by scene/gl only. Plain data:
+// no component crosses here, so the renderer needs no scene class to read it.
 
 #include <cstdint>
 #include <vector>
 
+#include "core/image.h"
 #include "core/property_value.h"
 #include "scene/math3d.h"
 
 namespace brasa {
 
 struct Mesh;
-class TMaterialSource;
 
 enum class TLightType { Directional, Point, Spot };
 
@@ -24,10 +25,33 @@ struct RenderLight {
     float spotCutOff = 180, spotExponent = 0;
 };
 
+// How an item's pixels are coloured.
+enum class TMaterialKind {
+    Plain,  // white, unlit (an item without a material, or an image material without its image)
+    Lit,    // emissive + ambient + diffuse and specular light per vertex, times the image per pixel, if any
+    Image,  // the image as stored, whatever the lights do
+};
+
+// A material source as it stood when the frame's list was built.
+struct RenderMaterial {
+    TMaterialKind kind = TMaterialKind::Plain;
+    TAlphaColor emissive = 0, ambient = 0, diffuse = 0, specular = 0;  // Lit only
+    int shininess = 0;                                                  // Lit only
+    // Null for none; always set for Image. Owned by the material source: valid while it keeps that image,
+    // which it does for the frame the list is built for.
+    const Image* image = nullptr;
+    // Changes whenever the source's image changes, so a renderer knows when its upload is stale; 0 for none.
+    std::uint64_t imageId = 0;
+    // Every texel of the image is fully opaque (true without an image).
+    bool imageOpaque = true;
+
+    bool operator==(const RenderMaterial&) const = default;
+};
+
 struct RenderItem {
     const Mesh* mesh = nullptr;
     TMatrix3D model;  // the fit to the object's size, then its absolute matrix
-    const TMaterialSource* material = nullptr;  // null: drawn in plain white, unlit
+    RenderMaterial material;
     float opacity = 1;
     bool twoSide = false;
     bool zWrite = true;

@@ -72,7 +72,7 @@ void TShape3D::render(RenderContext& ctx) {
     RenderItem item;
     item.mesh = &mesh_;
     item.model = fitMatrix() * absoluteMatrix();
-    item.material = materialSource_;
+    if (materialSource_) item.material = materialSource_->renderMaterial();
     item.opacity = absoluteOpacity();
     item.twoSide = twoSide();
     item.zWrite = zWrite();

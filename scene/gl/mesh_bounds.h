@@ -3,6 +3,8 @@
 // and no nearer than `hollow` (0 when a triangle passes through the centre). A globe seen from inside is
 // hollow; whatever lies wholly in its hollow can never be at the same depth as the globe.
 
+#include <utility>
+
 #include "scene/math3d.h"
 
 namespace brasa {
@@ -17,5 +19,9 @@ struct MeshBounds {
 
 // Measures every vertex and every triangle once; a mesh without triangles has no hollow.
 MeshBounds measureMesh(const Mesh& mesh);
+
+// Bounds of the factors by which the linear part of `model` stretches lengths: no direction is stretched
+// less than the first or more than the second.
+std::pair<float, float> stretchBounds(const TMatrix3D& model);
 
 }  // namespace brasa

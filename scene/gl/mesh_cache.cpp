@@ -13,7 +13,7 @@ namespace brasa {
 static_assert(sizeof(MeshVertex) == 8 * sizeof(float), "MeshVertex is uploaded as 8 tightly packed floats");
 
 GlMesh::GlMesh(const Mesh& mesh)
-    : indexCount(static_cast<GLsizei>(mesh.indices.size())), bounds(measureMesh(mesh)), outline(measureFlatOutline(mesh)) {
+    : indexCount(static_cast<GLsizei>(mesh.indices.size())), facts(measureMeshFacts(mesh)) {
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
     glGenBuffers(1, &vertexBuffer);

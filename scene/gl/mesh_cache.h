@@ -8,8 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "scene/gl/mesh_bounds.h"
-#include "scene/gl/occlusion.h"
+#include "scene/gl/frame_plan.h"
 
 namespace brasa {
 
@@ -19,9 +18,8 @@ struct Mesh;
 struct GlMesh {
     GLuint vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
     GLsizei indexCount = 0;
-    // Measured from the mesh data once, for the drawing order and for leaving out hidden triangles.
-    MeshBounds bounds;
-    FlatOutline outline;
+    // Measured from the mesh data once, for the frame plan.
+    MeshFacts facts;
     // Set by the renderer once it has set up its per-instance attributes on this vertex array.
     mutable bool instanceAttributesReady = false;
 

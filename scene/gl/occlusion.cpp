@@ -4,13 +4,26 @@
 #include <array>
 #include <cmath>
 
-#include "scene/gl/draw_order.h"
+#include "scene/gl/mesh_bounds.h"
 #include "scene/mesh.h"
 #include "scene/render_list.h"
 
 namespace brasa {
 
 namespace {
+
+// Depths nearer than this many steps of a 24-bit depth buffer count as equal.
+constexpr double kDepthSteps = 16.0 / (1 << 24);
+
+double length(const TPoint3D& p) { return std::sqrt(double(p.X) * p.X + double(p.Y) * p.Y + double(p.Z) * p.Z); }
+
+// Depth (as the projection maps it) of a point of view space.
+double depthOf(const TMatrix3D& projection, double x, double y, double z) {
+    const auto& m = projection.m;
+    const double clipZ = x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2];
+    const double clipW = x * m[0][3] + y * m[1][3] + z * m[2][3] + m[3][3];
+    return clipZ / clipW;
+}
 
 // Flat meshes with more triangles a side than this are not checked for covering their outline.
 constexpr std::size_t kMaxTrianglesASide = 64;
@@ -54,6 +67,21 @@ bool overlap(const D2 (&a)[3], const D2 (&b)[3], double tolerance) {
 }
 
 }  // namespace
+
+// The depths of two surfaces must differ by kDepthSteps: the depth changes more slowly the farther it is.
+// Lines of sight at up to 60 degrees from the centre one count (a field of view of up to 120 degrees),
+// hence the factor 2.
+double depthSeparation(const RenderList& list, const TPoint3D& towards, double distance) {
+    const TPoint3D v = list.view.transformPoint(towards);
+    const double l = length(v);
+    const double dx = l > 0 ? v.X / l : 0, dy = l > 0 ? v.Y / l : 0, dz = l > 0 ? v.Z / l : -1;
+    const double step = std::max(distance * 1e-3, 1e-6);
+    const double far = depthOf(list.projection, dx * distance, dy * distance, dz * distance);
+    const double nearer = depthOf(list.projection, dx * (distance - step), dy * (distance - step), dz * (distance - step));
+    const double slope = std::abs(far - nearer) / step;
+    if (!(slope > 0) || !std::isfinite(slope)) return INFINITY;
+    return 2 * kDepthSteps / slope;
+}
 
 FlatOutline measureFlatOutline(const Mesh& mesh) {
     FlatOutline out;
@@ -157,24 +185,28 @@ bool placeOccluder(const FlatOutline& outline, const TMatrix3D& model, Occluder&
     return out.extent > 0;
 }
 
-void keepUnhidden(const Mesh& mesh, const TMatrix3D& model, const std::vector<Occluder>& occluders,
-                  const RenderList& list, std::vector<std::uint32_t>& kept) {
+void keepUnhidden(const Mesh& mesh, const TMatrix3D& model, std::span<const Occluder* const> occluders,
+                  const RenderList& list, OcclusionScratch& scratch, std::vector<std::uint32_t>& kept) {
     kept.clear();
     const auto& vs = mesh.vertices;
     const D3 eye = d3(list.eye);
-    std::vector<D3> world(vs.size());
+    std::vector<double>& world = scratch.world;
+    world.resize(vs.size() * 3);
+    auto worldAt = [&world](std::size_t i) { return D3{world[i * 3], world[i * 3 + 1], world[i * 3 + 2]}; };
     double farthest = 0;
     for (std::size_t i = 0; i < vs.size(); ++i) {
-        world[i] = d3(model.transformPoint(vs[i].position));
-        farthest = std::max(farthest, (world[i] - eye).length());
+        const D3 w = d3(model.transformPoint(vs[i].position));
+        world[i * 3] = w.x, world[i * 3 + 1] = w.y, world[i * 3 + 2] = w.z;
+        farthest = std::max(farthest, (w - eye).length());
     }
     const TMatrix3D viewProjection = list.view * list.projection;
     const double yScale = std::abs(double(list.projection.m[1][1]));
 
     // Per vertex, per occluder: hidden behind it.
-    std::vector<std::uint8_t> hiddenBy(vs.size() * occluders.size(), 0);
+    std::vector<std::uint8_t>& hiddenBy = scratch.hiddenBy;
+    hiddenBy.assign(vs.size() * occluders.size(), 0);
     for (std::size_t o = 0; o < occluders.size(); ++o) {
-        const Occluder& oc = occluders[o];
+        const Occluder& oc = *occluders[o];
         const D3 n = d3(oc.normal);
         const double eyeSide = n.dot(eye) + oc.offset;
         if (std::abs(eyeSide) <= 1e-6 * oc.extent || list.height <= 0 || !(yScale > 0)) continue;
@@ -187,10 +219,11 @@ void keepUnhidden(const Mesh& mesh, const TMatrix3D& model, const std::vector<Oc
         if (!std::isfinite(behind)) continue;
         const std::size_t m = oc.corners.size();
         for (std::size_t i = 0; i < vs.size(); ++i) {
-            const double s = n.dot(world[i]) + oc.offset;
+            const D3 w = worldAt(i);
+            const double s = n.dot(w) + oc.offset;
             if (s * side > -behind) continue;
             // Where the line of sight to the vertex crosses the plane.
-            const D3 p = eye + (world[i] - eye) * (eyeSide / (eyeSide - s));
+            const D3 p = eye + (w - eye) * (eyeSide / (eyeSide - s));
             bool in = true;
             for (std::size_t c = 0; c < m && in; ++c) {
                 const D3 a = d3(oc.corners[c]), b = d3(oc.corners[(c + 1) % m]);
@@ -218,6 +251,14 @@ void keepUnhidden(const Mesh& mesh, const TMatrix3D& model, const std::vector<Oc
                          hiddenBy[c * occluders.size() + o];
         if (!hidden) kept.insert(kept.end(), {a, b, c});
     }
+}
+
+void keepUnhidden(const Mesh& mesh, const TMatrix3D& model, const std::vector<Occluder>& occluders,
+                  const RenderList& list, std::vector<std::uint32_t>& kept) {
+    std::vector<const Occluder*> pointers;
+    for (const Occluder& o : occluders) pointers.push_back(&o);
+    OcclusionScratch scratch;
+    keepUnhidden(mesh, model, pointers, list, scratch, kept);
 }
 
 }  // namespace brasa

@@ -6,6 +6,8 @@
 // rasterising it.
 
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "scene/math3d.h"
@@ -37,9 +39,23 @@ struct Occluder {
 // False when the model matrix flattens the outline to nothing.
 bool placeOccluder(const FlatOutline& outline, const TMatrix3D& model, Occluder& out);
 
+// Working space of keepUnhidden(), kept from call to call for its capacity.
+struct OcclusionScratch {
+    std::vector<double> world;  // x, y, z per vertex
+    std::vector<std::uint8_t> hiddenBy;
+};
+
 // Fills `kept` with the triangles (three indices each) of `mesh`, placed by `model`, that no occluder
 // hides from the camera of `list`, in their own order.
+void keepUnhidden(const Mesh& mesh, const TMatrix3D& model, std::span<const Occluder* const> occluders,
+                  const RenderList& list, OcclusionScratch& scratch, std::vector<std::uint32_t>& kept);
+// The same with scratch space of its own.
 void keepUnhidden(const Mesh& mesh, const TMatrix3D& model, const std::vector<Occluder>& occluders,
                   const RenderList& list, std::vector<std::uint32_t>& kept);
+
+// How far apart along a line of sight two surfaces must be, up to `distance` from the eye of `list`
+// towards `towards`, for the depth buffer to tell them apart with room to spare; infinite when the
+// projection gives no usable depth there.
+double depthSeparation(const RenderList& list, const TPoint3D& towards, double distance);
 
 }  // namespace brasa

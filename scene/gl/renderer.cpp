@@ -8,35 +8,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/png_image.h"
 #include "scene/gl/shaders.h"
-#include "scene/material.h"
 #include "scene/mesh.h"
 
 namespace brasa {
-
-// What each drawn item carries to the vertex shader, one per instance.
-struct GlRenderer::Instance {
-    float model[16];
-    float normal[9];
-    float opacity;
-};
-
-// A run of consecutive items drawn by one call.
-struct GlRenderer::Batch {
-    const GlMesh* mesh;
-    const TMaterialSource* material;
-    bool twoSide, zWrite, opaque;
-    // Off when the opaque flag asks, or when every fragment of the run is known to be opaque, since then
-    // blending gives the very pixels it was given, only slower (it reads each sample back).
-    bool blend;
-    // Every fragment of the run is known to be opaque.
-    bool solid;
-    std::size_t first, count;
-    // Set when occluders hide some of the mesh's triangles: the rest are drawn from the kept indices.
-    bool thinned = false;
-    std::size_t keptFirst = 0, keptCount = 0;
-};
 
 namespace {
 
@@ -58,25 +33,6 @@ void uniformColor(GLint location, TAlphaColor c) {
     glUniform4f(location, f.r, f.g, f.b, f.a);
 }
 
-// The matrix that carries normals with a model matrix, up to a positive factor, which the shader's
-// normalisation removes: the cofactor matrix of the upper 3 x 3, with the sign of its determinant. That is
-// the inverse transpose scaled by |det|, and unlike the inverse it exists for flat objects: a plane of
-// depth 0 keeps its normal.
-void normalMatrix(const TMatrix3D& model, float out[9]) {
-    const auto& m = model.m;
-    float c[3][3];
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-            c[i][j] = m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1];
-        }
-    }
-    const float det = m[0][0] * c[0][0] + m[0][1] * c[0][1] + m[0][2] * c[0][2];
-    const float sign = det < 0 ? -1.0f : 1.0f;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) out[i * 3 + j] = sign * c[i][j];
-}
-
 double threadCpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -89,7 +45,6 @@ GlRenderer::GlRenderer()
     : scene_("scene", shaders::kSceneVertex, shaders::kSceneFragment),
       image_("image", shaders::kImageVertex, shaders::kImageFragment),
       copy_("copy", shaders::kCopyVertex, shaders::kCopyFragment) {
-    static_assert(sizeof(Instance) == 26 * sizeof(float), "instances are uploaded as tightly packed floats");
     u_.viewProjection = scene_.uniform("uViewProjection");
     u_.eye = scene_.uniform("uEye");
     u_.shading = scene_.uniform("uShading");
@@ -171,6 +126,7 @@ void GlRenderer::beginFrame(int width, int height, TAlphaColor background) {
     frameHeight_ = std::max(height, 0);
     // Nothing else draws with GL, but the state is not ours between frames: learn it afresh.
     state_ = StateCache{};
+    forgetBindings();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, frameWidth_, frameHeight_);
     glDisable(GL_SCISSOR_TEST);
@@ -226,60 +182,59 @@ void GlRenderer::setLights(const RenderList& list) {
 }
 
 void GlRenderer::useProgram(GLuint program) {
-    if (program == program_) return;
+    if (program == bound_.program) return;
     glUseProgram(program);
-    program_ = program;
+    bound_.program = program;
 }
 
-void GlRenderer::useImage(const TMaterialSource* material) {
-    const std::uint64_t textureId = material->textureId();
-    if (materialValid_ && material == material_ && textureId == materialTexture_) return;
-    material_ = material;
-    materialTexture_ = textureId;
-    materialValid_ = true;
+void GlRenderer::forgetBindings() { bound_ = Bindings{}; }
+
+void GlRenderer::bindTexture(GLuint texture) {
+    if (texture == bound_.texture) return;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures_.get(textureId, *material->texture(), frame_));
-    // The scene program's material uniforms were not touched: it must load them again when next used.
-    sceneMaterialValid_ = false;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    bound_.texture = texture;
 }
 
-void GlRenderer::useMaterial(const TMaterialSource* material) {
-    const Image* image = material ? material->texture() : nullptr;
-    const std::uint64_t textureId = image ? material->textureId() : 0;
-    if (materialValid_ && sceneMaterialValid_ && material == material_ && textureId == materialTexture_) return;
-    material_ = material;
-    materialTexture_ = textureId;
-    materialValid_ = true;
-    sceneMaterialValid_ = true;
+namespace {
+// Whether the scene program's material uniforms would be loaded with the same values for both.
+bool sameSceneUniforms(const RenderMaterial& a, const RenderMaterial& b) {
+    if (a.kind != b.kind || (a.image != nullptr) != (b.image != nullptr)) return false;
+    if (a.kind != TMaterialKind::Lit) return true;
+    return a.emissive == b.emissive && a.ambient == b.ambient && a.diffuse == b.diffuse && a.specular == b.specular &&
+           a.shininess == b.shininess;
+}
+}  // namespace
 
-    if (const auto* lit = dynamic_cast<const TLightMaterialSource*>(material)) {
-        glUniform1i(u_.shading, 0);
-        uniformColor(u_.emissive, lit->emissive());
-        uniformColor(u_.ambient, lit->ambient());
-        uniformColor(u_.diffuse, lit->diffuse());
-        uniformColor(u_.specular, lit->specular());
-        glUniform1f(u_.shininess, static_cast<float>(std::max(lit->shininess(), 0)));
+void GlRenderer::useMaterial(const RenderMaterial& material) {
+    if (material.kind == TMaterialKind::Image && material.image) {
+        // An image shown as stored goes through the program made for it, which has no material uniforms.
+        useProgram(image_.id());
     } else {
-        // An image material shows its image untouched; no material at all is plain white.
-        glUniform1i(u_.shading, 1);
+        useProgram(scene_.id());
+        if (!bound_.sceneMaterialKnown || !sameSceneUniforms(material, bound_.sceneMaterial)) {
+            if (material.kind == TMaterialKind::Lit) {
+                glUniform1i(u_.shading, 0);
+                uniformColor(u_.emissive, material.emissive);
+                uniformColor(u_.ambient, material.ambient);
+                uniformColor(u_.diffuse, material.diffuse);
+                uniformColor(u_.specular, material.specular);
+                glUniform1f(u_.shininess, static_cast<float>(std::max(material.shininess, 0)));
+            } else {
+                // No material at all is plain white.
+                glUniform1i(u_.shading, 1);
+            }
+            glUniform1i(u_.textured, material.image ? 1 : 0);
+            bound_.sceneMaterial = material;
+            bound_.sceneMaterialKnown = true;
+        }
     }
-    glUniform1i(u_.textured, image ? 1 : 0);
-    if (image) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, textures_.get(textureId, *image, frame_));
-    }
-}
-
-bool GlRenderer::opaqueMaterial(const TMaterialSource* material) {
-    // Every colour the scene shader makes has alpha 1 or more before the image and the opacity scale it,
-    // so an opaque image (or none) at full opacity gives opaque fragments.
-    const Image* image = material ? material->texture() : nullptr;
-    return !image || textures_.opaque(material->textureId(), *image, frame_);
+    if (material.image) bindTexture(textures_.get(material.imageId, *material.image, frame_));
 }
 
 void GlRenderer::pointInstances(const GlMesh& mesh, std::size_t first) {
-    const auto stride = static_cast<GLsizei>(sizeof(Instance));
-    const std::size_t base = first * sizeof(Instance);
+    const auto stride = static_cast<GLsizei>(sizeof(PlanInstance));
+    const std::size_t base = first * sizeof(PlanInstance);
     auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
     if (!mesh.instanceAttributesReady) {
         for (GLuint i = shaders::kModelRows; i <= shaders::kOpacity; ++i) {
@@ -291,109 +246,55 @@ void GlRenderer::pointInstances(const GlMesh& mesh, std::size_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     for (GLuint row = 0; row < 4; ++row)
         glVertexAttribPointer(shaders::kModelRows + row, 4, GL_FLOAT, GL_FALSE, stride,
-                              at(offsetof(Instance, model) + row * 4 * sizeof(float)));
+                              at(offsetof(PlanInstance, model) + row * 4 * sizeof(float)));
     for (GLuint row = 0; row < 3; ++row)
         glVertexAttribPointer(shaders::kNormalRows + row, 3, GL_FLOAT, GL_FALSE, stride,
-                              at(offsetof(Instance, normal) + row * 3 * sizeof(float)));
-    glVertexAttribPointer(shaders::kOpacity, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, opacity)));
-}
-
-void GlRenderer::leaveOutHiddenTriangles(const RenderList& list) {
-    // Only meshes worth the look: the check visits every vertex once a frame.
-    constexpr GLsizei kLeastIndices = 3 * 64;
-    occluders_.clear();
-    keptIndices_.clear();
-    trianglesLeftOut_ = 0;
-    if (!leaveOutHidden_) return;
-    for (std::size_t k = 0; k < items_.size(); ++k) {
-        const RenderItem& item = *items_[k].item;
-        if (!items_[k].solid || !item.zWrite || !itemMeshes_[k]->outline.covers) continue;
-        Occluder o;
-        if (placeOccluder(itemMeshes_[k]->outline, item.model, o)) occluders_.push_back(std::move(o));
-    }
-    if (occluders_.empty()) return;
-    for (Batch& b : batches_) {
-        // One instance only: each instance would hide different triangles. Without the depth test the
-        // item would be drawn over the occluder.
-        if (b.count != 1 || !b.zWrite || b.mesh->indexCount < kLeastIndices) continue;
-        const std::size_t k = order_[b.first];
-        const RenderItem& item = *items_[k].item;
-        // Only occluders of a size to hide a good part of it are worth a look at every vertex: the
-        // flames, for one, hide next to nothing of the globe.
-        const double reach = double(b.mesh->bounds.radius) * stretchBounds(item.model).second;
-        thisItemOccluders_.clear();
-        for (const Occluder& o : occluders_)
-            if (o.extent >= reach / 8) thisItemOccluders_.push_back(o);
-        if (thisItemOccluders_.empty()) continue;
-        keepUnhidden(*item.mesh, item.model, thisItemOccluders_, list, scratchIndices_);
-        if (static_cast<GLsizei>(scratchIndices_.size()) == b.mesh->indexCount) continue;
-        b.thinned = true;
-        b.keptFirst = keptIndices_.size();
-        b.keptCount = scratchIndices_.size();
-        trianglesLeftOut_ += (b.mesh->indexCount - static_cast<int>(b.keptCount)) / 3;
-        keptIndices_.insert(keptIndices_.end(), scratchIndices_.begin(), scratchIndices_.end());
-    }
-    // The hidden part changes only when the view of it does: most frames upload nothing.
-    if (keptIndices_.empty() || keptIndices_ == uploadedIndices_) return;
-    ++keptUploads_;
-    glBindVertexArray(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, keptIndexBuffer_);
-    const auto bytes = static_cast<GLsizeiptr>(keptIndices_.size() * sizeof(std::uint32_t));
-    keptIndexCapacity_ = std::max(bytes, keptIndexCapacity_);
-    // Orphaned rather than overwritten: the last frame may still be drawing from it.
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, keptIndexCapacity_, nullptr, GL_DYNAMIC_DRAW);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, bytes, keptIndices_.data());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    uploadedIndices_ = keptIndices_;
+                              at(offsetof(PlanInstance, normal) + row * 3 * sizeof(float)));
+    glVertexAttribPointer(shaders::kOpacity, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(PlanInstance, opacity)));
 }
 
 void GlRenderer::drawScene(const RenderList& list, int x, int y) {
     drawCalls_ = 0;
     if (list.width <= 0 || list.height <= 0) return;  // a minimised window has nothing to show
     ++frame_;
-    materialValid_ = false;
     const double started = measuring_ ? threadCpuSeconds() : 0;
-
-    // The items worth drawing, with their uploads, in the order they are drawn.
-    items_.clear();
+    // The uploads first: the plan reads each mesh's measures off its upload, and alike meshes share one.
     itemMeshes_.clear();
+    itemFacts_.clear();
     for (const RenderItem& item : list.items) {
-        if (!item.mesh || item.mesh->indices.empty()) continue;
-        const GlMesh& mesh = meshes_.get(*item.mesh, frame_);
-        items_.push_back({&item, &mesh.bounds, item.opacity >= 1 && opaqueMaterial(item.material)});
-        itemMeshes_.push_back(&mesh);
+        const GlMesh* mesh = item.mesh && !item.mesh->indices.empty() ? &meshes_.get(*item.mesh, frame_) : nullptr;
+        itemMeshes_.push_back(mesh);
+        itemFacts_.push_back(mesh ? &mesh->facts : nullptr);
     }
-    drawingOrder(items_, list, order_);
-
-    // Gather the items into runs that one instanced call can draw.
-    instances_.clear();
-    batches_.clear();
-    for (const std::size_t k : order_) {
-        const RenderItem& item = *items_[k].item;
-        const GlMesh& mesh = *itemMeshes_[k];
-        const bool solid = items_[k].solid;
-        Instance in;
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c) in.model[r * 4 + c] = item.model.m[r][c];
-        normalMatrix(item.model, in.normal);
-        in.opacity = item.opacity;
-        instances_.push_back(in);
-        Batch* last = batches_.empty() ? nullptr : &batches_.back();
-        if (last && last->mesh == &mesh && last->material == item.material && last->twoSide == item.twoSide &&
-            last->zWrite == item.zWrite && last->opaque == item.opaque) {
-            ++last->count;
-            last->blend = last->blend || !(item.opaque || solid);
-            last->solid = last->solid && solid;
-        } else {
-            batches_.push_back({&mesh, item.material, item.twoSide, item.zWrite, item.opaque,
-                                !(item.opaque || solid), solid, instances_.size() - 1, 1});
-        }
-    }
-    leaveOutHiddenTriangles(list);
+    planner_.plan(list, itemFacts_, plan_);
     if (measuring_) prepareSeconds_ = threadCpuSeconds() - started;
 
+    submit(list, x, y);
+
+    if (frame_ % kSweepEvery == 0 && frame_ > kKeepUnusedFrames) {
+        meshes_.dropUnusedSince(frame_ - kKeepUnusedFrames);
+        textures_.dropUnusedSince(frame_ - kKeepUnusedFrames);
+    }
+    checkErrors("GlRenderer::drawScene()");
+}
+
+void GlRenderer::uploadPlan() {
+    // The hidden part changes only when the view of it does: most frames upload no kept indices.
+    if (!plan_.keptIndices.empty() && plan_.keptIndices != uploadedIndices_) {
+        ++keptUploads_;
+        glBindVertexArray(0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, keptIndexBuffer_);
+        const auto bytes = static_cast<GLsizeiptr>(plan_.keptIndices.size() * sizeof(std::uint32_t));
+        keptIndexCapacity_ = std::max(bytes, keptIndexCapacity_);
+        // Orphaned rather than overwritten: the last frame may still be drawing from it.
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, keptIndexCapacity_, nullptr, GL_DYNAMIC_DRAW);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, bytes, plan_.keptIndices.data());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        uploadedIndices_ = plan_.keptIndices;
+    }
+
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance));
+    const auto bytes = static_cast<GLsizeiptr>(plan_.instances.size() * sizeof(PlanInstance));
     if (bytes > instanceCapacity_) {
         instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
         glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
@@ -401,7 +302,11 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
         // Orphan last frame's data rather than wait for the GPU to finish reading it.
         glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
     }
-    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, plan_.instances.data());
+}
+
+void GlRenderer::submit(const RenderList& list, int x, int y) {
+    uploadPlan();
 
     target_.resize(list.width, list.height);
     target_.bindForDrawing();
@@ -415,9 +320,8 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
     // it there. Where items cover a sample they replace what is behind either way; elsewhere source-over
     // is associative. (With translucent items the two ways would part where a colour exceeds its alpha:
     // the sums saturate at different steps.)
-    const bool direct = windowClear_ && !directResolveRefused_ && x == 0 && y == 0 && list.width == frameWidth_ &&
-                        list.height == frameHeight_ &&
-                        std::all_of(batches_.begin(), batches_.end(), [](const Batch& b) { return b.solid; });
+    const bool direct = plan_.resolveIntoWindow && plan_.allSolid && windowClear_ && !directResolveRefused_ &&
+                        x == 0 && y == 0 && list.width == frameWidth_ && list.height == frameHeight_;
     const Rgba clear = toFloats(list.clearColor);
     Rgba start{clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a};
     if (direct) {
@@ -433,54 +337,40 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthFunc(GL_LEQUAL);
     // The projection maps the scene as GL expects (window rows from the bottom, y up), so a triangle that
     // appears clockwise on screen is clockwise to GL too: those are the front faces.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
 
+    forgetBindings();
     const TMatrix3D viewProjection = list.view * list.projection;
-    glUseProgram(image_.id());
+    useProgram(image_.id());
     glUniformMatrix4fv(imageViewProjection_, 1, GL_FALSE, &viewProjection.m[0][0]);
-    glUseProgram(scene_.id());
-    program_ = scene_.id();
+    useProgram(scene_.id());
     glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, &viewProjection.m[0][0]);
     glUniform3f(u_.eye, list.eye.X, list.eye.Y, list.eye.Z);
     setLights(list);
-    sceneMaterialValid_ = false;
 
-    // A first run that is one flat item (the ground) meets only the cleared depth, which every fragment
-    // passes, and its own fragments at a sample all have the same depth, which "less or equal" lets
-    // through: testing "always" gives the same pixels without reading the depth buffer.
-    const bool flatFirst = !batches_.empty() && batches_.front().count == 1 && batches_.front().mesh->outline.covers;
-    glDepthFunc(flatFirst ? GL_ALWAYS : GL_LEQUAL);
-    for (const Batch& b : batches_) {
-        if (flatFirst && &b == &batches_.front() + 1) glDepthFunc(GL_LEQUAL);
-        setCull(!b.twoSide);
-        setDepth(b.zWrite);
-        setBlend(b.blend);
-        // An image shown as stored goes through the program made for it.
-        const bool plainImage = b.material && b.material->texture() &&
-                                !dynamic_cast<const TLightMaterialSource*>(b.material);
-        if (plainImage) {
-            useProgram(image_.id());
-            useImage(b.material);
-        } else {
-            useProgram(scene_.id());
-            useMaterial(b.material);
-        }
-        glBindVertexArray(b.mesh->vertexArray);
-        pointInstances(*b.mesh, b.first);
-        if (b.thinned) {
-            if (b.keptCount == 0) continue;  // wholly hidden
+    for (const PlanRun& run : plan_.runs) {
+        setCull(!run.twoSide);
+        setDepth(run.zWrite);
+        setBlend(run.blend);
+        useMaterial(run.material);
+        const GlMesh& mesh = *itemMeshes_[run.item];
+        glBindVertexArray(mesh.vertexArray);
+        pointInstances(mesh, run.first);
+        if (run.thinned) {
+            if (run.keptCount == 0) continue;  // wholly hidden
             // The element buffer binding belongs to the vertex array: put the mesh's own back after.
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, keptIndexBuffer_);
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.keptCount), GL_UNSIGNED_INT,
-                                    reinterpret_cast<const void*>(b.keptFirst * sizeof(std::uint32_t)),
-                                    static_cast<GLsizei>(b.count));
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.mesh->indexBuffer);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(run.keptCount), GL_UNSIGNED_INT,
+                                    reinterpret_cast<const void*>(run.keptFirst * sizeof(std::uint32_t)),
+                                    static_cast<GLsizei>(run.count));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
         } else {
-            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(b.count));
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(run.count));
         }
         ++drawCalls_;
         ++frameDrawCalls_;
@@ -499,12 +389,6 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
         copyToWindow(target_.resolvedTexture(), x, y, list.width, list.height, false, true);
     }
     windowClear_ = false;
-
-    if (frame_ % kSweepEvery == 0 && frame_ > kKeepUnusedFrames) {
-        meshes_.dropUnusedSince(frame_ - kKeepUnusedFrames);
-        textures_.dropUnusedSince(frame_ - kKeepUnusedFrames);
-    }
-    checkErrors("GlRenderer::drawScene()");
 }
 
 void GlRenderer::copyToWindow(GLuint texture, int x, int y, int width, int height, bool topRowFirst, bool blend) {
@@ -515,8 +399,7 @@ void GlRenderer::copyToWindow(GLuint texture, int x, int y, int width, int heigh
     setDepth(false);
     setBlend(blend);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(copy_.id());
-    program_ = copy_.id();
+    useProgram(copy_.id());
     glUniform1i(copyTopRowFirst_, topRowFirst ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -525,10 +408,8 @@ void GlRenderer::copyToWindow(GLuint texture, int x, int y, int width, int heigh
     ++frameDrawCalls_;
     glBindVertexArray(0);
     glUseProgram(0);
-    program_ = 0;
     glViewport(0, 0, frameWidth_, frameHeight_);
-    // The scene's texture binding is no longer what the material cache believes.
-    materialValid_ = false;
+    forgetBindings();
 }
 
 void GlRenderer::drawOverlay(const std::uint8_t* premultipliedBgra, int width, int height, int stride, int x,

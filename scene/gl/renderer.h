@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/property_value.h"
-#include "scene/gl/draw_order.h"
+#include "scene/gl/frame_plan.h"
 #include "scene/gl/mesh_cache.h"
 #include "scene/gl/render_target.h"
 #include "scene/gl/shader_program.h"
@@ -16,8 +16,6 @@
 #include "scene/render_list.h"
 
 namespace brasa {
-
-class TMaterialSource;
 
 // One frame of the window, in this order:
 //
@@ -30,6 +28,10 @@ class TMaterialSource;
 // transparency, so uncovered pixels show the background. Meshes and images are uploaded once per id and
 // dropped when no frame has used them for a while. Needs its GL context current whenever it is called,
 // destroyed included.
+//
+// drawScene() works in two steps: it plans the frame on the CPU (frame_plan.h: instances, runs, blending,
+// hidden triangles), then submits the plan to GL (submit(): uploads, the target, one instanced call per run,
+// the resolve into the window).
 class GlRenderer {
 public:
     // Compiles the shaders; throws std::runtime_error with the driver's log when one does not compile.
@@ -64,13 +66,22 @@ public:
     // Draw calls since beginFrame: the scene's runs, the copy of the picture into the window when it is not
     // resolved straight there, and one per overlay.
     int frameDrawCalls() const { return frameDrawCalls_; }
+    // The shortcuts the frame plan takes (frame_plan.h), all on by default; off, for comparing pictures.
+    void setSwitches(const PlanSwitches& s) { planner_.setSwitches(s); }
+    const PlanSwitches& switches() const { return planner_.switches(); }
     // Triangles of single items hidden behind flat opaque ones are left out of the draw (see occlusion.h);
     // on by default, off draws every triangle, for comparing. How many the last drawScene left out.
-    void setLeaveOutHidden(bool on) { leaveOutHidden_ = on; }
-    int trianglesLeftOut() const { return trianglesLeftOut_; }
+    void setLeaveOutHidden(bool on) {
+        PlanSwitches s = switches();
+        s.leaveOutHidden = on;
+        setSwitches(s);
+    }
+    int trianglesLeftOut() const { return plan_.trianglesLeftOut; }
+    // The plan the last drawScene submitted.
+    const FramePlan& lastPlan() const { return plan_; }
     // How many times the kept triangles had to be uploaded again since the renderer was made.
     int keptUploads() const { return keptUploads_; }
-    // Thread CPU seconds the last drawScene spent turning the list into runs (order, instances, hidden
+    // Thread CPU seconds the last drawScene spent on its uploads' lookup and its frame plan (instances, runs, hidden
     // triangles) before any drawing, measured only while asked (the benchmark): the renderer's own work,
     // apart from the driver's.
     void setMeasuring(bool on) { measuring_ = on; }
@@ -80,8 +91,6 @@ public:
     const GlTextureCache& textures() const { return textures_; }
 
 private:
-    struct Instance;
-    struct Batch;
     struct SceneUniforms {
         GLint viewProjection, eye, shading, emissive, ambient, diffuse, specular, shininess, textured, texture;
         GLint lightCount, lightKind, lightPosition, lightDirection, lightColor, lightSpot;
@@ -90,18 +99,28 @@ private:
     struct StateCache {
         int blend = -1, cull = -1, depthTest = -1, depthWrite = -1;
     };
+    // What the programs and texture unit 0 are known to hold, so that an unchanged material is not loaded
+    // again. Forgotten (forgetBindings()) wherever something else may have changed them: at the start of a
+    // frame and of a scene, and after a copy into the window.
+    struct Bindings {
+        GLuint program = 0;  // 0: unknown
+        GLuint texture = 0;  // bound to unit 0; 0: unknown
+        bool sceneMaterialKnown = false;
+        RenderMaterial sceneMaterial;  // what the scene program's material uniforms hold
+    };
 
+    void submit(const RenderList& list, int x, int y);
+    void uploadPlan();
     void setBlend(bool on);
     void setCull(bool on);
     void setDepth(bool testAndWrite);
     void setLights(const RenderList& list);
     void useProgram(GLuint program);
-    void useMaterial(const TMaterialSource* material);
-    void useImage(const TMaterialSource* material);
+    void useMaterial(const RenderMaterial& material);
+    void bindTexture(GLuint texture);
+    void forgetBindings();
     void pointInstances(const GlMesh& mesh, std::size_t first);
-    void leaveOutHiddenTriangles(const RenderList& list);
     void copyToWindow(GLuint texture, int x, int y, int width, int height, bool topRowFirst, bool blend);
-    bool opaqueMaterial(const TMaterialSource* material);
     void checkErrors(const char* where) const;
 
     GlProgram scene_;
@@ -110,7 +129,6 @@ private:
     SceneUniforms u_{};
     GLint copyTopRowFirst_ = -1, copyImage_ = -1;
     GLint imageViewProjection_ = -1;
-    GLuint program_ = 0;  // in use while drawing the scene
     GlRenderTarget target_;
     GlMeshCache meshes_;
     GlTextureCache textures_;
@@ -130,28 +148,19 @@ private:
     int drawCalls_ = 0;
     int frameDrawCalls_ = 0;
     StateCache state_;
-    std::vector<OrderedItem> items_;
+    Bindings bound_;
+    // This frame: each item's upload (null when not drawn) and its measures, then the plan made of them.
     std::vector<const GlMesh*> itemMeshes_;
-    std::vector<std::size_t> order_;
-    std::vector<Occluder> occluders_, thisItemOccluders_;
-    // The triangles kept of the runs that occluders thin out, one after the other, and what the index
-    // buffer holds of them.
-    std::vector<std::uint32_t> keptIndices_, uploadedIndices_, scratchIndices_;
+    std::vector<const MeshFacts*> itemFacts_;
+    FramePlanner planner_;
+    FramePlan plan_;
+    // What the kept-index buffer holds.
+    std::vector<std::uint32_t> uploadedIndices_;
     GLuint keptIndexBuffer_ = 0;
-    bool leaveOutHidden_ = true;
+    GLsizeiptr keptIndexCapacity_ = 0;
+    int keptUploads_ = 0;
     bool measuring_ = false;
     double prepareSeconds_ = 0;
-    int trianglesLeftOut_ = 0;
-    int keptUploads_ = 0;
-    GLsizeiptr keptIndexCapacity_ = 0;
-    std::vector<Instance> instances_;
-    std::vector<Batch> batches_;
-    // The material whose uniforms are loaded; compared by address and by its image, which can change.
-    const TMaterialSource* material_ = nullptr;
-    std::uint64_t materialTexture_ = 0;
-    bool materialValid_ = false;
-    // The scene program's material uniforms hold material_ (the image program has none).
-    bool sceneMaterialValid_ = false;
 };
 
 }  // namespace brasa

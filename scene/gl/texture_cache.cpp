@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/png_image.h"
+#include "core/image.h"
 
 namespace brasa {
 
@@ -41,17 +41,6 @@ GLuint GlTextureCache::get(std::uint64_t id, const Image& image, std::uint64_t f
     }
     e.texture = uploadImageTexture(image);
     return e.texture;
-}
-
-bool GlTextureCache::opaque(std::uint64_t id, const Image& image, std::uint64_t frame) {
-    Entry& e = textures_[id];
-    e.lastUsed = frame;
-    if (e.opaque < 0) {
-        bool all = true;
-        for (std::size_t i = 3; i < image.rgba.size() && all; i += 4) all = image.rgba[i] == 255;
-        e.opaque = all;
-    }
-    return e.opaque == 1;
 }
 
 void GlTextureCache::dropUnusedSince(std::uint64_t frame) {

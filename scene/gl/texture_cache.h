@@ -24,8 +24,6 @@ public:
 
     // The texture of image `id`, uploaded from `image` on first use (uploadImageTexture()).
     GLuint get(std::uint64_t id, const Image& image, std::uint64_t frame);
-    // Whether every pixel of image `id` is fully opaque (alpha 255), scanned once per id.
-    bool opaque(std::uint64_t id, const Image& image, std::uint64_t frame);
     // Deletes textures last used before `frame`; call with a GL context current.
     void dropUnusedSince(std::uint64_t frame);
     std::size_t size() const { return textures_.size(); }
@@ -34,7 +32,6 @@ private:
     struct Entry {
         GLuint texture = 0;
         std::uint64_t lastUsed = 0;
-        int opaque = -1;  // unknown until asked
     };
     std::unordered_map<std::uint64_t, Entry> textures_;
 };

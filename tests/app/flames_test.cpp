@@ -6,6 +6,7 @@
 #include "controls/track_bar.h"
 #include "core/animation.h"
 #include "scene/cylinder.h"
+#include "scene/material.h"
 #include "scene/plane.h"
 
 namespace brasa {
@@ -49,7 +50,7 @@ TEST_F(Flames, FirstFrameHoldsOneFlameAtTheFirstLogDrawnInThatFrame) {
     // Its geometry is in the very frame whose render event created it, after the three logs.
     int flameItems = 0;
     for (const RenderItem& item : frame.items)
-        if (item.material == reinterpret_cast<TMaterialSource*>(form->textureFlamme)) ++flameItems;
+        if (item.material == form->textureFlamme->renderMaterial()) ++flameItems;
     EXPECT_EQ(flameItems, 1);
 }
 

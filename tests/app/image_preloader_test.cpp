@@ -97,7 +97,7 @@ struct ReadWithPreloader : ::testing::Test {
     // Reads the material description with the preloader as the reader's image source.
     TTextureMaterialSource* read(const std::string& image, ImagePreloader& preloader) {
         DescriptionReader reader(classes, testBytes);
-        reader.setImageSource([&preloader](const std::string& n) { return preloader.image(n); });
+        reader.setImageSource(imageSource(&preloader, testBytes));
         const std::string description =
             "object m: TTextureMaterialSource\n\n  Texture = asset(\"" + image + "\")\nend\n";
         objects = reader.readObjects(parseDescription(description, "m.brasa"), "m.brasa");

@@ -110,6 +110,39 @@ TEST_F(AppFixture, AnErrorInAPaintShowsTheBoxAndTheLoopGoesOn) {
     EXPECT_EQ(painter.frames, 2);
 }
 
+TEST_F(AppFixture, APaintFailingOnTwoFramesInARowIsShownOnceThenEndsTheLoop) {
+    app.CreateForm(TTestForm::reference);
+    app.createForms();
+    app.mainForm()->invalidate();
+    painter.throwNext = true;
+    app.processMessages(false);
+    ASSERT_EQ(windows.errors.size(), 1u);
+    app.mainForm()->invalidate();
+    painter.throwNext = true;
+    try {
+        app.processMessages(false);
+        ADD_FAILURE() << "the loop went on";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "the window cannot be drawn, two frames in a row: the fire went out");
+    }
+    EXPECT_EQ(windows.errors.size(), 1u) << "shown once";
+    EXPECT_EQ(painter.frames, 2);
+}
+
+TEST_F(AppFixture, PaintFailuresWithAGoodFrameBetweenAreEachShown) {
+    app.CreateForm(TTestForm::reference);
+    app.createForms();
+    for (const bool fails : {true, false, true, false, true}) {
+        app.mainForm()->invalidate();
+        painter.throwNext = fails;
+        app.processMessages(false);
+        // Passes with nothing to paint do not count as good frames.
+        app.processMessages(false);
+    }
+    EXPECT_EQ(windows.errors.size(), 3u);
+    EXPECT_EQ(painter.frames, 5);
+}
+
 TEST_F(AppFixture, AWindowOffTheScreenIsNotPaintedUntilItIsBack) {
     using K = WindowEvent::Kind;
     app.CreateForm(TTestForm::reference);

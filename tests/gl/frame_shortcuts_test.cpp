@@ -1,8 +1,10 @@
 // The renderer's shortcuts against the long way round: runs whose fragments are all opaque are drawn
 // without blending, and an opaque picture that fills a window still showing only its background starts
 // from that background and is resolved straight into the window. Neither may change a pixel, and each
-// must step aside where it would.
+// must step aside where it would. Each is a switch of the frame plan (PlanSwitches): the pictures are
+// drawn with each switch off too.
 
+#include "scene/plane.h"
 #include "tests/gl/gl_harness.h"
 
 namespace brasa::test {
@@ -255,6 +257,70 @@ TEST_F(FrameShortcutsTest, OverlayIsUploadedAgainOnlyUnderANewVersion) {
         const Pixels p{kWidth, kHeight, r.readPixels(0, 0, kWidth, kHeight)};
         expectColor(p.at(3, 4), row.r, row.g, 0);
         expectColor(p.at(4, 4), 0x50, 0x50, 0x50);
+    }
+}
+
+TEST_F(FrameShortcutsTest, EachSwitchOffGivesTheSamePicture) {
+    // The scene's kinds of items: a flat ground, a globe around the camera, lit and image squares, one
+    // half transparent in the second scene.
+    TTextureMaterialSource sky, earth, halfImage;
+    sky.setTexture(image(2, 2, {40, 90, 200, 255, 200, 220, 255, 255, 10, 30, 80, 255, 90, 200, 90, 255}));
+    earth.setTexture(image(2, 2, {120, 80, 40, 255, 60, 40, 20, 255, 90, 60, 30, 255, 150, 110, 60, 255}));
+    halfImage.setTexture(image(2, 1, {0, 255, 0, 255, 0, 0, 255, 128}));
+    TLightMaterialSource lit;
+    lit.setTexture(solid(1, 1, 200, 150, 100));
+    TPlane groundPlane;
+    const Mesh plane = groundPlane.mesh();
+    const Mesh globe = sphere({0, 0, 0}, 25, 32, 32);
+    const Mesh square = facingQuad(cameraForward() * -2.0f, 0.5f);
+    const TMatrix3D ground =
+        TMatrix3D::scaling({40, 40, 1}) * TMatrix3D::rotation(TQuaternion3D::fromAxisAngle({1, 0, 0}, 90));
+    RenderLight light;
+    light.direction = cameraForward();
+    for (const bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent ? "with a translucent square" : "all opaque");
+        RenderList list = cameraList(kWidth, kHeight);
+        list.clearColor = 0x80FF0000;
+        list.lights.push_back(light);
+        list.items.push_back(item(plane, &earth, ground));
+        RenderItem g = item(globe, &sky);
+        g.twoSide = true;
+        list.items.push_back(g);
+        list.items.push_back(item(square, &lit, TMatrix3D::translation({-1, 0, 0})));
+        list.items.push_back(item(square, translucent ? &halfImage : &earth, TMatrix3D::translation({1, 0, 0})));
+        GlRenderer& r = harness().use(kWidth, kHeight);
+        const PlanSwitches on;
+        r.setSwitches(on);
+        const Pixels reference = drawFillingTheWindow(harness(), list);
+        EXPECT_GT(r.trianglesLeftOut(), 0);
+        EXPECT_EQ(r.frameDrawCalls(), r.drawCalls() + (translucent ? 1 : 0)) << "resolved straight in when opaque";
+        struct Row {
+            const char* name;
+            PlanSwitches switches;
+            int tolerance;
+        };
+        PlanSwitches blended = on, everything = on, copied = on, none;
+        blended.unblendedSolidRuns = false;
+        everything.leaveOutHidden = false;
+        copied.resolveIntoWindow = false;
+        none.unblendedSolidRuns = none.leaveOutHidden = none.resolveIntoWindow = false;
+        // Resolved before or after the background, the clear colour's sums may round one level apart.
+        const Row rows[] = {{"solid runs blended", blended, 0},
+                            {"hidden triangles drawn", everything, 0},
+                            {"copied into the window", copied, 1},
+                            {"every switch off", none, 1}};
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            r.setSwitches(row.switches);
+            const Pixels p = drawFillingTheWindow(harness(), list);
+            if (!row.switches.resolveIntoWindow) EXPECT_EQ(r.frameDrawCalls(), r.drawCalls() + 1);
+            if (!row.switches.leaveOutHidden) EXPECT_EQ(r.trianglesLeftOut(), 0);
+            int worst = 0;
+            for (std::size_t i = 0; i < p.rgba.size(); ++i)
+                worst = std::max(worst, std::abs(int(p.rgba[i]) - int(reference.rgba[i])));
+            EXPECT_LE(worst, row.tolerance);
+        }
+        r.setSwitches(on);
     }
 }
 

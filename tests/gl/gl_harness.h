@@ -198,7 +198,8 @@ inline RenderItem item(const Mesh& mesh, const TMaterialSource* material = nullp
                        const TMatrix3D& model = TMatrix3D::identity()) {
     RenderItem it;
     it.mesh = &mesh;
-    it.material = material;
+    // The material as the scene resolves it when it builds the list.
+    if (material) it.material = material->renderMaterial();
     it.model = model;
     return it;
 }

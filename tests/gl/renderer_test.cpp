@@ -155,7 +155,7 @@ TEST_F(RendererTest, AlikeConsecutiveItemsShareOneDrawCall) {
         // Every item is drawn at its own place with its own material.
         for (std::size_t i = 0; i < r.list.items.size(); ++i) {
             const auto [x, y] = project(r.list.items[i].model.transformPoint({0, 0, 0}));
-            const bool isGreen = r.list.items[i].material == &green;
+            const bool isGreen = r.list.items[i].material == green.renderMaterial();
             expectColor(p.at(static_cast<int>(x), static_cast<int>(y)), isGreen ? 0 : 255, isGreen ? 255 : 0, 0, 0);
         }
     }

@@ -107,6 +107,8 @@ TEST_F(TextureTest, NewImageOrRebuiltMeshReplacesTheUpload) {
     expectColor(draw(harness(), list).at(227, 296), 255, 0, 0, 0);
 
     m.setTexture(solid(1, 1, 0, 0, 255));
+    // The list is built anew each frame: it takes the material as it now stands.
+    list.items[0].material = m.renderMaterial();
     expectColor(draw(harness(), list).at(227, 296), 0, 0, 255, 0);
 
     // The same mesh object moved off the centre and given a new id, as a rebuild does.

@@ -101,6 +101,50 @@ TEST_F(FrameError, LeavesTheRendererAsItWas) {
     EXPECT_LT(background, w * h / 10);
 }
 
+TEST_F(FrameError, RepeatedOnTheNextFrameIsShownOnceThenEndsTheLoop) {
+    for (int i = 0; i < 3; ++i) tick();
+    painter->failNextFrame("GlRenderTarget::resize(): the framebuffer is incomplete");
+    tick();
+    ASSERT_EQ(errors.size(), 1u);
+    painter->failNextFrame("GlRenderTarget::resize(): the framebuffer is incomplete");
+    EXPECT_THROW(tick(), std::runtime_error);
+    EXPECT_EQ(errors.size(), 1u) << "shown once";
+}
+
+TEST(RendererStart, IsBuiltWithTheWindowBeforeAnyFrame) {
+    OffscreenApp a;
+    EXPECT_NE(a.painter->renderer(), nullptr);
+    EXPECT_EQ(a.app->framesPainted(), 0);
+}
+
+TEST(RendererStart, ThatCannotBeBuiltIsAStartUpFault) {
+    // What a shader that does not compile throws, met when the window is made: the form is not made, nothing
+    // is shown in a box, and the error goes out to the program's start (one line on stderr, exit status 1).
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto windows = std::make_unique<SdlWindowSystem>(1.0f);
+    ManualClock clock{0};
+    UniformRandom random(1);
+    std::vector<std::string> errors;
+    {
+        TApplication app(*windows, clock, random);
+        GlFramePainter painter;
+        setUpApplication(app);
+        app.setPainter(&painter);
+        app.onError = [&errors](const std::string& text) { errors.push_back(text); };
+        painter.failRendererBuild("GlProgram(scene): cannot compile the fragment shader: 0:1(1): error");
+        app.CreateForm(fPrincipale);
+        try {
+            app.createForms();
+            ADD_FAILURE() << "the form was made";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "GlProgram(scene): cannot compile the fragment shader: 0:1(1): error");
+        }
+        EXPECT_EQ(fPrincipale, nullptr);
+        EXPECT_EQ(painter.renderer(), nullptr);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 struct Minimised : ::testing::Test, OffscreenApp {};
 
 TEST_F(Minimised, DrawsNothingWhileTheTurnGoesOnAndDrawsAgainOnceBack) {

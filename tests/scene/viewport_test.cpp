@@ -132,7 +132,7 @@ TEST(FrameWalk, ItemsOfTheStoredScene) {
         auto* shape = f.find<TShape3D>(rows[i].node);
         EXPECT_EQ(item.mesh, &shape->mesh());
         EXPECT_EQ(item.model, shape->fitMatrix() * shape->absoluteMatrix());
-        EXPECT_EQ(item.material, f.find<TMaterialSource>(rows[i].material));
+        EXPECT_EQ(item.material, f.find<TMaterialSource>(rows[i].material)->renderMaterial());
         EXPECT_EQ(item.twoSide, rows[i].twoSide);
         EXPECT_FLOAT_EQ(item.opacity, 1);
         EXPECT_TRUE(item.zWrite);

@@ -1,9 +1,8 @@
-// The drawing order: a hollow item (the globe around the scene) is drawn after what lies wholly inside its
-// hollow, and after nothing else; the measures it rests on; and pictures that a wrong move would change.
+// The measures of meshes and model matrices the frame plan rests on, and pictures that drawing the items out
+// of the list's order would change (the renderer draws them in the list's order).
 
 #include "tests/gl/gl_harness.h"
 
-#include "scene/gl/draw_order.h"
 #include "scene/gl/mesh_bounds.h"
 
 namespace brasa::test {
@@ -78,53 +77,6 @@ TEST(MeshBoundsTest, StretchBoundsOfModelMatrices) {
     }
 }
 
-TEST(DrawOrderTest, HollowItemGoesAfterWhatLiesInsideItOnly) {
-    const Mesh globe = sphere({0, 0, 0}, 1);
-    const Mesh small = facingQuad({0, 0, 0}, 0.1f);
-    const MeshBounds globeBounds = measureMesh(globe), smallBounds = measureMesh(small);
-    const TMatrix3D big = TMatrix3D::scaling({10, 10, 10});
-    auto at = [](float x, float y, float z) { return TMatrix3D::translation({x, y, z}); };
-    struct Entry {
-        bool globe;
-        TMatrix3D model;
-        bool solid = true, zWrite = true;
-    };
-    struct Row {
-        const char* name;
-        std::vector<Entry> entries;
-        std::vector<std::size_t> order;
-    };
-    const std::vector<Row> rows = {
-        {"after the items inside", {{false, at(0, 5, 0)}, {true, big}, {false, at(1, 0, 0)}, {false, at(0, 0, 2)}},
-         {0, 2, 3, 1}},
-        {"stops at the first item reaching its wall",
-         {{true, big}, {false, at(1, 0, 0)}, {false, at(9.85f, 0, 0)}, {false, at(0, 0, 0)}}, {1, 0, 2, 3}},
-        {"stops at a translucent item", {{true, big}, {false, at(1, 0, 0)}, {false, at(2, 0, 0), false}},
-         {1, 0, 2}},
-        {"stops at an item drawn without depth", {{true, big}, {false, at(1, 0, 0), true, false}}, {0, 1}},
-        {"a translucent globe stays", {{true, big, false}, {false, at(1, 0, 0)}}, {0, 1}},
-        // A hollow of radius 1 a thousand units away: the depth buffer cannot part 1 % of it from the wall.
-        {"too far for the depth buffer",
-         {{true, at(0, 0, 900)}, {false, TMatrix3D::scaling({6.5f, 6.5f, 6.5f}) * at(0, 0, 900)}}, {0, 1}},
-        {"the same hollow nearby", {{true, at(0, 0, 0)}, {false, TMatrix3D::scaling({6.5f, 6.5f, 6.5f})}}, {1, 0}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::vector<RenderItem> renderItems;
-        renderItems.reserve(row.entries.size());
-        std::vector<OrderedItem> items;
-        for (const Entry& e : row.entries) {
-            RenderItem it = item(e.globe ? globe : small, nullptr, e.model);
-            it.zWrite = e.zWrite;
-            renderItems.push_back(it);
-            items.push_back({&renderItems.back(), e.globe ? &globeBounds : &smallBounds, e.solid});
-        }
-        std::vector<std::size_t> order;
-        drawingOrder(items, cameraList(), order);
-        EXPECT_EQ(order, row.order);
-    }
-}
-
 class DrawOrderPictureTest : public GlTest {};
 
 TEST_F(DrawOrderPictureTest, MovesThatWouldShowAreNotMade) {
@@ -181,24 +133,6 @@ TEST_F(DrawOrderPictureTest, PictureOnTheInsideWallStaysInFront) {
     p.twoSide = true;
     list.items.push_back(p);
     expectColor(draw(harness(), list).at(227, 296), 0, 255, 0);
-}
-
-TEST_F(DrawOrderPictureTest, AlikeItemsOnEitherSideOfTheGlobeJoinInOneCall) {
-    TTextureMaterialSource flame, forest;
-    flame.setTexture(solid(1, 1, 255, 200, 0));
-    forest.setTexture(solid(1, 1, 0, 90, 0));
-    const Mesh globe = sphere({0, 0, 0}, 15);
-    const Mesh plane = facingQuad({0, 0, 0}, 0.5f);
-    RenderList list = cameraList();
-    list.eye = {0, 0, 0};
-    list.items.push_back(item(plane, &flame, TMatrix3D::translation({-1, 0, 0})));
-    RenderItem g = item(globe, &forest);
-    g.twoSide = true;
-    list.items.push_back(g);
-    list.items.push_back(item(plane, &flame, TMatrix3D::translation({1, 0, 0})));
-    GlRenderer& r = harness().use(list.width, list.height);
-    r.render(list, kBackground);
-    EXPECT_EQ(r.drawCalls(), 2);
 }
 
 }  // namespace

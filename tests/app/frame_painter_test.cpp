@@ -1,0 +1,84 @@
+// The painter walks the form's controls: each 3D viewport is drawn into its own rectangle, and the 2D images
+// kept between frames go with the controls that leave the tree.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/frame_painter.h"
+#include "app/principale.h"
+#include "app/setup.h"
+#include "controls/layout.h"
+#include "core/application.h"
+#include "platform/sdl_window_system.h"
+#include "scene/gl/renderer.h"
+#include "scene/viewport3d.h"
+#include "tests/support/fake_window_system.h"
+
+namespace brasa {
+namespace {
+
+struct PainterWalk : ::testing::Test {
+    std::unique_ptr<SdlWindowSystem> windows;
+    ManualClock clock;
+    test::ScriptedRandom random;
+    std::unique_ptr<TApplication> app;
+    GlFramePainter painter;
+
+    PainterWalk() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        windows = std::make_unique<SdlWindowSystem>(1.0f);
+        app = std::make_unique<TApplication>(*windows, clock, random);
+        setUpApplication(*app);
+        app->setPainter(&painter);
+        app->CreateForm(fPrincipale);
+        app->createForms();
+    }
+    ~PainterWalk() override {
+        app.reset();
+        fPrincipale = nullptr;
+    }
+    std::vector<std::uint8_t> draw() {
+        painter.drawFrame(*fPrincipale);
+        NativeWindow& w = *fPrincipale->window();
+        return painter.renderer()->readPixels(0, 0, w.deviceWidth(), w.deviceHeight());
+    }
+};
+
+TEST_F(PainterWalk, AViewportIsDrawnIntoItsOwnRectangle) {
+    TViewport3D& viewport = *fPrincipale->viewport;
+    viewport.setAlign(TAlignLayout::None);
+    viewport.setBounds(100, 50, 200, 300);
+    const std::vector<std::uint8_t> rgba = draw();
+    EXPECT_EQ(painter.lastFrame().width, 200);
+    EXPECT_EQ(painter.lastFrame().height, 300);
+    const int w = fPrincipale->window()->deviceWidth();
+    const TAlphaColor bg = fPrincipale->backgroundColor();
+    auto isBackground = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+        return rgba[i] == ((bg >> 16) & 0xFF) && rgba[i + 1] == ((bg >> 8) & 0xFF) && rgba[i + 2] == (bg & 0xFF);
+    };
+    // Outside the rectangle, on each side, the window's background; inside, the scene.
+    for (auto [x, y] : {std::pair{50, 200}, std::pair{350, 200}, std::pair{200, 20}, std::pair{200, 400}})
+        EXPECT_TRUE(isBackground(x, y)) << "at (" << x << ", " << y << ")";
+    int inside = 0;
+    for (int y = 60; y < 300; y += 10)
+        for (int x = 110; x < 290; x += 10) inside += !isBackground(x, y);
+    EXPECT_GT(inside, 400);
+}
+
+TEST_F(PainterWalk, TheImageOfAControlThatLeftTheTreeIsDropped) {
+    TLayout& bar = *fPrincipale->layVent;
+    draw();
+    EXPECT_EQ(painter.overlays(), 1u);
+    bar.setParent(nullptr);
+    draw();
+    EXPECT_EQ(painter.overlays(), 0u);
+    bar.setParent(fPrincipale->viewport);
+    draw();
+    EXPECT_EQ(painter.overlays(), 1u);
+}
+
+}  // namespace
+}  // namespace brasa

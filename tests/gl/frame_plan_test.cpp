@@ -1,0 +1,210 @@
+// The frame plan without GL: which items make runs, what each instance carries, which runs blend, which
+// triangles are left out, and that planning a frame like the last allocates nothing.
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "scene/gl/frame_plan.h"
+#include "scene/material.h"
+#include "scene/plane.h"
+#include "tests/gl/gl_harness.h"
+
+namespace {
+// Counts the allocations made on this thread while asked to; the whole test program allocates through here.
+thread_local bool gCounting = false;
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (gCounting) ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace brasa::test {
+namespace {
+
+// Each item's measures, shared between items whose meshes are the same object.
+struct Measures {
+    std::vector<std::unique_ptr<MeshFacts>> facts;
+    std::vector<const MeshFacts*> ofItems;
+    explicit Measures(const RenderList& list) {
+        std::vector<const Mesh*> seen;
+        for (const RenderItem& item : list.items) {
+            if (!item.mesh || item.mesh->indices.empty()) {
+                ofItems.push_back(nullptr);
+                continue;
+            }
+            std::size_t k = 0;
+            while (k < seen.size() && seen[k] != item.mesh) ++k;
+            if (k == seen.size()) {
+                seen.push_back(item.mesh);
+                facts.push_back(std::make_unique<MeshFacts>(measureMeshFacts(*item.mesh)));
+            }
+            ofItems.push_back(facts[k].get());
+        }
+    }
+};
+
+FramePlan planOf(const RenderList& list, const PlanSwitches& switches = {}) {
+    const Measures m(list);
+    FramePlanner planner;
+    planner.setSwitches(switches);
+    FramePlan plan;
+    planner.plan(list, m.ofItems, plan);
+    return plan;
+}
+
+// A plane's mesh as the scene builds it: two layers, one for each side.
+Mesh planeMesh() {
+    TPlane p;
+    return p.mesh();
+}
+
+TEST(FramePlanTest, AlikeNeighboursShareARunAndEveryOtherChangeStartsOne) {
+    const Mesh a = facingQuad({0, 0, 0}, 1), b = facingQuad({1, 0, 0}, 1);
+    const Mesh empty;
+    TLightMaterialSource lit, litToo;
+    litToo.setDiffuse(0xFF00FF00);
+    RenderList list = cameraList();
+    auto add = [&](const Mesh& mesh, const TMaterialSource* material, float opacity = 1) {
+        RenderItem it = item(mesh, material, TMatrix3D::translation({static_cast<float>(list.items.size()), 0, 0}));
+        it.opacity = opacity;
+        list.items.push_back(it);
+        return &list.items.back();
+    };
+    add(a, &lit);
+    add(a, &lit);
+    add(empty, &lit);        // no triangles: not drawn, and no break in the run
+    add(a, &lit, 0.5f);      // opacity is per instance
+    add(a, &litToo);         // another material
+    add(b, &litToo);         // another mesh
+    add(b, &litToo)->twoSide = true;
+    add(b, &litToo)->zWrite = false;
+    add(b, &litToo)->opaque = true;
+    const FramePlan plan = planOf(list);
+    struct Run {
+        std::size_t item, first, count;
+    };
+    const Run expected[] = {{0, 0, 3}, {4, 3, 1}, {5, 4, 1}, {6, 5, 1}, {7, 6, 1}, {8, 7, 1}};
+    ASSERT_EQ(plan.runs.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE("run " + std::to_string(i));
+        EXPECT_EQ(plan.runs[i].item, expected[i].item);
+        EXPECT_EQ(plan.runs[i].first, expected[i].first);
+        EXPECT_EQ(plan.runs[i].count, expected[i].count);
+    }
+    EXPECT_EQ(plan.runs[0].material, lit.renderMaterial());
+    ASSERT_EQ(plan.instances.size(), 8u);
+    // Instance 2 is the item at list index 3: moved 3 along X, at half opacity.
+    EXPECT_EQ(plan.instances[2].model[12], 3.0f);
+    EXPECT_EQ(plan.instances[2].opacity, 0.5f);
+    EXPECT_EQ(plan.instances[1].opacity, 1.0f);
+}
+
+TEST(FramePlanTest, OnlyRunsOpaqueEverywhereSkipBlending) {
+    const Mesh a = facingQuad({0, 0, 0}, 1);
+    TTextureMaterialSource opaqueImage, halfImage, noImage;
+    opaqueImage.setTexture(solid(2, 2, 10, 20, 30));
+    halfImage.setTexture(image(2, 1, {0, 255, 0, 255, 0, 0, 255, 128}));
+    struct Row {
+        const char* name;
+        const TMaterialSource* material;
+        float opacity;
+        bool opaqueFlag;
+        bool solid, blend, blendWithTheSwitchOff;
+    };
+    const Row rows[] = {
+        {"an opaque image", &opaqueImage, 1, false, true, false, true},
+        {"no material", nullptr, 1, false, true, false, true},
+        {"an image material without its image", &noImage, 1, false, true, false, true},
+        {"an image with a half-transparent texel", &halfImage, 1, false, false, true, true},
+        {"an opaque image at half opacity", &opaqueImage, 0.5f, false, false, true, true},
+        // The flag replaces what is behind, whatever the switches.
+        {"the opaque flag on a half-transparent item", &halfImage, 0.5f, true, false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RenderList list = cameraList();
+        RenderItem it = item(a, row.material);
+        it.opacity = row.opacity;
+        it.opaque = row.opaqueFlag;
+        list.items.push_back(it);
+        const FramePlan on = planOf(list);
+        ASSERT_EQ(on.runs.size(), 1u);
+        EXPECT_EQ(on.runs[0].solid, row.solid);
+        EXPECT_EQ(on.allSolid, row.solid);
+        EXPECT_EQ(on.runs[0].blend, row.blend);
+        PlanSwitches off;
+        off.unblendedSolidRuns = false;
+        EXPECT_EQ(planOf(list, off).runs[0].blend, row.blendWithTheSwitchOff);
+    }
+}
+
+TEST(FramePlanTest, TheGlobesTrianglesUnderTheGroundAreLeftOutOnlyWhenAsked) {
+    const Mesh plane = planeMesh();
+    const Mesh globe = sphere({0, 0, 0}, 25, 32, 32);
+    const TMatrix3D ground = TMatrix3D::scaling({52, 52, 1}) * TMatrix3D::rotation(TQuaternion3D::fromAxisAngle({1, 0, 0}, 90));
+    RenderList list = cameraList();
+    list.items.push_back(item(plane, nullptr, ground));
+    RenderItem g = item(globe);
+    g.twoSide = true;
+    list.items.push_back(g);
+
+    const FramePlan on = planOf(list);
+    ASSERT_EQ(on.runs.size(), 2u);
+    EXPECT_FALSE(on.runs[0].thinned) << "the ground hides nothing of itself";
+    ASSERT_TRUE(on.runs[1].thinned);
+    EXPECT_EQ(on.runs[1].keptFirst, 0u);
+    EXPECT_EQ(on.runs[1].keptCount, on.keptIndices.size());
+    EXPECT_EQ(on.runs[1].keptCount % 3, 0u);
+    EXPECT_GT(on.trianglesLeftOut, 0);
+    EXPECT_EQ(on.trianglesLeftOut * 3 + static_cast<int>(on.runs[1].keptCount), static_cast<int>(globe.indices.size()));
+
+    PlanSwitches off;
+    off.leaveOutHidden = false;
+    const FramePlan all = planOf(list, off);
+    EXPECT_FALSE(all.runs[1].thinned);
+    EXPECT_EQ(all.trianglesLeftOut, 0);
+    EXPECT_TRUE(all.keptIndices.empty());
+
+    // A translucent ground hides nothing.
+    list.items[0].opacity = 0.5f;
+    EXPECT_EQ(planOf(list).trianglesLeftOut, 0);
+}
+
+TEST(FramePlanTest, PlanningAFrameLikeTheLastAllocatesNothing) {
+    const Mesh plane = planeMesh();
+    const Mesh globe = sphere({0, 0, 0}, 25, 32, 32);
+    const Mesh flame = facingQuad({0, 0, 0}, 0.5f);
+    TTextureMaterialSource fire;
+    fire.setTexture(solid(1, 1, 255, 200, 0));
+    RenderList list = cameraList();
+    list.items.push_back(item(plane, nullptr,
+                              TMatrix3D::scaling({52, 52, 1}) * TMatrix3D::rotation(TQuaternion3D::fromAxisAngle({1, 0, 0}, 90))));
+    RenderItem g = item(globe);
+    g.twoSide = true;
+    list.items.push_back(g);
+    for (int i = 0; i < 20; ++i)
+        list.items.push_back(item(flame, &fire, TMatrix3D::translation({0, static_cast<float>(-i) * 0.1f, 0})));
+    const Measures m(list);
+    FramePlanner planner;
+    FramePlan plan;
+    planner.plan(list, m.ofItems, plan);
+    ASSERT_GT(plan.trianglesLeftOut, 0);
+    // The flames move, as they do each frame; the plan keeps its size.
+    for (RenderItem& it : list.items)
+        if (it.mesh == &flame) it.model = it.model * TMatrix3D::translation({0, -0.01f, 0});
+    gAllocations = 0;
+    gCounting = true;
+    planner.plan(list, m.ofItems, plan);
+    gCounting = false;
+    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(plan.runs.size(), 3u);
+}
+
+}  // namespace
+}  // namespace brasa::test

@@ -1,0 +1,29 @@
+#!/bin/bash
+# The layer rules between scene and renderer, as the build and the sources hold them:
+#   - the scene and the controls link no platform library (no SDL, GL, cairo, libpng);
+#   - scene/ and controls/ include nothing of platform/ and no SDL, GL or cairo header;
+#   - scene/gl/ reads the scene through scene/render_list.h (plain data) only: of scene/ it includes
+#     render_list.h, mesh.h and math3d.h, of core/ only plain-data headers, and no component header.
+# Usage: check_layers.sh SOURCE_DIR "SCENE_LINK_LIBRARIES" "CONTROLS_LINK_LIBRARIES"
+src=$1
+fail=0
+complain() { echo "check_layers: $*"; fail=1; }
+
+for lib in "scene:$2" "controls:$3"; do
+  name=${lib%%:*}
+  case ";${lib#*:};" in
+    *brasa_platform*|*SDL2*|*CAIRO*|*PNG*|*EPOXY*) complain "brasa_$name links ${lib#*:}, expected brasa_core only";;
+  esac
+done
+
+while IFS= read -r line; do
+  complain "expected no platform, SDL, GL or cairo header in scene/ or controls/, found $line"
+done < <(grep -nE '#include *[<"](platform/|SDL|epoxy|GL/|cairo)' "$src"/scene/*.h "$src"/scene/*.cpp "$src"/controls/*.h "$src"/controls/*.cpp)
+
+while IFS= read -r line; do
+  complain "expected scene/gl to include only render_list.h, mesh.h, math3d.h of scene/ and plain data of core/, found $line"
+done < <(grep -nE '#include *"(scene|core|controls|platform|app)/' "$src"/scene/gl/*.h "$src"/scene/gl/*.cpp |
+         grep -vE '"scene/gl/|"scene/(render_list|mesh|math3d)\.h"|"core/(image|property_value)\.h"')
+
+[ $fail -eq 0 ] && echo "check_layers: the layer rules hold"
+exit $fail
