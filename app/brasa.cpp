@@ -44,7 +44,6 @@ int main(int, char**) {
         Application.Initialize();
         Application.CreateForm(fPrincipale);
         Application.Run();
-        input.reset();
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brasa: fatal error: %s\n", e.what());

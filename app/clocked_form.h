@@ -43,6 +43,8 @@ private:
     std::unique_ptr<SdlWindowSystem> windows_;
     std::unique_ptr<TApplication> app_;
     std::unique_ptr<GlFramePainter> painter_;
+    // The form it made, kept here rather than in the program's global, which belongs to the program's own run.
+    TfPrincipale* form_ = nullptr;
 };
 
 }  // namespace brasa

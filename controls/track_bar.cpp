@@ -29,7 +29,7 @@ TOrientation parseOrientation(const std::string& t) {
     throw DescriptionError("expected Horizontal or Vertical, found " + t);
 }
 
-TTrackBar::TTrackBar() {
+TTrackBar::TTrackBar() : repeatHost_([this] { repeatTimer_ = 0; }) {
     setCanFocus(true);
     setBounds(0, 0, 100, 20);
 }
@@ -237,7 +237,7 @@ void TTrackBar::mouseUp(int button, unsigned, float, float) {
 }
 
 void TTrackBar::repeatStep() {
-    TimerHost* host = repeatHost_;
+    TimerHost* host = repeatHost_.get();
     ++repeatTicks_;
     if (host && repeatTicks_ == 1) host->setTimerPeriod(repeatTimer_, kSecondStepMs);
     else if (host && repeatTicks_ == 2) host->setTimerPeriod(repeatTimer_, kRepeatMs);
@@ -260,7 +260,6 @@ void TTrackBar::stopRepeat() {
     if (!repeatTimer_) return;
     const int id = repeatTimer_;
     repeatTimer_ = 0;
-    // The host found at the press: while the tree is being freed it can no longer be found upwards.
     repeatHost_->stopTimer(id);
 }
 

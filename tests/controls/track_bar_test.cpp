@@ -375,10 +375,26 @@ TEST_F(TrackClick, FreeingTheFormWhileHeldStopsTheTimer) {
     bar.press(xFor(9), 577);
     bar.timers.advance(10);
     ASSERT_EQ(bar.timers.running(), 1u);
-    bar.input.reset();
     bar.form.reset();  // the tree goes first, its timer host stays: a late tick must find nothing to call
     EXPECT_EQ(bar.timers.running(), 0u);
     bar.timers.advance(1000);
+}
+
+TEST_F(TrackClick, AFreedTimerHostEndsTheRepeatWithIt) {
+    // The program's host is its application, a component: the bar hears when it goes.
+    struct THostComponent : TComponent, test::FakeTimerHost {
+        const char* className() const override { return "THostComponent"; }
+    };
+    auto* host = new THostComponent();
+    bar.form->timers = host;
+    bar.press(xFor(9), 577);
+    host->advance(10);
+    ASSERT_TRUE(bar.track->repeating());
+    delete host;
+    bar.form->timers = &bar.timers;
+    EXPECT_FALSE(bar.track->repeating());
+    bar.release(xFor(9), 577);  // nothing left to stop
+    bar.form.reset();
 }
 
 // ---- wheel
