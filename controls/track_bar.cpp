@@ -188,17 +188,16 @@ void TTrackBar::placeThumb() {
 // ---- thumb drag
 
 void TTrackBar::thumbPressed(float x, float y) {
-    grab_ = along(x, y);
+    // How far from the thumb's centre it was taken: the drag keeps that point of the thumb under the pointer.
+    const float origin = thumb_ ? along(thumb_->left(), thumb_->top()) : 0;
+    grab_ = origin + along(x, y) - thumbCenter();
     dragging_ = true;
     pendingValue_ = value_;
 }
 
 void TTrackBar::thumbDragged(float x, float y) {
-    if (!dragging_ || !thumb_) return;
-    const double g = orientation_ == TOrientation::Horizontal ? thumb_->width() : thumb_->height();
-    const double free = trackLength() - g;
-    const double f = free > 0 ? std::clamp((along(x, y) - grab_) / free, 0.0, 1.0) : 0.0;
-    const double v = min_ + (max_ - min_ - viewportSize_) * f;
+    if (!dragging_) return;
+    const double v = valueAt(along(x, y) - grab_);
     if (tracking_) setValue(v);
     else pendingValue_ = v;
 }

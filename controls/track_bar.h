@@ -55,7 +55,8 @@ public:
     float thumbSize() const;
     // The thumb's centre along the track for the present value.
     double thumbCenter() const;
-    // The value whose thumb would be centred at `pos` along the track.
+    // The value whose thumb would be centred at `pos` along the track: the value under the pointer, for a
+    // click on the track and for a drag of the thumb alike.
     double valueAt(double pos) const;
     TThumb* thumb() const { return thumb_; }
 
