@@ -146,6 +146,7 @@ void TViewport3D::buildFrame(RenderList& out, int deviceWidth, int deviceHeight)
     out.clear();
     out.width = deviceWidth;
     out.height = deviceHeight;
+    out.samples = multisample_ == TMultisample::None ? 1 : multisample_ == TMultisample::TwoSamples ? 2 : 4;
     out.clearColor = color_;
     const TCamera* cam = currentCamera();
     out.view = cam->viewMatrix();

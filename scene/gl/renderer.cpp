@@ -403,7 +403,7 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
     }
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
 
-    target_.resize(list.width, list.height);
+    target_.resize(list.width, list.height, list.samples);
     target_.bindForDrawing();
     glViewport(0, 0, list.width, list.height);
     glDisable(GL_SCISSOR_TEST);
