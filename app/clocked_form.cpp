@@ -42,8 +42,6 @@ ClockedForm::~ClockedForm() {
     windows_.reset();
 }
 
-TfPrincipale& ClockedForm::form() { return *form_; }
-
 void ClockedForm::tick() {
     app_->animationClock().tick();
     app_->animationClock().releaseFinished();

@@ -35,7 +35,8 @@ public:
     SdlWindowSystem& windows() { return *windows_; }
     const SdlWindowSystem& windows() const { return *windows_; }
     GlFramePainter& painter() { return *painter_; }
-    TfPrincipale& form();
+    TfPrincipale& form() { return *form_; }
+    const TfPrincipale& form() const { return *form_; }
 
 private:
     ManualClock clock_;
