@@ -45,7 +45,6 @@ int main(int, char**) {
         Application.Initialize();
         Application.CreateForm(fPrincipale);
         Application.Run();
-        input.reset();
         return 0;
     } catch (const std::exception& e) {
         // One line, whatever the message holds (a shader compiler's log runs over several).

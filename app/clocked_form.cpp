@@ -22,14 +22,14 @@ ClockedForm::ClockedForm(float scale, std::uint64_t seed) : clock_(0), random_(s
         setUpApplication(*app_, images.get());
         app_->setPainter(painter_.get());
         app_->Initialize();
-        app_->CreateForm(fPrincipale);
+        app_->CreateForm(form_);
         app_->createForms();
         app_->images = imageSource(nullptr, app_->assets);  // the preloader goes at the end of this block
-        if (!fPrincipale) throw std::logic_error("ClockedForm: the main form was not created");
+        if (!form_) throw std::logic_error("ClockedForm: the main form was not created");
     } catch (...) {
         painter_.reset();
         app_.reset();
-        fPrincipale = nullptr;
+        form_ = nullptr;
         throw;
     }
 }
@@ -38,11 +38,9 @@ ClockedForm::~ClockedForm() {
     // The painter's GL objects go while the form's window and its context still exist.
     painter_.reset();
     app_.reset();
-    fPrincipale = nullptr;
+    form_ = nullptr;
     windows_.reset();
 }
-
-TfPrincipale& ClockedForm::form() { return *fPrincipale; }
 
 void ClockedForm::tick() {
     app_->animationClock().tick();
@@ -50,7 +48,7 @@ void ClockedForm::tick() {
 }
 
 void ClockedForm::draw() {
-    painter_->drawFrame(*fPrincipale);
+    painter_->drawFrame(*form_);
     app_->countFrame();
 }
 

@@ -35,7 +35,8 @@ public:
     SdlWindowSystem& windows() { return *windows_; }
     const SdlWindowSystem& windows() const { return *windows_; }
     GlFramePainter& painter() { return *painter_; }
-    TfPrincipale& form();
+    TfPrincipale& form() { return *form_; }
+    const TfPrincipale& form() const { return *form_; }
 
 private:
     ManualClock clock_;
@@ -43,6 +44,8 @@ private:
     std::unique_ptr<SdlWindowSystem> windows_;
     std::unique_ptr<TApplication> app_;
     std::unique_ptr<GlFramePainter> painter_;
+    // The form it made, kept here rather than in the program's global, which belongs to the program's own run.
+    TfPrincipale* form_ = nullptr;
 };
 
 }  // namespace brasa

@@ -81,9 +81,9 @@ void TfPrincipale::AnimerFlammes(TControl3D* Foyer, int Limite) {
         flame->setMaterialSource(textureFlamme);
         flame->setPosition(buche1->position());
         const auto d1 = static_cast<float>(random.real());
-        TAnimator::AnimateFloat(flame, "RotationAngle.Z", 359.0f, d1, TAnimationType::In, TInterpolationType::Linear);
+        TAnimator::AnimateFloat(flame, "RotationAngle.Z", 359.0f, d1);
         const auto d2 = static_cast<float>(random.real());
-        TAnimator::AnimateFloat(flame, "RotationAngle.X", 359.0f, d2, TAnimationType::In, TInterpolationType::Linear);
+        TAnimator::AnimateFloat(flame, "RotationAngle.X", 359.0f, d2);
     }
 
     for (TTreeObject* child : Foyer->children()) {

@@ -36,7 +36,7 @@ void BenchScene::finish() { glFinish(); }
 NativeWindow& BenchScene::window() { return *form_.form().window(); }
 
 const Image& BenchScene::backgroundImage() const {
-    const Image* image = fPrincipale->texturefond->texture();
+    const Image* image = form_.form().texturefond->texture();
     if (!image) throw std::logic_error("BenchScene: the background sphere has no image");
     return *image;
 }

@@ -1,6 +1,5 @@
 #include "controls/effect.h"
 
-#include <cctype>
 #include <cmath>
 
 namespace brasa {
@@ -17,20 +16,9 @@ void TEffect::setEnabled(bool e) {
     repaint();
 }
 
-void TEffect::setTrigger(std::string t) {
-    const auto eq = t.find('=');
-    std::string value = eq == std::string::npos ? "" : t.substr(eq + 1);
-    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (eq == 0 || (value != "true" && value != "false"))
-        throw DescriptionError("TEffect::setTrigger(): expected a trigger like \"IsFocused=true\", found \"" + t + "\"");
-    triggerName_ = t.substr(0, eq);
-    triggerValue_ = value == "true";
-    trigger_ = std::move(t);
-}
-
 void TEffect::applyTrigger(std::string_view name, bool value) {
-    if (trigger_.empty() || name != triggerName_) return;
-    setEnabled(value == triggerValue_);
+    if (!trigger_.watches(name)) return;
+    setEnabled(trigger_.firedBy(name, value));
 }
 
 void TGlowEffect::setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) {

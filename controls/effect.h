@@ -5,6 +5,7 @@
 
 #include "core/canvas.h"
 #include "core/component.h"
+#include "core/trigger.h"
 
 namespace brasa {
 
@@ -15,8 +16,9 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool e);
     // "IsFocused=true": the effect is on exactly while the styled control's state has that value.
-    const std::string& trigger() const { return trigger_; }
-    void setTrigger(std::string t);
+    const std::string& trigger() const { return trigger_.text(); }
+    // Throws DescriptionError for text that is no trigger.
+    void setTrigger(std::string_view t) { trigger_ = TTrigger::parse(t); }
     // Switches the effect by its trigger when the state `name` of the styled control becomes `value`.
     void applyTrigger(std::string_view name, bool value);
 
@@ -27,9 +29,7 @@ public:
 
 private:
     bool enabled_ = true;
-    std::string trigger_;
-    std::string triggerName_;
-    bool triggerValue_ = true;
+    TTrigger trigger_;
 };
 
 class TGlowEffect : public TEffect {

@@ -9,13 +9,6 @@ namespace brasa {
 
 namespace {
 
-bool contains(const TControl& root, const TControl* c) {
-    if (&root == c) return true;
-    for (TTreeObject* child : root.children())
-        if (auto* ctl = dynamic_cast<TControl*>(child); ctl && contains(*ctl, c)) return true;
-    return false;
-}
-
 bool shown(const TControl& c) {
     for (const TControl* p = &c; p; p = p->parentControl())
         if (!p->visible()) return false;
@@ -48,7 +41,6 @@ void FormInput::handle(TForm& form, const WindowEvent& e) { handle(static_cast<T
 
 bool FormInput::handle(TControl& root, const WindowEvent& e) {
     using K = WindowEvent::Kind;
-    forgetLost(root);
     auto local = [](TControl* c, float x, float y) {
         const TPoint2D o = c->absoluteOrigin();
         return TPoint2D{x - o.X, y - o.Y};
@@ -61,12 +53,10 @@ bool FormInput::handle(TControl& root, const WindowEvent& e) {
         // Entering comes before the move; a control that moved under the pointer (a dragged thumb) is
         // looked at again after it.
         updateHover(root);
-        forgetLost(root);
-        if (TControl* target = captured_ ? captured_ : controlAt(root, e.x, e.y)) {
+        if (TControl* target = captured_ ? captured_.get() : controlAt(root, e.x, e.y)) {
             const TPoint2D p = local(target, e.x, e.y);
             target->mouseMove(e.modifiers, p.X, p.Y);
         }
-        forgetLost(root);
         updateHover(root);
         return true;
     }
@@ -75,7 +65,7 @@ bool FormInput::handle(TControl& root, const WindowEvent& e) {
         y_ = e.y;
         pointerInside_ = true;
         buttons_ |= buttonBit(e.button);
-        TControl* target = captured_ ? captured_ : controlAt(root, e.x, e.y);
+        TControl* target = captured_ ? captured_.get() : controlAt(root, e.x, e.y);
         if (!target) return true;
         if (!captured_) {
             // A click focuses the nearest control that can take the focus: the thumb's track bar, say.
@@ -95,13 +85,12 @@ bool FormInput::handle(TControl& root, const WindowEvent& e) {
         x_ = e.x;
         y_ = e.y;
         buttons_ &= ~buttonBit(e.button);
-        TControl* target = captured_ ? captured_ : controlAt(root, e.x, e.y);
+        TControl* target = captured_ ? captured_.get() : controlAt(root, e.x, e.y);
         if (buttons_ == 0) captured_ = nullptr;
         if (target) {
             const TPoint2D p = local(target, e.x, e.y);
             target->mouseUp(e.button, e.modifiers, p.X, p.Y);
         }
-        forgetLost(root);
         updateHover(root);
         return true;
     }
@@ -126,13 +115,12 @@ bool FormInput::handle(TControl& root, const WindowEvent& e) {
     case K::Deactivated: {
         active_ = false;
         // The button's release goes to the other window: end the press here.
-        if (TControl* c = captured_) {
+        if (TControl* c = captured_.get()) {
             captured_ = nullptr;
             buttons_ = 0;
             const TPoint2D p = local(c, x_, y_);
             c->mouseUp(kButtonLeft, 0, p.X, p.Y);
         }
-        forgetLost(root);
         if (focused_) focused_->setFocused(false);
         return true;
     }
@@ -141,24 +129,11 @@ bool FormInput::handle(TControl& root, const WindowEvent& e) {
 }
 
 void FormInput::setFocus(TControl* c) {
-    if (c == focused_) return;
-    TControl* old = focused_;
+    if (c == focused_.get()) return;
+    TControl* old = focused_.get();
     focused_ = c;
     if (old) old->setFocused(false);
     if (c && active_) c->setFocused(true);
-}
-
-void FormInput::reset() {
-    focused_ = captured_ = hovered_ = nullptr;
-    buttons_ = 0;
-    pointerInside_ = false;
-}
-
-void FormInput::forgetLost(TControl& root) {
-    // Controls can leave the tree between events (a style applied anew, say): never touch them then.
-    if (focused_ && !contains(root, focused_)) focused_ = nullptr;
-    if (captured_ && !contains(root, captured_)) captured_ = nullptr;
-    if (hovered_ && !contains(root, hovered_)) hovered_ = nullptr;
 }
 
 void FormInput::updateHover(TControl& root) {
@@ -172,8 +147,8 @@ void FormInput::updateHover(TControl& root) {
             now = controlAt(root, x_, y_);
         }
     }
-    if (now == hovered_) return;
-    TControl* old = hovered_;
+    if (now == hovered_.get()) return;
+    TControl* old = hovered_.get();
     hovered_ = now;
     if (old) old->setMouseOver(false);
     if (now) now->setMouseOver(true);
@@ -184,7 +159,7 @@ void FormInput::focusNext(TControl& root, bool backwards) {
     collectFocusable(root, list);
     std::stable_sort(list.begin(), list.end(), [](TControl* a, TControl* b) { return a->tabOrder() < b->tabOrder(); });
     if (list.empty()) return;
-    const auto it = std::find(list.begin(), list.end(), focused_);
+    const auto it = std::find(list.begin(), list.end(), focused_.get());
     const auto n = static_cast<std::ptrdiff_t>(list.size());
     std::ptrdiff_t i = it == list.end() ? (backwards ? n - 1 : 0)
                                         : ((it - list.begin()) + (backwards ? n - 1 : 1)) % n;

@@ -19,13 +19,11 @@ std::string lower(std::string_view s) {
 }
 
 void applyTriggersTo(TTreeObject* obj, std::string_view name, bool value) {
-    const std::string prefix = lower(name) + "=";
-    const std::string wanted = prefix + (value ? "true" : "false");
     // Copies: starting or stopping an animation must not disturb the walk.
     for (TTreeObject* c : std::vector<TTreeObject*>(obj->children())) {
         if (auto* a = dynamic_cast<TAnimation*>(c)) {
-            const std::string t = lower(a->trigger());
-            if (a->running() && t.starts_with(prefix) && t != wanted) a->stopAtEnd();
+            const TTrigger& t = a->parsedTrigger();
+            if (a->running() && t.watches(name) && !t.firedBy(name, value)) a->stopAtEnd();
         }
     }
     TAnimation::startTriggers(obj, name, value);

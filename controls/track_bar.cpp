@@ -29,7 +29,7 @@ TOrientation parseOrientation(const std::string& t) {
     throw DescriptionError("expected Horizontal or Vertical, found " + t);
 }
 
-TTrackBar::TTrackBar() {
+TTrackBar::TTrackBar() : repeatHost_([this] { repeatTimer_ = 0; }) {
     setCanFocus(true);
     setBounds(0, 0, 100, 20);
 }
@@ -188,17 +188,16 @@ void TTrackBar::placeThumb() {
 // ---- thumb drag
 
 void TTrackBar::thumbPressed(float x, float y) {
-    grab_ = along(x, y);
+    // How far from the thumb's centre it was taken: the drag keeps that point of the thumb under the pointer.
+    const float origin = thumb_ ? along(thumb_->left(), thumb_->top()) : 0;
+    grab_ = origin + along(x, y) - thumbCenter();
     dragging_ = true;
     pendingValue_ = value_;
 }
 
 void TTrackBar::thumbDragged(float x, float y) {
-    if (!dragging_ || !thumb_) return;
-    const double g = orientation_ == TOrientation::Horizontal ? thumb_->width() : thumb_->height();
-    const double free = trackLength() - g;
-    const double f = free > 0 ? std::clamp((along(x, y) - grab_) / free, 0.0, 1.0) : 0.0;
-    const double v = min_ + (max_ - min_ - viewportSize_) * f;
+    if (!dragging_) return;
+    const double v = valueAt(along(x, y) - grab_);
     if (tracking_) setValue(v);
     else pendingValue_ = v;
 }
@@ -237,7 +236,7 @@ void TTrackBar::mouseUp(int button, unsigned, float, float) {
 }
 
 void TTrackBar::repeatStep() {
-    TimerHost* host = repeatHost_;
+    TimerHost* host = repeatHost_.get();
     ++repeatTicks_;
     if (host && repeatTicks_ == 1) host->setTimerPeriod(repeatTimer_, kSecondStepMs);
     else if (host && repeatTicks_ == 2) host->setTimerPeriod(repeatTimer_, kRepeatMs);
@@ -260,7 +259,6 @@ void TTrackBar::stopRepeat() {
     if (!repeatTimer_) return;
     const int id = repeatTimer_;
     repeatTimer_ = 0;
-    // The host found at the press: while the tree is being freed it can no longer be found upwards.
     repeatHost_->stopTimer(id);
 }
 

@@ -55,7 +55,8 @@ public:
     float thumbSize() const;
     // The thumb's centre along the track for the present value.
     double thumbCenter() const;
-    // The value whose thumb would be centred at `pos` along the track.
+    // The value whose thumb would be centred at `pos` along the track: the value under the pointer, for a
+    // click on the track and for a drag of the thumb alike.
     double valueAt(double pos) const;
     TThumb* thumb() const { return thumb_; }
 
@@ -95,11 +96,13 @@ private:
     TControl* hTrack_ = nullptr;
     TControl* vTrack_ = nullptr;
 
-    float grab_ = 0;         // where in the thumb it was grabbed, along the track
+    double grab_ = 0;        // where the thumb was taken, from its centre along the track
     double pendingValue_ = 0;  // the dragged value when not tracking
     bool dragging_ = false;
 
-    TimerHost* repeatHost_ = nullptr;
+    // The host found at the press: while the tree is being freed it can no longer be found upwards. Its
+    // timers go with it, the repeat's too.
+    ComponentLink<TimerHost> repeatHost_;
     int repeatTimer_ = 0;
     int repeatTicks_ = 0;
     int repeatSide_ = 0;  // +1: the pointer was above the value at the press, -1 below

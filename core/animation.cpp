@@ -73,15 +73,13 @@ void TAnimation::setProperty(const std::string& name, const PropertyValue& value
     else if (name == "Duration") duration_ = value.asFloat();
     else if (name == "Delay") delay_ = value.asFloat();
     else if (name == "Loop") loop_ = value.asBool();
-    else if (name == "Trigger") trigger_ = value.asString();
+    else if (name == "Trigger") setTrigger(value.asString());
     else if (name == "Interpolation") {
         if (value.asIdent() != "Linear") throw DescriptionError("unsupported interpolation " + value.text);
     } else if (name == "AnimationType") {
+        // Which end of the curve eases: with linear interpolation, the only one, all three are the same line.
         const std::string& t = value.asIdent();
-        if (t == "In") animationType_ = TAnimationType::In;
-        else if (t == "Out") animationType_ = TAnimationType::Out;
-        else if (t == "InOut") animationType_ = TAnimationType::InOut;
-        else throw DescriptionError("expected In, Out or InOut, found " + t);
+        if (t != "In" && t != "Out" && t != "InOut") throw DescriptionError("expected In, Out or InOut, found " + t);
     } else if (name == "AutoReverse" || name == "Inverse") {
         if (value.asBool()) throw DescriptionError(name + " is not supported");
     } else TTreeObject::setProperty(name, value, ctx);
@@ -111,6 +109,7 @@ void TAnimation::start() {
     if (running_) clock_->stop(this);
     running_ = true;
     time_ = 0;
+    delayLeft_ = delay_;
     captureStart();
     if (duration_ < 0.001) {
         processAnimation(1.0);
@@ -138,11 +137,11 @@ void TAnimation::finish() {
 
 void TAnimation::process(double dt) {
     if (!running_) return;
-    if (delay_ > 0) {
-        delay_ -= dt;
-        if (delay_ > 0) return;
-        dt = -delay_;
-        delay_ = 0;
+    if (delayLeft_ > 0) {
+        delayLeft_ -= dt;
+        if (delayLeft_ > 0) return;
+        dt = -delayLeft_;
+        delayLeft_ = 0;
     }
     time_ += dt;
     if (time_ >= duration_) {
@@ -155,15 +154,9 @@ void TAnimation::process(double dt) {
 
 void TAnimation::startTriggers(TTreeObject* target, std::string_view name, bool value) {
     if (!target) return;
-    const std::string wanted = std::string(name) + "=" + (value ? "true" : "false");
-    auto lower = [](std::string s) {
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    const std::string key = lower(wanted);
     const auto children = target->children();  // starting may not change the list, but be safe
     for (TTreeObject* c : children)
-        if (auto* a = dynamic_cast<TAnimation*>(c); a && lower(a->trigger()) == key) a->start();
+        if (auto* a = dynamic_cast<TAnimation*>(c); a && a->parsedTrigger().firedBy(name, value)) a->start();
 }
 
 // ---- TFloatAnimation ----------------------------------------------------------------------------------
@@ -225,7 +218,7 @@ void TColorAnimation::processAnimation(double t) {
 // ---- TAnimator ----------------------------------------------------------------------------------------
 
 TFloatAnimation* TAnimator::AnimateFloat(TTreeObject* target, const std::string& propertyName, float newValue,
-                                         float duration, TAnimationType type, TInterpolationType interpolation) {
+                                         float duration) {
     auto sameName = [&](const std::string& other) {
         return other.size() == propertyName.size() &&
                std::equal(other.begin(), other.end(), propertyName.begin(), [](char a, char b) {
@@ -241,8 +234,6 @@ TFloatAnimation* TAnimator::AnimateFloat(TTreeObject* target, const std::string&
     anim->setPropertyName(propertyName);
     anim->setStopValue(newValue);
     anim->setDuration(duration);
-    anim->setAnimationType(type);
-    anim->setInterpolation(interpolation);
     anim->setStartFromCurrent(true);
     anim->setFreeOnFinish(true);
     try {

@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "core/component.h"
+#include "core/trigger.h"
 
 namespace brasa {
 
@@ -45,9 +46,6 @@ private:
     std::vector<TAnimation*> pendingRelease_;
 };
 
-enum class TInterpolationType { Linear };
-enum class TAnimationType { In, Out, InOut };
-
 // Base of the animations: a child of the object whose property it drives.
 class TAnimation : public TTreeObject {
 public:
@@ -59,17 +57,20 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool e);
     double duration() const { return duration_; }
+    // Seconds between every start and the first change of the property.
+    double delay() const { return delay_; }
+    void setDelay(double d) { delay_ = d; }
     void setDuration(double d) { duration_ = d; }
     bool loop() const { return loop_; }
     void setLoop(bool l) { loop_ = l; }
     double currentTime() const { return time_; }
     bool running() const { return running_; }
     void setFreeOnFinish(bool f) { freeOnFinish_ = f; }
-    // "IsMouseOver=true": the trigger this animation starts on (see startTriggers).
-    const std::string& trigger() const { return trigger_; }
-    void setTrigger(std::string t) { trigger_ = std::move(t); }
-    void setInterpolation(TInterpolationType t) { interpolation_ = t; }
-    void setAnimationType(TAnimationType t) { animationType_ = t; }
+    // "IsMouseOver=true": the trigger this animation starts on (see startTriggers), as stored.
+    const std::string& trigger() const { return trigger_.text(); }
+    const TTrigger& parsedTrigger() const { return trigger_; }
+    // Throws DescriptionError for text that is no trigger.
+    void setTrigger(std::string_view t) { trigger_ = TTrigger::parse(t); }
 
     void start();
     // Jumps to the end value and finishes.
@@ -77,7 +78,7 @@ public:
     // Advances by dt seconds (called by the clock).
     void process(double dt);
 
-    // Starts every child animation of `target` whose trigger matches `name` = `value`.
+    // Starts every child animation of `target` whose trigger waits for the state `name` becoming `value`.
     static void startTriggers(TTreeObject* target, std::string_view name, bool value);
 
 protected:
@@ -94,10 +95,9 @@ private:
     bool running_ = false;
     double duration_ = 0.2;
     double delay_ = 0;
+    double delayLeft_ = 0;  // of the present run
     double time_ = 0;
-    std::string trigger_;
-    TInterpolationType interpolation_ = TInterpolationType::Linear;
-    TAnimationType animationType_ = TAnimationType::In;
+    TTrigger trigger_;
     AnimationClock* clock_ = nullptr;
 };
 
@@ -151,10 +151,10 @@ private:
 struct TAnimator {
     // Stops a running same-named float animation on the target (it jumps to its end), then animates the
     // property from its current value to `newValue` over `duration` seconds. Below 1 ms the value is set at
-    // once. The animation is a child of the target and is freed after it finishes, outside the tick.
+    // once. The animation is a child of the target and is freed after it finishes, outside the tick. The
+    // value moves linearly, the only interpolation there is.
     static TFloatAnimation* AnimateFloat(TTreeObject* target, const std::string& propertyName, float newValue,
-                                         float duration, TAnimationType type = TAnimationType::In,
-                                         TInterpolationType interpolation = TInterpolationType::Linear);
+                                         float duration);
 };
 
 void registerAnimationClasses(class ClassRegistry& registry);

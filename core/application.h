@@ -59,21 +59,15 @@ public:
     const char* className() const override { return "TApplication"; }
 
     void Initialize() {}
-    // Records a form class to create when Run starts; `ref` is set before the form's construction begins.
+    // Records a form class to create when Run starts. `ref` is set once the form is built, so nobody is handed
+    // a half-built form, and is left null when building it fails.
     template <class F>
     void CreateForm(F*& ref) {
         recorded_.push_back([this, &ref]() -> TForm* {
-            // The reference points at the form's storage before construction begins, so code that runs
-            // while the form loads can already use it; it is cleared again if construction fails.
-            void* storage = ::operator new(sizeof(F));
-            ref = static_cast<F*>(storage);
-            try {
-                return new (storage) F(this);
-            } catch (...) {
-                ref = nullptr;
-                ::operator delete(storage);
-                throw;
-            }
+            ref = nullptr;
+            F* form = new F(this);
+            ref = form;
+            return form;
         });
     }
     // Creates the recorded forms, shows the first as the main form and runs the loop until it is closed.

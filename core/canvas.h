@@ -18,7 +18,7 @@ struct TRect2D {
     float width() const { return Right - Left; }
     float height() const { return Bottom - Top; }
     bool contains(float x, float y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
-    // The rectangle moved in by `d` on every side (out when negative).
+    // The rectangle grown by `d` on every side (shrunk when negative).
     TRect2D inflated(float d) const { return {Left - d, Top - d, Right + d, Bottom + d}; }
     friend bool operator==(const TRect2D&, const TRect2D&) = default;
 };

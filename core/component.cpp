@@ -5,9 +5,31 @@
 namespace brasa {
 
 TComponent::~TComponent() {
+    announceDestruction();
     // Owned components go last first; each one takes itself out of our list as it goes.
     while (!components_.empty()) delete components_.back();
     if (owner_) owner_->removeComponent(this);
+}
+
+void TComponent::announceDestruction() {
+    // One at a time: a holder told may let go of other links to this component as it hears.
+    while (!links_.empty()) {
+        ComponentLinkBase* link = links_.back();
+        links_.pop_back();
+        link->component_ = nullptr;
+        link->object_ = nullptr;
+        if (link->onDestroyed_) link->onDestroyed_();
+    }
+}
+
+void ComponentLinkBase::attach(void* object, TComponent* component) {
+    if (component_) {
+        auto& list = component_->links_;
+        list.erase(std::find(list.begin(), list.end(), this));
+    }
+    object_ = object;
+    component_ = component;
+    if (component_) component_->links_.push_back(this);
 }
 
 void TComponent::insertComponent(TComponent* c) {
@@ -39,6 +61,8 @@ void TComponent::setProperty(const std::string& name, const PropertyValue& value
 }
 
 TTreeObject::~TTreeObject() {
+    // Whoever points here lets go before the children start going.
+    announceDestruction();
     // Children first, the last child first, before the owner frees what it owns.
     while (!children_.empty()) delete children_.back();
     setParent(nullptr);

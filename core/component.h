@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/property_value.h"
@@ -14,6 +15,7 @@ namespace brasa {
 
 class TComponent;
 class TTreeObject;
+class ComponentLinkBase;
 class AnimationClock;
 class TimerHost;
 struct Image;
@@ -60,10 +62,62 @@ public:
     // Called on every component once the whole description is read and names are resolved.
     virtual void loaded() {}
 
+protected:
+    // Tells every link to this component that it is going (they turn null), at most once. Called as the
+    // destruction reaches the tree level, before the children go, and again by ~TComponent for the rest.
+    void announceDestruction();
+
 private:
+    friend class ComponentLinkBase;
+
     std::string name_;
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
+    std::vector<ComponentLinkBase*> links_;
+};
+
+// The untyped part of ComponentLink: registered with the component it points at, which clears it as it goes.
+class ComponentLinkBase {
+public:
+    ComponentLinkBase(const ComponentLinkBase&) = delete;
+    ComponentLinkBase& operator=(const ComponentLinkBase&) = delete;
+
+protected:
+    ComponentLinkBase() = default;
+    explicit ComponentLinkBase(std::function<void()> onDestroyed) : onDestroyed_(std::move(onDestroyed)) {}
+    ~ComponentLinkBase() { attach(nullptr, nullptr); }
+    // Points at `object`, watched through `component` (null when the object is not a component).
+    void attach(void* object, TComponent* component);
+    void* object_ = nullptr;
+
+private:
+    friend class TComponent;
+    TComponent* component_ = nullptr;
+    std::function<void()> onDestroyed_;
+};
+
+// A pointer to a component owned by someone else, e.g. a shape's material source: it turns null as the
+// component is destroyed, then calls the holder's `onDestroyed`, if given, so the holder can drop what
+// depended on it. T may be an interface that components implement (a style provider, a timer host); an
+// object of it that is not a component cannot tell, and is held as a plain pointer.
+template <class T>
+class ComponentLink : public ComponentLinkBase {
+public:
+    ComponentLink() = default;
+    explicit ComponentLink(std::function<void()> onDestroyed) : ComponentLinkBase(std::move(onDestroyed)) {}
+    ComponentLink& operator=(T* p) {
+        if (p != get()) attach(p, asComponent(p));
+        return *this;
+    }
+    T* get() const { return static_cast<T*>(object_); }
+    T* operator->() const { return get(); }
+    operator T*() const { return get(); }
+
+private:
+    static TComponent* asComponent(T* p) {
+        if constexpr (std::is_base_of_v<TComponent, T>) return p;
+        else return dynamic_cast<TComponent*>(p);
+    }
 };
 
 // A component that can stand in the parent/children tree. Freeing it frees its children, last first.

@@ -41,8 +41,9 @@ void TForm::setProperty(const std::string& name, const PropertyValue& value, Loa
         (void)value.asInt();  // recorded only: the system places a new window
     } else if (name == "StyleBook") {
         ctx.resolveLater(value.asIdent(), [this](TComponent* c) {
-            styleBook_ = dynamic_cast<StyleProvider*>(c);
-            if (!styleBook_) throw DescriptionError(std::string("\"") + c->name() + "\" is not a style book");
+            auto* book = dynamic_cast<StyleProvider*>(c);
+            if (!book) throw DescriptionError(std::string("\"") + c->name() + "\" is not a style book");
+            styleBook_ = book;
         });
     } else if (name == "StyleLookup") styleLookup_ = value.asString();
     else if (name == "Position") {
@@ -55,7 +56,7 @@ void TForm::setProperty(const std::string& name, const PropertyValue& value, Loa
 }
 
 void TForm::loaded() {
-    if (styleBook_) {
+    if (styleBook_.get()) {
         background_ = styleBook_->createStyle(styleLookup_);
         if (background_) {
             insertChild(background_, 0);  // behind everything else

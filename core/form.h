@@ -37,7 +37,7 @@ public:
     TApplication* application() const { return application_; }
     NativeWindow* window() const { return window_.get(); }
     TTreeObject* background() const { return background_; }
-    StyleProvider* styleBook() const { return styleBook_; }
+    StyleProvider* styleBook() const { return styleBook_.get(); }
     // The colour the window shows where nothing else is drawn: the background style's fill.
     TAlphaColor backgroundColor() const;
 
@@ -67,7 +67,7 @@ private:
     std::unique_ptr<NativeWindow> window_;
     std::string caption_;
     int clientWidth_ = 640, clientHeight_ = 480;
-    StyleProvider* styleBook_ = nullptr;
+    ComponentLink<StyleProvider> styleBook_;
     std::string styleLookup_ = "backgroundstyle";
     TTreeObject* background_ = nullptr;
     bool paintRequested_ = false;

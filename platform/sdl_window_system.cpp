@@ -11,17 +11,29 @@
 
 namespace brasa {
 
-// One repeating timer. The SDL callback runs on SDL's timer thread and touches only the atomics; the
-// slot outlives every callback because slots are freed only after SDL_Quit has stopped that thread.
+// One run of a timer, from a start to the next stop or start: the SDL callback's argument. The callback runs
+// on SDL's timer thread and reads only its own run, so a callback still running as the timer is stopped and
+// started again stamps its event with its own, old generation, and the event is dropped.
+struct SdlWindowSystem::TimerRun {
+    TimerSlot* slot = nullptr;
+    std::uint32_t generation = 0;
+    // A Timer event of this run sits in the queue.
+    std::atomic<bool> pending{false};
+    // Set by the callback. SDL calls every timer's callback on its one timer thread, one after another, so
+    // once a later run has been called, no callback of an earlier run is still running or will run again.
+    std::atomic<bool> called{false};
+};
+
+// One repeating timer, by id. Slots are freed only after SDL_Quit has stopped the timer thread.
 struct SdlWindowSystem::TimerSlot {
     int id = 0;
     std::uint32_t eventType = 0;
     SDL_TimerID sdlTimer = 0;
     bool running = false;
     // Bumped at every start and stop, so a queued event from an earlier run is recognised and dropped.
-    std::atomic<std::uint32_t> generation{0};
-    // A Timer event of the current run sits in the queue.
-    std::atomic<bool> pending{false};
+    std::uint32_t generation = 0;
+    // The runs whose callbacks may still be running, oldest first; while running, the last is the current one.
+    std::vector<std::unique_ptr<TimerRun>> runs;
 };
 
 namespace {
@@ -82,15 +94,17 @@ unsigned translateModifiers(Uint16 mod) {
 }  // namespace
 
 Uint32 SdlWindowSystem::onTimer(Uint32 interval, void* param) {
-    // Runs on SDL's timer thread: only push an event, and only when none of this timer is waiting.
-    auto* slot = static_cast<TimerSlot*>(param);
-    if (!slot->pending.exchange(true)) {
+    // Runs on SDL's timer thread: only push an event, and only when none of this run is waiting. The slot's
+    // fields read here are fixed before the first run starts.
+    auto* run = static_cast<TimerRun*>(param);
+    run->called = true;
+    if (!run->pending.exchange(true)) {
         SDL_Event e{};
-        e.type = slot->eventType;
-        e.user.code = slot->id;
-        e.user.data1 = slot;
-        e.user.data2 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot->generation.load()));
-        if (SDL_PushEvent(&e) != 1) slot->pending = false;  // queue full or filtered: try again next period
+        e.type = run->slot->eventType;
+        e.user.code = run->slot->id;
+        e.user.data1 = run->slot;
+        e.user.data2 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(run->generation));
+        if (SDL_PushEvent(&e) != 1) run->pending = false;  // queue full or filtered: try again next period
     }
     return interval;
 }
@@ -233,13 +247,28 @@ void SdlWindowSystem::startTimer(int id, int periodMs) {
         slot->eventType = timerEvent_;
     }
     if (slot->running) SDL_RemoveTimer(slot->sdlTimer);
-    ++slot->generation;
-    slot->pending = false;
-    slot->sdlTimer = SDL_AddTimer(static_cast<Uint32>(std::max(periodMs, 1)), onTimer, slot.get());
+    // Runs before the last one that has been called are over for good.
+    auto& runs = slot->runs;
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+        if ((*it)->called) {
+            runs.erase(runs.begin(), std::prev(it.base()));
+            break;
+        }
+    }
+    auto run = std::make_unique<TimerRun>();
+    run->slot = slot.get();
+    run->generation = ++slot->generation;
+    slot->sdlTimer = SDL_AddTimer(static_cast<Uint32>(std::max(periodMs, 1)), onTimer, run.get());
+    runs.push_back(std::move(run));
     slot->running = slot->sdlTimer != 0;
     if (!slot->running)
         throw std::runtime_error("SdlWindowSystem::startTimer(): cannot start timer " + std::to_string(id) + ": " +
                                  sdlError());
+}
+
+void* SdlWindowSystem::timerArgument(int id) const {
+    const auto it = timers_.find(id);
+    return it == timers_.end() || it->second->runs.empty() ? nullptr : it->second->runs.back().get();
 }
 
 void SdlWindowSystem::stopTimer(int id) {
@@ -268,7 +297,7 @@ bool SdlWindowSystem::translate(const SDL_Event& e, WindowEvent& out) {
         const auto generation = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(e.user.data2));
         // An event of a stopped or restarted run belongs to nobody now.
         if (!slot->running || generation != slot->generation) return false;
-        slot->pending = false;
+        slot->runs.back()->pending = false;
         out.kind = Kind::Timer;
         out.timerId = e.user.code;
         return true;

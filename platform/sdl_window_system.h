@@ -62,8 +62,12 @@ public:
 private:
     friend class SdlWindow;
     struct TimerSlot;
+    struct TimerRun;
+    friend struct SdlTimerProbe;  // tests: plays a callback that was still running across a restart
     // Runs on SDL's timer thread.
     static Uint32 onTimer(Uint32 interval, void* param);
+    // What the present run of timer `id` hands its callback, or null.
+    void* timerArgument(int id) const;
 
     SDL_Window* openWindow(const std::string& title, int width, int height);
     void makeCurrent(SDL_Window* window);

@@ -156,20 +156,28 @@ void TControl3D::setQuaternion(const TQuaternion3D& q) {
 }
 
 void TControl3D::invalidateLocal() {
+    // No angle set means no rotation, whatever orientation was stored. Settled here, as the node changes, so
+    // that reading its matrix never changes it.
+    if (noRotation()) {
+        quaternion_ = TQuaternion3D::identity();
+        savedRotationAngle_ = {};
+    }
     localValid_ = false;
     invalidateWorld();
     repaint();
 }
 
+bool TControl3D::noRotation() const {
+    const TPoint3D& a = rotationAngle_;
+    return std::fabs(a.X) < 0.0001f && std::fabs(a.Y) < 0.0001f && std::fabs(a.Z) < 0.0001f;
+}
+
 const TMatrix3D& TControl3D::localMatrix() const {
     if (!localValid_) {
         TMatrix3D m = TMatrix3D::scaling(scale_);
-        const TPoint3D& a = rotationAngle_;
-        if (std::fabs(a.X) < 0.0001f && std::fabs(a.Y) < 0.0001f && std::fabs(a.Z) < 0.0001f) {
-            // No angle set means no rotation, whatever orientation was stored.
-            auto* self = const_cast<TControl3D*>(this);
-            self->quaternion_ = TQuaternion3D::identity();
-            self->savedRotationAngle_ = {};
+        // With no angle nothing turns: the orientation was reset to the identity as the node changed.
+        if (noRotation()) {
+            // scaling and translation only
         } else if (rotationCenter_ == TPoint3D{}) {
             m = m * TMatrix3D::rotation(quaternion_);
         } else {

@@ -100,6 +100,8 @@ protected:
 
 private:
     void setRotationComponent(int axis, float v);
+    // All three angles are 0 (within 0.0001): the node does not turn.
+    bool noRotation() const;
     void rebuildRenderingList();
 
     TPoint3D position_;

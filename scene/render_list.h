@@ -60,6 +60,7 @@ struct RenderItem {
 
 struct RenderList {
     int width = 0, height = 0;  // device pixels of the viewport
+    int samples = 4;            // per pixel, asked for the 3D picture; 1 for none
     TAlphaColor clearColor = 0x00000000;
     TMatrix3D view, projection;
     TPoint3D eye;  // world position of the camera, for highlights

@@ -14,6 +14,8 @@ constexpr float kFlatExtent = 0.0001f;
 float fitScale(float size, float extent) { return extent > kFlatExtent ? size / extent : 1.0f; }
 }  // namespace
 
+TShape3D::TShape3D() : materialSource_([this] { repaint(); }) {}
+
 void TShape3D::setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) {
     if (name == "MaterialSource") {
         // Material sources are usually listed after the objects that use them.
@@ -36,7 +38,7 @@ void TShape3D::setProperty(const std::string& name, const PropertyValue& value, 
 }
 
 void TShape3D::setMaterialSource(TMaterialSource* m) {
-    if (m == materialSource_) return;
+    if (m == materialSource_.get()) return;
     materialSource_ = m;
     repaint();
 }

@@ -16,6 +16,7 @@ enum class TMeshWrapMode { Stretch };
 // A scene node drawn as a mesh built once in a unit box and stretched to Width x Height x Depth when drawn.
 class TShape3D : public TControl3D {
 public:
+    TShape3D();
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 
     TMaterialSource* materialSource() const override { return materialSource_; }
@@ -41,7 +42,8 @@ protected:
     void rebuildMesh();
 
 private:
-    TMaterialSource* materialSource_ = nullptr;
+    // Drawn in plain white once the material source is gone.
+    ComponentLink<TMaterialSource> materialSource_;
     Mesh mesh_;
     TPoint3D meshMin_;
     TPoint3D meshExtent_;

@@ -16,7 +16,7 @@ void collectLights(const TControl3D* node, std::vector<RenderLight>& out) {
 }
 }  // namespace
 
-TViewport3D::TViewport3D() {
+TViewport3D::TViewport3D() : camera_([this] { repaint(); }) {
     // The built-in camera rig: it belongs to the viewport, is never stored and never drawn. Its nodes are
     // children without an owner, freed with the viewport.
     designCameraZ_ = new TDummy();
@@ -87,13 +87,13 @@ void TViewport3D::setUsingDesignCamera(bool u) {
 }
 
 void TViewport3D::setCamera(TCamera* c) {
-    if (c == camera_) return;
+    if (c == camera_.get()) return;
     camera_ = c;
     repaint();
 }
 
 TCamera* TViewport3D::currentCamera() const {
-    return usingDesignCamera_ || !camera_ ? designCamera_ : camera_;
+    return usingDesignCamera_ || !camera_.get() ? designCamera_ : camera_.get();
 }
 
 void TViewport3D::childAdded(TTreeObject* child) {
@@ -146,6 +146,7 @@ void TViewport3D::buildFrame(RenderList& out, int deviceWidth, int deviceHeight)
     out.clear();
     out.width = deviceWidth;
     out.height = deviceHeight;
+    out.samples = multisample_ == TMultisample::None ? 1 : multisample_ == TMultisample::TwoSamples ? 2 : 4;
     out.clearColor = color_;
     const TCamera* cam = currentCamera();
     out.view = cam->viewMatrix();

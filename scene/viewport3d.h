@@ -38,7 +38,7 @@ public:
     bool usingDesignCamera() const { return usingDesignCamera_; }
     void setUsingDesignCamera(bool u);
     // A camera of the scene to draw through when the built-in one is not in use; null for none.
-    TCamera* camera() const { return camera_; }
+    TCamera* camera() const { return camera_.get(); }
     void setCamera(TCamera* c);
     // The camera frames are drawn through: the built-in one unless UsingDesignCamera is off and a camera is set.
     TCamera* currentCamera() const;
@@ -77,7 +77,8 @@ private:
     TAlphaColor color_ = 0xFFFFFFFF;
     TMultisample multisample_ = TMultisample::FourSamples;
     bool usingDesignCamera_ = true;
-    TCamera* camera_ = nullptr;
+    // Back to the built-in camera when it goes.
+    ComponentLink<TCamera> camera_;
     TDummy* designCameraZ_ = nullptr;
     TDummy* designCameraX_ = nullptr;
     TCamera* designCamera_ = nullptr;

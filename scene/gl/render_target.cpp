@@ -33,13 +33,15 @@ void GlRenderTarget::release() {
     width_ = height_ = 0;
 }
 
-void GlRenderTarget::resize(int width, int height) {
-    if (width == width_ && height == height_ && msFramebuffer_) return;
+void GlRenderTarget::resize(int width, int height, int samples) {
+    if (width == width_ && height == height_ && samples == askedSamples_ && msFramebuffer_) return;
     release();
 
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples_ = std::min(kSamples, std::max(0, static_cast<int>(maxSamples)));
+    // One sample is a plain buffer: storage with 0 samples; the resolve is then a copy.
+    samples_ = samples <= 1 ? 0 : std::min(samples, std::max(0, static_cast<int>(maxSamples)));
+    askedSamples_ = samples;
 
     // Plain 8-bit RGBA, no sRGB: colours are stored as computed.
     glGenRenderbuffers(1, &msColor_);

@@ -8,8 +8,6 @@ namespace brasa {
 
 class GlRenderTarget {
 public:
-    // Samples per pixel asked for; fewer when the driver offers fewer.
-    static constexpr int kSamples = 4;
     // Depth alone, 24 bits: nothing draws with a stencil, and without one beside it the driver writes depth
     // samples without keeping the other 8 bits of each word.
     static constexpr GLenum kDepthFormat = GL_DEPTH_COMPONENT24;
@@ -19,10 +17,11 @@ public:
     GlRenderTarget(const GlRenderTarget&) = delete;
     GlRenderTarget& operator=(const GlRenderTarget&) = delete;
 
-    // Makes the buffers width x height device pixels, anew only when the size changed. Throws
-    // std::runtime_error when the driver cannot make a complete framebuffer of that size.
-    void resize(int width, int height);
-    // Binds the multisampled framebuffer for drawing.
+    // Makes the buffers width x height device pixels with `samples` per pixel (fewer when the driver offers
+    // fewer; 1 or less for none), anew only when one of them changed. Throws std::runtime_error when the
+    // driver cannot make a complete framebuffer of that size.
+    void resize(int width, int height, int samples = 4);
+    // Binds the framebuffer drawn into (multisampled unless no samples were asked for).
     void bindForDrawing() const;
     // Averages the samples into the resolved texture.
     void resolve() const;
@@ -33,12 +32,13 @@ public:
     GLuint resolvedTexture() const { return resolvedTexture_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    // Samples per pixel of the drawing buffers; 0 when they are not multisampled.
     int samples() const { return samples_; }
 
 private:
     void release();
 
-    int width_ = 0, height_ = 0, samples_ = 0;
+    int width_ = 0, height_ = 0, samples_ = 0, askedSamples_ = 0;
     GLuint msFramebuffer_ = 0, msColor_ = 0, msDepth_ = 0;
     GLuint resolvedFramebuffer_ = 0, resolvedTexture_ = 0;
 };

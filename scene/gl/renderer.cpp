@@ -308,7 +308,7 @@ void GlRenderer::uploadPlan() {
 void GlRenderer::submit(const RenderList& list, int x, int y) {
     uploadPlan();
 
-    target_.resize(list.width, list.height);
+    target_.resize(list.width, list.height, list.samples);
     target_.bindForDrawing();
     glViewport(0, 0, list.width, list.height);
     glDisable(GL_SCISSOR_TEST);

@@ -24,9 +24,9 @@ namespace brasa {
 //     renderer.drawOverlay(pixels, w, h, stride, x, y);              // the 2D controls on top
 //     window.swapBuffers();
 //
-// The 3D picture is drawn offscreen with 4 samples per pixel and put into the window with its
-// transparency, so uncovered pixels show the background. Meshes and images are uploaded once per id and
-// dropped when no frame has used them for a while. Needs its GL context current whenever it is called,
+// The 3D picture is drawn offscreen with the samples per pixel the list asks for (4 by default) and put
+// into the window with its transparency, so uncovered pixels show the background. Meshes and images are
+// uploaded once per id and dropped when no frame has used them for a while. Needs its GL context current whenever it is called,
 // destroyed included.
 //
 // drawScene() works in two steps: it plans the frame on the CPU (frame_plan.h: instances, runs, blending,

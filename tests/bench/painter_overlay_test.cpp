@@ -42,11 +42,11 @@ TEST(PainterOverlay, ChangedBarShowsInTheNextFrameAndOnlyThen) {
     OffscreenScene scene(options);
     scene.drawNextFrame(false);
     EXPECT_EQ(barRows(scene.drawNextFrame(true)), calm);
-    fPrincipale->TrackBar1->setValue(9);
+    scene.form().TrackBar1->setValue(9);
     EXPECT_EQ(barRows(scene.drawNextFrame(true)), windy);
     // Unchanged since: the upload already made is shown again.
     EXPECT_EQ(barRows(scene.drawNextFrame(true)), windy);
-    fPrincipale->TrackBar1->setValue(5);
+    scene.form().TrackBar1->setValue(5);
     EXPECT_EQ(barRows(scene.drawNextFrame(true)), calm);
 }
 

@@ -9,6 +9,39 @@ using test::Bar;
 
 // ---- focus glow
 
+TEST(FocusGlow, TriggersReadAlikeInAnyCase) {
+    // Effects and animations of one style share one reading of their trigger, done when it is stored.
+    struct Row {
+        const char* trigger;
+        bool onWhenFocused;
+    } rows[] = {{"IsFocused=true", true}, {"isfocused=true", true}, {"ISFOCUSED=TRUE", true}, {"IsFocused=False", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.trigger);
+        Bar bar;
+        auto* shape = new TRoundRect();
+        shape->setParent(bar.form.get());
+        auto* glow = new TGlowEffect();
+        glow->setParent(shape);
+        glow->setTrigger(row.trigger);
+        auto* fade = new TColorAnimation();
+        fade->setParent(shape);
+        fade->setPropertyName("Fill.Color");
+        fade->setDuration(1);
+        fade->setTrigger(row.trigger);
+        applyTriggers(shape, "IsFocused", true);
+        EXPECT_EQ(glow->enabled(), row.onWhenFocused);
+        EXPECT_EQ(fade->running(), row.onWhenFocused);
+        applyTriggers(shape, "IsFocused", false);
+        EXPECT_EQ(glow->enabled(), !row.onWhenFocused);
+        EXPECT_EQ(fade->running(), !row.onWhenFocused);
+        applyTriggers(shape, "IsMouseOver", true);  // another state: nothing changes
+        EXPECT_EQ(glow->enabled(), !row.onWhenFocused);
+    }
+    TColorAnimation fade;
+    EXPECT_THROW(fade.setTrigger("IsFocused"), DescriptionError) << "an animation's trigger is checked as an effect's";
+    EXPECT_THROW(fade.setTrigger("IsFocused=yes"), DescriptionError);
+}
+
 TEST(FocusGlow, IsOffUntilTheBarTakesTheFocus) {
     Bar bar;
     ASSERT_NE(bar.glow(), nullptr);

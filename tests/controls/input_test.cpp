@@ -150,6 +150,25 @@ TEST_F(Routing, ForgetsControlsThatLeftTheTree) {
     EXPECT_EQ(events, (std::vector<std::string>{"enter b", "move b 40,10"}));
 }
 
+TEST_F(Routing, AControlMadeWhereAFreedOneWasInheritsNothing) {
+    a->setCanFocus(true);
+    send(WindowEvent::Kind::MouseMove, 20, 20);
+    send(WindowEvent::Kind::MouseDown, 20, 20);
+    send(WindowEvent::Kind::MouseUp, 20, 20);
+    ASSERT_EQ(input.focused(), a);
+    ASSERT_EQ(input.hovered(), inner);
+    delete a;
+    // The allocator most likely hands the freed blocks straight back: same sizes, same addresses.
+    auto* newcomer = new Probe("newcomer", &root, {10, 10, 60, 60});
+    newcomer->setCanFocus(true);
+    new Probe("newInner", newcomer, {5, 5, 25, 25});
+    events.clear();
+    send(WindowEvent::Kind::MouseMove, 21, 21);
+    input.handle(root, {.kind = WindowEvent::Kind::KeyDown, .key = Key::Home});
+    EXPECT_EQ(input.focused(), nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"enter newInner", "move newInner 6,6"}));
+}
+
 TEST_F(Routing, IgnoresEventsThatAreNotInput) {
     EXPECT_FALSE(input.handle(root, {.kind = WindowEvent::Kind::Exposed}));
     EXPECT_FALSE(input.handle(root, {.kind = WindowEvent::Kind::Timer}));

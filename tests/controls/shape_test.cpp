@@ -67,6 +67,12 @@ std::string sequence(const RecordingCanvas& c) {
     return s;
 }
 
+TEST(Rect, InflatedGrowsByThePositiveAmountAndShrinksByTheNegative) {
+    const TRect2D r{10, 20, 30, 60};
+    EXPECT_EQ(r.inflated(2), (TRect2D{8, 18, 32, 62}));
+    EXPECT_EQ(r.inflated(-0.5f), (TRect2D{10.5f, 20.5f, 29.5f, 59.5f}));
+}
+
 void expectOutline(const TOutline& o, TOutline::Kind kind, TRect2D r, float radius) {
     EXPECT_EQ(o.kind, kind);
     EXPECT_NEAR(o.rect.Left, r.Left, 1e-4);

@@ -99,6 +99,16 @@ end
     EXPECT_NE(bar.track->thumb(), nullptr);
 }
 
+TEST(StyleBook, AFreedBookIsForgottenAndTheBuiltInStylesServe) {
+    Bar bar;
+    delete bar.find("StyleBook1");
+    EXPECT_EQ(bar.form->styleBook(), nullptr);
+    bar.track->setStyleLookup("trackbarstyle");  // the look is built anew
+    ASSERT_NE(bar.groove(), nullptr);
+    EXPECT_EQ(bar.groove()->fill().Kind, TFillKind::Solid) << "the built-in groove, not the book's gradient";
+    EXPECT_NE(bar.track->thumb(), nullptr);
+}
+
 TEST(StyleBook, ReportsFaultyStylesWhenRead) {
     struct Row {
         const char* name;

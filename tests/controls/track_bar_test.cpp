@@ -245,11 +245,11 @@ TEST(TrackBarKeys, FrequencyIsTheStep) {
 
 TEST(TrackBarDrag, FollowsThePointerFromTheGrabPointAndClampsAtTheEnds) {
     Bar bar;
-    bar.press(227, 577);  // 11 px into the 22 px box at 156
+    bar.press(227, 577);  // on the thumb's centre
     ASSERT_TRUE(bar.track->thumb()->pressed());
     EXPECT_TRUE(bar.track->isFocused());
-    // value = 10 * (x - 11) / (334 - 22) with x in the track bar
-    const float x347 = 60 + 11 + 0.347f * 312;
+    // The centre follows the pointer: value = 10 * (x - 9.5) / (334 - 19) with x in the track bar
+    const float x347 = 60 + 9.5f + 0.347f * 315;
     bar.move(x347, 577);
     EXPECT_NEAR(bar.track->value(), 3.47, 1e-5);
     bar.move(-100, 577);
@@ -272,9 +272,24 @@ TEST(TrackBarDrag, PressAndReleaseWithoutMovingKeepsTheValue) {
 TEST(TrackBarDrag, GrabAreaReachesTwoPixelsAboveAndBelowTheBar) {
     Bar bar;
     bar.press(227, 566);  // the track bar starts at 568, the thumb's box at 566
-    bar.move(227 + 31.2f, 566);
+    bar.move(227 + 31.5f, 566);
     EXPECT_NEAR(bar.track->value(), 6, 1e-5);
     EXPECT_EQ(bar.timers.running(), 0u);  // a drag, not a track click
+}
+
+TEST(TrackBarDrag, KeepsTheTakenPointUnderThePointerAndAgreesWithAClick) {
+    // Dragging and clicking read the pointer alike: the value whose thumb is centred under it.
+    for (float x : {69.5f, 101.0f, 170.25f, 263.0f, 384.5f}) {
+        SCOPED_TRACE(x);
+        Bar dragged;
+        dragged.press(230, 577);  // 3 px right of the thumb's centre
+        dragged.move(x + 3, 577);
+        Bar clicked;
+        clicked.press(x, 577, kModShift);
+        clicked.timers.advance(10);
+        EXPECT_NEAR(dragged.track->exactValue(), clicked.track->exactValue(), 1e-9);
+        EXPECT_NEAR(60 + dragged.track->thumbCenter(), x, 1e-4);
+    }
 }
 
 // ---- clicking the track
@@ -375,10 +390,26 @@ TEST_F(TrackClick, FreeingTheFormWhileHeldStopsTheTimer) {
     bar.press(xFor(9), 577);
     bar.timers.advance(10);
     ASSERT_EQ(bar.timers.running(), 1u);
-    bar.input.reset();
     bar.form.reset();  // the tree goes first, its timer host stays: a late tick must find nothing to call
     EXPECT_EQ(bar.timers.running(), 0u);
     bar.timers.advance(1000);
+}
+
+TEST_F(TrackClick, AFreedTimerHostEndsTheRepeatWithIt) {
+    // The program's host is its application, a component: the bar hears when it goes.
+    struct THostComponent : TComponent, test::FakeTimerHost {
+        const char* className() const override { return "THostComponent"; }
+    };
+    auto* host = new THostComponent();
+    bar.form->timers = host;
+    bar.press(xFor(9), 577);
+    host->advance(10);
+    ASSERT_TRUE(bar.track->repeating());
+    delete host;
+    bar.form->timers = &bar.timers;
+    EXPECT_FALSE(bar.track->repeating());
+    bar.release(xFor(9), 577);  // nothing left to stop
+    bar.form.reset();
 }
 
 // ---- wheel

@@ -56,6 +56,25 @@ TEST_F(ClockFixture, TickWithNoElapsedTimeDoesNothing) {
     EXPECT_FLOAT_EQ(target.writes[0], 2.5f);
 }
 
+TEST_F(ClockFixture, DelayHoldsEveryStartNotJustTheFirst) {
+    TFloatAnimation* a = animation(0, 10, 1);
+    a->setDelay(0.5);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        a->start();
+        time.advance(0.4);
+        animations.tick();
+        EXPECT_FLOAT_EQ(target.value, 0) << "still waiting";
+        time.advance(0.35);
+        animations.tick();
+        EXPECT_FLOAT_EQ(target.value, 2.5f) << "a quarter of a second after the delay";
+        time.advance(1);
+        animations.tick();
+        EXPECT_FALSE(a->running());
+        EXPECT_FLOAT_EQ(target.value, 10);
+    }
+}
+
 TEST_F(ClockFixture, MostRecentlyStartedIsServedFirst) {
     TProbe other;
     other.setParent(&root);

@@ -30,12 +30,12 @@ class TTestForm : public TForm {
 public:
     explicit TTestForm(TApplication* app) : TForm(app) {
         if (failConstruction) throw std::runtime_error("no window for you");
-        seenSelf = (reference == this);
+        seenDuringConstruction = reference;
     }
     const char* className() const override { return "TTestForm"; }
     static inline bool failConstruction = false;
     static inline TTestForm* reference = nullptr;
-    bool seenSelf = false;
+    TTestForm* seenDuringConstruction = nullptr;
 };
 
 struct AppFixture : ::testing::Test {
@@ -55,12 +55,12 @@ struct AppFixture : ::testing::Test {
     }
 };
 
-TEST_F(AppFixture, FormReferenceIsSetBeforeConstructionAndClearedWhenItFails) {
+TEST_F(AppFixture, FormReferenceIsSetOnceTheFormIsBuiltAndStaysClearedWhenItFails) {
     app.CreateForm(TTestForm::reference);
     EXPECT_EQ(TTestForm::reference, nullptr) << "nothing is created before Run";
     app.createForms();
     ASSERT_NE(TTestForm::reference, nullptr);
-    EXPECT_TRUE(TTestForm::reference->seenSelf);
+    EXPECT_EQ(TTestForm::reference->seenDuringConstruction, nullptr) << "a half-built form is handed to nobody";
     EXPECT_EQ(app.mainForm(), TTestForm::reference);
     EXPECT_EQ(TTestForm::reference->owner(), &app);
 

@@ -4,6 +4,7 @@
 #include "tests/gl/gl_harness.h"
 
 #include "scene/gl/shader_program.h"
+#include "scene/viewport3d.h"
 
 namespace brasa::test {
 namespace {
@@ -117,6 +118,45 @@ TEST_F(RendererTest, PictureFollowsTheSizeOfEachFrame) {
         EXPECT_NEAR(y, h / 2.0, 0.25);
     }
     EXPECT_EQ(harness().renderer().samples(), 4);
+}
+
+TEST_F(RendererTest, TheViewportsMultisampleDecidesTheSmoothingOfEdges) {
+    // A white square turned 30 degrees in the picture: smoothed edges leave pixels between white and the
+    // background; without samples every pixel is one or the other.
+    const Mesh square = facingQuad({0, 0, 0}, 2);
+    const TMatrix3D turn = TMatrix3D::rotation(TQuaternion3D::fromAxisAngle(cameraForward(), 30));
+    struct Row {
+        const char* name;
+        TMultisample multisample;
+        int samples;
+        bool smooth;
+    } rows[] = {
+        {"none", TMultisample::None, 0, false},
+        {"two", TMultisample::TwoSamples, 2, true},
+        {"four", TMultisample::FourSamples, 4, true},
+        {"none again", TMultisample::None, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TViewport3D viewport;
+        viewport.setColor(0x00000000);
+        viewport.setMultisample(row.multisample);
+        RenderList list;
+        viewport.buildFrame(list, 454, 593);
+        list.items.push_back(item(square, nullptr, turn));
+        const Pixels p = draw(harness(), list);
+        int between = 0, white = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const int r = p.at(x, y).r;
+                between += r > 0x50 + 2 && r < 253;
+                white += r >= 253;
+            }
+        EXPECT_GT(white, 1000);
+        EXPECT_LT(white, p.width * p.height / 2);
+        EXPECT_EQ(between > 0, row.smooth) << between << " pixels between white and the background";
+        EXPECT_EQ(harness().renderer().samples(), row.samples);
+    }
 }
 
 TEST_F(RendererTest, AlikeConsecutiveItemsShareOneDrawCall) {

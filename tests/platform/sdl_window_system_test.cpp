@@ -13,6 +13,14 @@
 #include "platform/system_clock.h"
 
 namespace brasa {
+
+// Plays, on the test's thread, what SDL's timer thread does for a timer: call its callback with its argument.
+struct SdlTimerProbe {
+    // The argument the present run of timer `id` hands its callback.
+    static void* argument(SdlWindowSystem& system, int id) { return system.timerArgument(id); }
+    static void call(void* argument) { SdlWindowSystem::onTimer(1000, argument); }
+};
+
 namespace {
 
 using Kind = WindowEvent::Kind;
@@ -375,6 +383,24 @@ TEST_F(SdlWindowSystemTest, StoppedTimerDeliversNothingMoreEvenWhatWasQueued) {
     // A stopped id can be started again.
     system.startTimer(7, 2);
     EXPECT_TRUE(waitForTimer(system, 7, std::chrono::milliseconds(2000)));
+}
+
+TEST_F(SdlWindowSystemTest, ACallbackStillRunningAcrossARestartGivesNoEarlyTick) {
+    SdlWindowSystem system;
+    system.startTimer(7, 60000);
+    void* firstRun = SdlTimerProbe::argument(system, 7);
+    // The callback of the first run is under way on SDL's thread while the timer is stopped and started
+    // again (the track bar's pause does this): it finishes, and pushes its event, only afterwards.
+    system.stopTimer(7);
+    system.startTimer(7, 60000);
+    SdlTimerProbe::call(firstRun);
+    EXPECT_EQ(countTimer(drain(system), 7), 0) << "a tick a minute early";
+    // The new run's own ticks still come, one at a time.
+    SdlTimerProbe::call(SdlTimerProbe::argument(system, 7));
+    SdlTimerProbe::call(SdlTimerProbe::argument(system, 7));
+    EXPECT_EQ(countTimer(drain(system), 7), 1);
+    SdlTimerProbe::call(SdlTimerProbe::argument(system, 7));
+    EXPECT_EQ(countTimer(drain(system), 7), 1);
 }
 
 TEST_F(SdlWindowSystemTest, WakeGivesOneWakeEventAndEndsAWait) {

@@ -45,7 +45,6 @@ struct OffscreenApp {
         form->show();
     }
     ~OffscreenApp() {
-        input.reset();
         painter.reset();
         app.reset();
         fPrincipale = nullptr;

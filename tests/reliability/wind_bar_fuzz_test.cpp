@@ -78,7 +78,6 @@ struct FuzzedForm {
         bar = form->TrackBar1;
     }
     ~FuzzedForm() {
-        input.reset();
         app.reset();
         fPrincipale = nullptr;
     }

@@ -159,5 +159,19 @@ TEST(Camera, AnotherCameraServesOnlyWithoutTheDesignCamera) {
     EXPECT_NEAR(p.Y, 200, 1e-3);
 }
 
+TEST(Camera, AFreedCameraGivesWayToTheDesignCamera) {
+    SceneFixture f;
+    f.load();
+    auto* camera = new TCamera();
+    camera->setParent(f.find<TControl3D>("dmyScene"));
+    f.viewport->setCamera(camera);
+    f.viewport->setUsingDesignCamera(false);
+    ASSERT_EQ(f.viewport->currentCamera(), camera);
+    delete camera;
+    EXPECT_EQ(f.viewport->camera(), nullptr);
+    EXPECT_EQ(f.viewport->currentCamera(), f.viewport->designCamera());
+    EXPECT_EQ(f.viewport->viewMatrix(), f.viewport->designCamera()->viewMatrix());
+}
+
 }  // namespace
 }  // namespace brasa

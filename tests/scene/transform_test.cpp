@@ -146,6 +146,24 @@ TEST(Orientation, AllZeroAnglesMeanNoRotationWhateverWasStored) {
     EXPECT_EQ(turned.savedRotationAngle(), (TPoint3D{0, 0, 0}));
 }
 
+TEST(Orientation, ReadingTheMatrixChangesNothing) {
+    // The reset of a node without angles happens as it changes, not when someone reads its transform.
+    const TQuaternion3D stored{0.270598113536835f, 0.27059805393219f, 0.653281450271606f, 0.653281509876251f};
+    TCylinder node;
+    node.setRotationAngleY(40);
+    node.setRotationAngleY(0);
+    node.setQuaternion(stored);
+    const TQuaternion3D before = node.quaternion();
+    const TPoint3D savedBefore = node.savedRotationAngle();
+    const TCylinder& seen = node;
+    (void)seen.localMatrix();
+    (void)seen.absoluteMatrix();
+    EXPECT_EQ(node.quaternion(), before);
+    EXPECT_EQ(node.savedRotationAngle(), savedBefore);
+    EXPECT_EQ(before, TQuaternion3D::identity());
+    EXPECT_EQ(savedBefore, (TPoint3D{0, 0, 0}));
+}
+
 TEST(TransformCache, GoesStaleDownTheTreeAndCleanOnUse) {
     SceneFixture f;
     f.load();

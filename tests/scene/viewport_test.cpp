@@ -149,6 +149,22 @@ TEST(FrameWalk, ItemsOfTheStoredScene) {
     EXPECT_NEAR(up.Y, -1, 1e-6);
 }
 
+TEST(FrameWalk, AShapeWhoseMaterialSourceIsFreedDrawsInPlainWhite) {
+    SceneFixture f;
+    f.load();
+    auto* sol = f.find<TShape3D>("sol");
+    int repaints = 0;
+    f.viewport->onInvalidate = [&] { ++repaints; };
+    delete f.find<TMaterialSource>("textureSol");
+    EXPECT_EQ(sol->materialSource(), nullptr);
+    EXPECT_GE(repaints, 1);
+    RenderList list;
+    f.viewport->buildFrame(list, 454, 593);
+    ASSERT_FALSE(list.items.empty());
+    EXPECT_EQ(list.items[0].mesh, &sol->mesh());
+    EXPECT_EQ(list.items[0].material, nullptr);
+}
+
 TEST(FrameWalk, TheCameraRigIsNeverDrawn) {
     std::vector<std::string> log;
     TViewport3D viewport;

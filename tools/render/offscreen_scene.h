@@ -25,6 +25,7 @@ public:
     RgbPicture drawNextFrame(bool readBack = true);
     // Frames drawn so far.
     int framesDrawn() const { return framesDrawn_; }
+    TfPrincipale& form() { return form_.form(); }
 
 private:
     double startSeconds_ = 0;
