@@ -162,7 +162,7 @@ TEST(FrameWalk, AShapeWhoseMaterialSourceIsFreedDrawsInPlainWhite) {
     f.viewport->buildFrame(list, 454, 593);
     ASSERT_FALSE(list.items.empty());
     EXPECT_EQ(list.items[0].mesh, &sol->mesh());
-    EXPECT_EQ(list.items[0].material, nullptr);
+    EXPECT_EQ(list.items[0].material.kind, TMaterialKind::Plain);  // no source: drawn in plain white
 }
 
 TEST(FrameWalk, TheCameraRigIsNeverDrawn) {
