@@ -1,0 +1,11 @@
+# brasa-screensaver: its option reader, gusts and frame-rate line in-process; the program itself drawing into
+# windows made by the test, and run by the real screensaver daemon, in a virtual X server.
+brasa_test_suite(screensaver brasa_screensaver_lib)
+
+add_executable(x11-target ${CMAKE_CURRENT_LIST_DIR}/x11_target.c)
+target_link_libraries(x11-target PRIVATE X11)
+if(TARGET brasa-screensaver)
+  add_test(NAME screensaver.target_window
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/target_window_test.sh $<TARGET_FILE:brasa-screensaver> $<TARGET_FILE:x11-target>)
+  set_tests_properties(screensaver.target_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+endif()
