@@ -44,8 +44,8 @@ TEST(BitmapText, DrawsWhiteLettersInADarkOutlineAtTheScaleAsked) {
         EXPECT_EQ(inkAt(one, scale, 1, 7), 1);  // outline beside the foot
         EXPECT_EQ(inkAt(one, scale, 3, 8), 1);  // and below it
         EXPECT_EQ(inkAt(one, scale, 0, 0), 0);  // nothing touches the corner
-        EXPECT_EQ(inkAt(one, scale, 5, 3), 1);  // beside the stem
-        EXPECT_EQ(inkAt(one, scale, 6, 3), 0);
+        EXPECT_EQ(inkAt(one, scale, 4, 4), 1);  // beside the stem
+        EXPECT_EQ(inkAt(one, scale, 5, 4), 0);  // and no further
     }
 }
 

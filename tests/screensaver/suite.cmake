@@ -6,6 +6,7 @@ add_executable(x11-target ${CMAKE_CURRENT_LIST_DIR}/x11_target.c)
 target_link_libraries(x11-target PRIVATE X11)
 if(TARGET brasa-screensaver)
   add_test(NAME screensaver.target_window
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/target_window_test.sh $<TARGET_FILE:brasa-screensaver> $<TARGET_FILE:x11-target>)
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/target_window_test.sh $<TARGET_FILE:brasa-screensaver> $<TARGET_FILE:x11-target>
+      $<TARGET_FILE:x11-close>)
   set_tests_properties(screensaver.target_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 endif()

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include "core/clock.h"
 
 #include "tests/support/fake_window_system.h"
 #include "tools/screensaver/wind_gusts.h"
 
 namespace brasa::screensaver {
 namespace {
+
+using test::ScriptedRandom;
 
 // Each leg draws two reals: the next value (times 10), then the hold (2 s + real x 4 s).
 TEST(WindGusts, HoldsThenSwaysSmoothlyToTheDrawnValue) {

@@ -1,10 +1,9 @@
 /* Makes a plain top-level X11 window of the given size, as a screensaver daemon makes one for a display mode,
- * prints its id (0x...) on stdout and keeps it until stdin closes or it is killed.
+ * prints its id (0x...) on stdout and keeps it until it is killed.
  * Usage: x11-target WIDTH HEIGHT */
 #include <X11/Xlib.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -36,9 +35,8 @@ int main(int argc, char** argv) {
     }
     printf("0x%lx\n", win);
     fflush(stdout);
-    char c;
-    while (read(0, &c, 1) > 0) {
+    for (;;) { /* serve the connection until killed; the server then destroys the window */
+        XEvent e;
+        XNextEvent(d, &e);
     }
-    XCloseDisplay(d);
-    return 0;
 }

@@ -165,10 +165,21 @@ int main(int argc, char** argv) {
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     for (int s : {SIGINT, SIGTERM}) sigaction(s, &action, nullptr);
+    int status = 0;
     try {
-        return run(command.options);
+        status = run(command.options);
     } catch (const std::exception& e) {
         say(std::string("fatal error: ") + e.what());
-        return kExitFailure;
+        status = kExitFailure;
     }
+    // Everything of ours is closed by now, the X connections included. What is left are the GL driver's
+    // own static destructors (its compiler's above all), which take a tenth of a second on a software driver
+    // while the daemon waits to start the next mode; the process's end frees the same. Sanitizer builds
+    // take the long way, so their leak check at exit still runs.
+#if !defined(__SANITIZE_ADDRESS__)
+    std::fflush(nullptr);
+    std::_Exit(status);
+#else
+    return status;
+#endif
 }
