@@ -65,7 +65,8 @@ std::unique_ptr<NativeWindow> ForeignWindowSystem::createWindow(const std::strin
     if (handedOut_) throw std::logic_error("ForeignWindowSystem::createWindow(): the target window is already in use");
     // Without this SDL takes the window for its 2D renderer only and refuses a GL context on it.
     SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
-    SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(target_.id())));
+    SDL_Window* window =
+        SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(target_.drawable())));
     if (!window)
         throw std::runtime_error("ForeignWindowSystem::createWindow(): SDL cannot take window " + target_.name() +
                                  ": " + sdlError());

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -55,6 +56,27 @@ X11TargetWindow::X11TargetWindow(std::uint64_t id) {
     }
     width_ = attributes.width;
     height_ = attributes.height;
+    const int screen = XScreenNumberOfScreen(attributes.screen);
+    defaultVisual_ = attributes.visual == DefaultVisual(display_, screen) && attributes.depth == DefaultDepth(display_, screen);
+}
+
+std::uint64_t X11TargetWindow::drawable() {
+    if (defaultVisual_) return window_;
+    if (!child_) {
+        const int screen = DefaultScreen(display_);
+        XSetWindowAttributes a{};
+        a.background_pixel = BlackPixel(display_, screen);
+        a.border_pixel = 0;
+        a.colormap = DefaultColormap(display_, screen);
+        // Input goes on to the target: the daemon watches it there.
+        child_ = XCreateWindow(display_, window_, 0, 0, static_cast<unsigned>(std::max(width_, 1)),
+                               static_cast<unsigned>(std::max(height_, 1)), 0, DefaultDepth(display_, screen),
+                               InputOutput, DefaultVisual(display_, screen), CWBackPixel | CWBorderPixel | CWColormap,
+                               &a);
+        XMapWindow(display_, child_);
+        XSync(display_, False);
+    }
+    return child_;
 }
 
 X11TargetWindow::~X11TargetWindow() { XCloseDisplay(display_); }
@@ -68,6 +90,9 @@ bool X11TargetWindow::poll() {
             if (e.xconfigure.width != width_ || e.xconfigure.height != height_) resized = true;
             width_ = e.xconfigure.width;
             height_ = e.xconfigure.height;
+            if (child_)
+                XResizeWindow(display_, child_, static_cast<unsigned>(std::max(width_, 1)),
+                              static_cast<unsigned>(std::max(height_, 1)));
         } else if (e.type == DestroyNotify && e.xdestroywindow.window == window_) {
             gone_ = true;
         }

@@ -28,6 +28,10 @@ public:
     std::uint64_t id() const { return window_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    // The window GL draws into: the target itself when it has the screen's default visual. A window of
+    // another depth (a daemon's 32-bit window with alpha) may have no GL configuration the context can use;
+    // then a child of it in the default visual, filling it and following its size, is made on the first call.
+    std::uint64_t drawable();
     // Reads the events waiting, without blocking: new sizes, the window's end. True when the size changed.
     bool poll();
     // The window was destroyed (seen through its events, or asked for directly by exists()).
@@ -41,6 +45,8 @@ private:
     Display* display_ = nullptr;
     unsigned long window_ = 0;
     int width_ = 0, height_ = 0;
+    bool defaultVisual_ = true;
+    unsigned long child_ = 0;
     bool gone_ = false;
 };
 
