@@ -22,11 +22,11 @@ start_virtual_display "$work" 1024x768
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
-# A plain window of W x H at the top-left corner, kept until its helper is killed. Sets $win.
+# A plain window of W x H [of depth D] at the top-left corner, kept until its helper is killed. Sets $win.
 make_target() {
     local fifo="$work/target-$1x$2"
     rm -f "$fifo" && mkfifo "$fifo"
-    "$x11target" "$1" "$2" >"$fifo" </dev/null &
+    "$x11target" "$@" >"$fifo" </dev/null &
     target_pids+=($!)
     read -r -t 10 win <"$fifo" || fail "x11-target $1 x $2 made no window"
 }
@@ -102,7 +102,16 @@ grey=$(bar_grey_percent "$win" 320 240)
 stop_saver INT
 echo "XSCREENSAVER_WINDOW=$win -root (320 x 240): $n fire pixels, bar row $grey % grey; SIGINT ended it in $took ms"
 
-# 3. A 1 x 1 window, grown while the fire burns in it, then grown again: the picture follows its size.
+# 3. A 32-bit window with alpha, as the daemon makes when it knows no GL visual: GL has no configuration for
+# it, so the program draws into a child of it in the screen's own visual.
+make_target 400 300 32
+"$saver" --window-id "$win" >"$work/saver.log" 2>&1 &
+app_pid=$!
+n=$(wait_for_fire "$win")
+stop_saver TERM
+echo "32-bit window $win (400 x 300): $n fire pixels; SIGTERM ended it in $took ms"
+
+# 4. A 1 x 1 window, grown while the fire burns in it, then grown again: the picture follows its size.
 make_target 1 1
 "$saver" --window-id "$win" --gusts >"$work/saver.log" 2>&1 &
 app_pid=$!
@@ -123,7 +132,7 @@ n2=$(fire_pixels "$win")
 stop_saver TERM
 echo "1 x 1, then 300 x 200 ($n fire pixels), then 800 x 600 (corner R+G+B $corner, $n2 fire pixels); ended in $took ms"
 
-# 4. The window destroyed under it (its maker ends): the program ends too, cleanly.
+# 5. The window destroyed under it (its maker ends): the program ends too, cleanly.
 make_target 200 150
 "$saver" --window-id "$win" >"$work/saver.log" 2>&1 &
 app_pid=$!
@@ -138,7 +147,7 @@ app_pid=""
 [ "$status" -eq 0 ] || fail "exit status $status after its window went away: $(cat "$work/saver.log")"
 echo "window destroyed while drawing: ended with 0"
 
-# 5. A window of its own: 454 x 593, named Brasa, the fire without the bar; closing it ends it with 0.
+# 6. A window of its own: 454 x 593, named Brasa, the fire without the bar; closing it ends it with 0.
 "$saver" >"$work/saver.log" 2>&1 &
 app_pid=$!
 own=$(timeout 20 xdotool search --sync --name '^Brasa$' | head -n1) || fail "no window named Brasa"
@@ -156,7 +165,7 @@ app_pid=""
 [ "$status" -eq 0 ] || fail "closing its own window gave status $status: $(cat "$work/saver.log")"
 echo "own window 454 x 593: $n fire pixels, bar row $grey % grey; closed with 0"
 
-# 6. Bad arguments: one line on stderr, status 2. Missing windows: a clear message, status 1.
+# 7. Bad arguments: one line on stderr, status 2. Missing windows: a clear message, status 1.
 expect_refusal() {
     local want_status=$1 want_text=$2 status=0
     shift 2
