@@ -3,6 +3,8 @@
 // Exit status: 0 ended (window closed, SIGTERM, SIGINT), 1 the display or the window could not be used,
 // 2 a wrong option.
 
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -43,7 +45,14 @@ constexpr int kExitUsage = 2;
 constexpr int kWatchPeriodMs = 10;
 
 volatile std::sig_atomic_t stopRequested = 0;
-void onStopSignal(int) { stopRequested = 1; }
+volatile std::sig_atomic_t looping = 0;
+// Before the loop runs nothing has been drawn, and starting up (the GL driver compiling its shaders on a slow
+// machine) can take seconds the daemon would wait for: the process simply ends, and the server closes its
+// connection. Once it runs, the loop finishes the frame in progress and closes everything in order.
+void onStopSignal(int) {
+    if (!looping) _exit(0);
+    stopRequested = 1;
+}
 
 void say(const std::string& message) { std::fprintf(stderr, "brasa-screensaver: %s\n", message.c_str()); }
 
@@ -114,6 +123,7 @@ int run(const SaverOptions& options) {
     if (options.gusts) gusts.emplace(options.wind, clock.nowSeconds(), gustRandom);
 
     Application.startTimer(kWatchPeriodMs, [&] {
+        looping = 1;
         if (stopRequested) {
             Application.Terminate();
             return;
