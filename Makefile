@@ -4,7 +4,8 @@
 DEBIAN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libepoxy-dev libpng-dev libcairo2-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libgl1-mesa-dri libegl1 libegl-mesa0 \
 	xvfb xauth xdotool x11-utils imagemagick libx11-dev \
-	desktop-file-utils appstream dpkg-dev file man-db openbox
+	desktop-file-utils appstream dpkg-dev file man-db openbox \
+	xscreensaver weston libdecor-0-plugin-1-cairo
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 

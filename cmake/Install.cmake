@@ -7,11 +7,23 @@
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)  # the application id
 
-foreach(program brasa brasa-render brasa-bench)
+# What users run. The benchmark stays in the build folder.
+foreach(program brasa brasa-render)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+
+# The screensaver display mode goes where Debian's screensaver daemon runs its display modes from, and its
+# settings file where the daemon's settings program looks for it: under the program's own name.
+set(BRASA_XSCREENSAVER_HACK_DIR ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver
+  CACHE STRING "Folder, under the prefix, of the screensaver daemon's display modes")
+set(BRASA_XSCREENSAVER_CONFIG_DIR ${CMAKE_INSTALL_DATADIR}/xscreensaver/config
+  CACHE STRING "Folder, under the prefix, of the display modes' settings files")
+if(TARGET brasa-screensaver)
+  install(TARGETS brasa-screensaver RUNTIME DESTINATION ${BRASA_XSCREENSAVER_HACK_DIR})
+  install(FILES ${CMAKE_SOURCE_DIR}/data/brasa-screensaver.xml DESTINATION ${BRASA_XSCREENSAVER_CONFIG_DIR})
+endif()
 
 set(brasa_data_dir ${CMAKE_BINARY_DIR}/data)
 
@@ -35,6 +47,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/assets/icon/brasa.svg
 set(man_pages brasa.6)
 if(TARGET brasa-render)
   list(APPEND man_pages brasa-render.1)
+endif()
+if(TARGET brasa-screensaver)
+  list(APPEND man_pages brasa-screensaver.6)
 endif()
 set(man_outputs)
 foreach(page IN LISTS man_pages)

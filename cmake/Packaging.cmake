@@ -15,7 +15,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "Brasa shows a campfire burning in a forest clearing: three bark-textured logs"
   "crossed on gravel and flames that rise, shrink, spin and drift with the wind."
   "The scene turns slowly for as long as the window stays open, and a bar at the"
-  "bottom of the window sets the wind.")
+  "bottom of the window sets the wind."
+  "."
+  "brasa-screensaver shows the same fire as a display mode of XScreenSaver.")
 # Debug information stays in the build folder; the package is for running the programs.
 set(CPACK_STRIP_FILES ON)
 
@@ -29,6 +31,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # OpenGL is not linked but loaded at run time, by SDL and by epoxy, so dpkg-shlibdeps cannot see it: GLX under
 # X11, EGL under Wayland. These two pull in the Mesa drivers; without them the window gets no 3D view.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
+# brasa-screensaver is a display mode of this screensaver daemon; the window decorations under Wayland come
+# from libdecor's plugin.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # `make package_source` archives the source tree, less the version control and build folders.

@@ -41,12 +41,19 @@ for library in libsdl2 libepoxy libpng libcairo libgl1 libegl1; do
   [[ $depends_names == *" $library"* ]] || fail "Depends names no $library package"
 done
 
+# The screensaver display mode is only of use with its daemon, which the package suggests.
+suggests=$(field Suggests)
+if [[ -n $(dpkg-deb -c "$deb" | grep ' ./usr/libexec/xscreensaver/brasa-screensaver$') ]]; then
+  [[ " $suggests," == *" xscreensaver,"* ]] || fail "Suggests '$suggests' does not name xscreensaver"
+fi
+
 # Every shared library a packaged program loads must come from a package the .deb depends on, or the
 # program fails to start on a machine that lacks it.
 root=$out/root
 dpkg-deb -x "$deb" "$root"
 declare -A loaded_by
-for program in "$root"/usr/bin/*; do
+for program in "$root"/usr/bin/* "$root"/usr/libexec/xscreensaver/*; do
+  [[ -f $program ]] || continue
   for needed in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
     loaded_by[$needed]+=" ${program##*/}"
   done

@@ -28,8 +28,16 @@ if [[ -e bin/brasa-render ]]; then
   printed=$(bin/brasa-render --version 2>&1) || fail "bin/brasa-render --version fails: $printed"
   [[ $printed == *"$version"* ]] || fail "bin/brasa-render --version prints '$printed', not the version $version"
 fi
-if [[ -e bin/brasa-bench ]]; then
-  expect_program brasa-bench
+# The benchmark is for the build folder, not for users.
+[[ ! -e bin/brasa-bench ]] || fail "bin/brasa-bench is installed; the benchmark stays in the build folder"
+# The screensaver display mode, where Debian's daemon runs its display modes from, with its settings file.
+if [[ -e libexec/xscreensaver/brasa-screensaver ]]; then
+  expect libexec/xscreensaver/brasa-screensaver
+  [[ -x libexec/xscreensaver/brasa-screensaver ]] || fail "libexec/xscreensaver/brasa-screensaver is not executable"
+  expect share/xscreensaver/config/brasa-screensaver.xml
+  expect share/man/man6/brasa-screensaver.6.gz
+  printed=$(libexec/xscreensaver/brasa-screensaver --version 2>&1) || fail "brasa-screensaver --version fails: $printed"
+  [[ $printed == *"$version"* ]] || fail "brasa-screensaver --version prints '$printed', not the version $version"
 fi
 
 expect "share/applications/$app_id.desktop"

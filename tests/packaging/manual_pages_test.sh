@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Each installed manual page formats without a warning, can be indexed for whatis/apropos, and shows this
-# version; the renderer's page documents exactly the options its --help lists.
+# version; the renderer's and the screensaver's pages document exactly the options their --help lists.
 #   manual_pages_test.sh PREFIX VERSION
 set -euo pipefail
 source "$(dirname "$0")/checks.sh"
@@ -27,6 +27,12 @@ if [[ -x $prefix/bin/brasa-render ]]; then
   help=$("$prefix/bin/brasa-render" --help 2>&1) || fail "brasa-render --help fails: $help"
   drift=$(diff <(options_of <<<"$help") <(MANWIDTH=200 man -l "$page" 2>/dev/null | options_of)) ||
     fail "brasa-render --help (<) and its manual page (>) list different options:"$'\n'"$drift"
+fi
+if [[ -x $prefix/libexec/xscreensaver/brasa-screensaver ]]; then
+  page=$prefix/share/man/man6/brasa-screensaver.6.gz
+  help=$("$prefix/libexec/xscreensaver/brasa-screensaver" --help 2>&1) || fail "brasa-screensaver --help fails: $help"
+  drift=$(diff <(options_of <<<"$help") <(MANWIDTH=200 man -l "$page" 2>/dev/null | options_of)) ||
+    fail "brasa-screensaver --help (<) and its manual page (>) list different options:"$'\n'"$drift"
 fi
 
 finish

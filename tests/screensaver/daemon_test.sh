@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# brasa-screensaver run by the real screensaver daemon (Debian's xscreensaver) in a virtual X server: a settings
+# file selecting only it, `xscreensaver-command -activate` puts the fire on the screen, `-deactivate` ends it.
+# The daemon refuses to run display modes as root, so it runs as an ordinary user made for the test.
+# Usage: daemon_test.sh BRASA_SCREENSAVER
+set -euo pipefail
+source "$(dirname "$0")/../support/virtual_display.sh"
+saver=$1
+for tool in xscreensaver xscreensaver-command runuser useradd; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+[ "$(id -u)" -eq 0 ] || { echo "SKIP: making the daemon's user needs root"; exit 77; }
+work=$(mktemp -d)
+daemon_pid=""
+user=brasa-saver-test
+as_user() { runuser -u "$user" -- env HOME="$work/home" DISPLAY="$DISPLAY" PATH="$(dirname "$saver"):/usr/bin:/bin" "$@"; }
+end_test() {
+    if [ -n "$daemon_pid" ]; then
+        as_user xscreensaver-command -exit >/dev/null 2>&1 || true
+        kill "$daemon_pid" 2>/dev/null || true
+    fi
+    end_virtual_session
+}
+trap end_test EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "$work/daemon.log" ] && tail -n 20 "$work/daemon.log" >&2; exit 1; }
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
+chmod 755 "$work"
+start_virtual_display "$work" 800x600
+
+# The daemon's settings: only this mode, no fading, no locking, no blanking of its own accord during the test.
+mkdir -p "$work/home"
+cat >"$work/home/.xscreensaver" <<'SETTINGS'
+mode:		one
+selected:	0
+timeout:	1:00:00
+cycle:		1:00:00
+lock:		False
+fade:		False
+unfade:		False
+splash:		False
+dpmsEnabled:	False
+programs:	GL: brasa-screensaver --root \n
+SETTINGS
+chown -R "$user" "$work/home"
+
+as_user xscreensaver -no-splash -verbose >"$work/daemon.log" 2>&1 &
+daemon_pid=$!
+deadline=$(( $(now_ms) + 30000 ))
+until as_user xscreensaver-command -time >/dev/null 2>&1; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "the daemon does not answer after 30 s"
+    kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended"
+    sleep 0.1
+done
+
+fire_pixels() {
+    import -window root "$work/root.png"
+    convert "$work/root.png" -depth 8 rgb:- | od -An -v -tu1 -w3 |
+        awk '$1 > 200 && $2 > 75 && $2 < 230 && $3 < 100 && $1 - $3 > 115 { k++ } END { print k + 0 }'
+}
+
+as_user xscreensaver-command -activate >/dev/null
+deadline=$(( $(now_ms) + 60000 ))
+n=0
+until [ "$n" -ge 100 ]; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "no fire on the screen 60 s after -activate ($n fire pixels)"
+    n=$(fire_pixels)
+done
+pid=$(sed -n 's/.*forked "brasa-screensaver --root" in pid \([0-9]*\).*/\1/p' "$work/daemon.log" | tail -n1)
+[ -n "$pid" ] || fail "the daemon's log names no brasa-screensaver it started"
+cp "$work/root.png" "$work/fire.png"
+echo "-activate: the daemon started brasa-screensaver (pid $pid); $n fire pixels on the root"
+
+as_user xscreensaver-command -deactivate >/dev/null
+deadline=$(( $(now_ms) + 10000 ))
+while kill -0 "$pid" 2>/dev/null; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "brasa-screensaver still runs 10 s after -deactivate"
+    sleep 0.02
+done
+grep -q "brasa-screensaver: " "$work/daemon.log" && fail "brasa-screensaver complained: $(grep "brasa-screensaver: " "$work/daemon.log")"
+echo "-deactivate: brasa-screensaver ended"
+if [ -n "${BRASA_SCREENSHOT:-}" ]; then cp "$work/fire.png" "$BRASA_SCREENSHOT"; fi
+echo "PASS"

@@ -1,0 +1,17 @@
+# brasa-screensaver: its option reader, gusts and frame-rate line in-process; the program itself drawing into
+# windows made by the test, and run by the real screensaver daemon, in a virtual X server.
+brasa_test_suite(screensaver brasa_screensaver_lib)
+
+add_executable(x11-target ${CMAKE_CURRENT_LIST_DIR}/x11_target.c)
+target_link_libraries(x11-target PRIVATE X11)
+if(TARGET brasa-screensaver)
+  add_test(NAME screensaver.target_window
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/target_window_test.sh $<TARGET_FILE:brasa-screensaver> $<TARGET_FILE:x11-target>
+      $<TARGET_FILE:x11-close>)
+  set_tests_properties(screensaver.target_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+endif()
+if(TARGET brasa-screensaver)
+  # Skipped (77) where the daemon is not installed or the test cannot make the daemon's user (not root).
+  add_test(NAME screensaver.daemon COMMAND ${CMAKE_CURRENT_LIST_DIR}/daemon_test.sh $<TARGET_FILE:brasa-screensaver>)
+  set_tests_properties(screensaver.daemon PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+endif()

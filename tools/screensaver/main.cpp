@@ -1,0 +1,195 @@
+// brasa-screensaver: the campfire as a screensaver display mode. In a window of its own with no option; with
+// --root or --window-id ID in a window the screensaver daemon made (or the root window).
+// Exit status: 0 ended (window closed, SIGTERM, SIGINT), 1 the display or the window could not be used,
+// 2 a wrong option.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/principale.h"
+#include "app/setup.h"
+#include "assets/embedded.h"
+#include "controls/layout.h"
+#include "controls/track_bar.h"
+#include "core/application.h"
+#include "platform/image_preloader.h"
+#include "platform/png_image.h"
+#include "platform/sdl_window_system.h"
+#include "platform/system_clock.h"
+#include "platform/x11/foreign_window.h"
+#include "platform/x11/target_window.h"
+#include "tools/screensaver/options.h"
+#include "tools/screensaver/saver_painter.h"
+#include "tools/screensaver/wind_gusts.h"
+
+namespace {
+
+using namespace brasa;
+using namespace brasa::screensaver;
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+// How often the loop looks at the signals, the target's size and the gusts. The animation timer wakes the
+// loop at the same pace, so this costs no extra wake-ups.
+constexpr int kWatchPeriodMs = 10;
+
+volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t looping = 0;
+// Before the loop runs nothing has been drawn, and starting up (the GL driver compiling its shaders on a slow
+// machine) can take seconds the daemon would wait for: the process simply ends, and the server closes its
+// connection. Once it runs, the loop finishes the frame in progress and closes everything in order.
+void onStopSignal(int) {
+    if (!looping) _exit(0);
+    stopRequested = 1;
+}
+
+void say(const std::string& message) { std::fprintf(stderr, "brasa-screensaver: %s\n", message.c_str()); }
+
+std::uint64_t nowSeed() {
+    return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
+// The window to draw into for --root: the daemon's, which it names in XSCREENSAVER_WINDOW, else the root (0).
+std::uint64_t rootTarget() {
+    const char* named = std::getenv("XSCREENSAVER_WINDOW");
+    if (!named || !*named) return 0;
+    std::uint64_t id = 0;
+    if (!readWindowId(named, id))
+        throw TargetWindowError("XSCREENSAVER_WINDOW: expected a window id such as 0x3a00007, found \"" +
+                                std::string(named) + "\"");
+    return id;
+}
+
+int run(const SaverOptions& options) {
+    std::unique_ptr<X11TargetWindow> target;
+    try {
+        if (options.target == SaverOptions::Target::Root) target = std::make_unique<X11TargetWindow>(rootTarget());
+        else if (options.target == SaverOptions::Target::WindowId)
+            target = std::make_unique<X11TargetWindow>(options.windowId);
+    } catch (const TargetWindowError& e) {
+        say(e.what());
+        return kExitFailure;
+    }
+
+    const std::unique_ptr<ImagePreloader> images = decodeFormImagesAhead();
+    UniformRandom random(nowSeed());
+    UniformRandom gustRandom(nowSeed() ^ 0x9E3779B97F4A7C15ull);
+    SdlWindowSystem sdl;
+    std::optional<ForeignWindowSystem> foreign;
+    if (target) {
+        foreign.emplace(sdl, *target);
+        recordX11Errors();
+    } else {
+        if (sdl.headless() && !std::getenv("SDL_VIDEODRIVER"))
+            throw std::runtime_error("cannot open a display: none found (DISPLAY and WAYLAND_DISPLAY unset or "
+                                     "unreachable), SDL fell back to its \"" + sdl.videoDriver() + "\" driver");
+        sdl.setWindowIcon(decodePng(assets::find("brasa-256.png"), "brasa-256.png"));
+    }
+    WindowSystem& windows = foreign ? static_cast<WindowSystem&>(*foreign) : sdl;
+
+    SystemClock clock;
+    TApplication Application(windows, clock, random);
+    // Declared after the application so it goes first, while the window and its GL context still exist.
+    SaverPainter painter(clock, options.showFps);
+    setUpApplication(Application, images.get());
+    Application.setPainter(&painter);
+    Application.Initialize();
+    Application.CreateForm(fPrincipale);
+    Application.createForms();
+    Application.images = nullptr;
+
+    // Nobody can use the wind bar on a locked screen: the wind is the options' alone.
+    fPrincipale->layVent->setVisible(false);
+    fPrincipale->TrackBar1->setValue(options.wind);
+    if (target) {
+        WindowEvent size;
+        size.kind = WindowEvent::Kind::Resized;
+        size.width = target->width();
+        size.height = target->height();
+        Application.dispatch(size);
+    }
+    std::optional<WindGusts> gusts;
+    if (options.gusts) gusts.emplace(options.wind, clock.nowSeconds(), gustRandom);
+
+    Application.startTimer(kWatchPeriodMs, [&] {
+        looping = 1;
+        if (stopRequested) {
+            Application.Terminate();
+            return;
+        }
+        if (target) {
+            if (target->poll()) {
+                WindowEvent size;
+                size.kind = WindowEvent::Kind::Resized;
+                size.width = target->width();
+                size.height = target->height();
+                Application.dispatch(size);
+            }
+            if (target->gone()) {
+                Application.Terminate();
+                return;
+            }
+        }
+        if (gusts) fPrincipale->TrackBar1->setValue(gusts->valueAt(clock.nowSeconds()));
+    });
+    Application.Run();
+
+    if (target && !firstX11Error().empty() && target->exists()) {
+        say("X error: " + firstX11Error());
+        return kExitFailure;
+    }
+    // A target destroyed under us (the daemon's window went away) ends the run like a signal does.
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+    ParsedCommand command;
+    try {
+        command = parseCommandLine(args);
+    } catch (const OptionError& e) {
+        say(e.what());
+        return kExitUsage;
+    }
+    switch (command.action) {
+    case ParsedCommand::Action::Help: std::fputs(usageText().c_str(), stdout); return 0;
+    case ParsedCommand::Action::Version: std::fputs(versionText().c_str(), stdout); return 0;
+    case ParsedCommand::Action::Run: break;
+    }
+    // The daemon ends a display mode with SIGTERM: the frame in progress is finished, then everything is
+    // closed in order. Set before SDL starts, which then leaves these two alone.
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGINT, SIGTERM}) sigaction(s, &action, nullptr);
+    int status = 0;
+    try {
+        status = run(command.options);
+    } catch (const std::exception& e) {
+        say(std::string("fatal error: ") + e.what());
+        status = kExitFailure;
+    }
+    // Everything of ours is closed by now, the X connections included. What is left are the GL driver's
+    // own static destructors (its compiler's above all), which take a tenth of a second on a software driver
+    // while the daemon waits to start the next mode; the process's end frees the same. Sanitizer builds
+    // take the long way, so their leak check at exit still runs.
+#if !defined(__SANITIZE_ADDRESS__)
+    std::fflush(nullptr);
+    std::_Exit(status);
+#else
+    return status;
+#endif
+}

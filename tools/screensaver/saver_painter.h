@@ -1,0 +1,33 @@
+#pragma once
+// SaverPainter: the program's own frame, with the frame rate printed over its bottom-left corner when asked,
+// as display modes do.
+
+#include <cstdint>
+
+#include "app/frame_painter.h"
+#include "core/clock.h"
+#include "tools/screensaver/bitmap_text.h"
+#include "tools/screensaver/frame_rate.h"
+
+namespace brasa::screensaver {
+
+class SaverPainter : public FramePainter {
+public:
+    // Device pixels a font pixel of the frame-rate line takes, and its distance from the picture's edges.
+    static constexpr int kTextScale = 2, kTextMargin = 8;
+
+    SaverPainter(Clock& clock, bool showFps) : clock_(clock), showFps_(showFps) {}
+
+    void paintFrame(TForm& form) override;
+    void windowClosing(TForm& form) override { frames_.windowClosing(form); }
+
+private:
+    GlFramePainter frames_;
+    Clock& clock_;
+    bool showFps_;
+    FrameRateMeter meter_;
+    TextImage text_;
+    std::uint64_t textVersion_ = 0;
+};
+
+}  // namespace brasa::screensaver
