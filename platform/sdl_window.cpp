@@ -116,7 +116,14 @@ bool SdlWindow::minimized() const { return SDL_GetWindowFlags(window_) & SDL_WIN
 
 void SdlWindow::makeCurrent() { system_.makeCurrent(window_); }
 
-void SdlWindow::swapBuffers() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::swapBuffers() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GL_SwapWindow(window_);
+    // A window that grew while the frame was drawn would show the driver's padding around the smaller picture,
+    // black, until the next frame; what lies beyond the picture gets the background instead.
+    clearBeyond(window_, w, h);
+}
 
 void SdlWindow::setIcons(const std::vector<Image>& sizes) {
     if (sizes.empty()) return;

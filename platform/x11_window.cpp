@@ -70,6 +70,15 @@ void setServerBackground(SDL_Window* window, std::uint32_t color) {
     XFlush(x.display);
 }
 
+void clearBeyond(SDL_Window* window, int width, int height) {
+    const X11Handle x = x11Of(window);
+    if (!x.display || width <= 0 || height <= 0) return;
+    // A width or height of 0 reaches the window's edge; past the edge the area is empty.
+    XClearArea(x.display, x.window, width, 0, 0, 0, False);
+    XClearArea(x.display, x.window, 0, height, 0, 0, False);
+    XFlush(x.display);
+}
+
 std::vector<unsigned long> netWmIconData(const std::vector<Image>& icons) {
     std::vector<unsigned long> data;
     for (const Image& icon : icons) {

@@ -20,6 +20,10 @@ void leavePlacementToWindowManager(SDL_Window* window);
 // yet: when it is first mapped and where it grows. The picture kept across a resize stays at the top-left.
 void setServerBackground(SDL_Window* window, std::uint32_t color);
 
+// Fills what lies right of `width` and below `height` with the server background; nothing when the window is
+// no larger.
+void clearBeyond(SDL_Window* window, int width, int height);
+
 // Sets _NET_WM_ICON to every image given, in that order (SDL sets one).
 void setIconSizes(SDL_Window* window, const std::vector<Image>& icons);
 
