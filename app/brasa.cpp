@@ -6,6 +6,8 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/frame_painter.h"
 #include "app/principale.h"
@@ -32,7 +34,10 @@ int main(int, char**) {
         if (windows.headless() && !std::getenv("SDL_VIDEODRIVER"))
             throw std::runtime_error("cannot open a display: none found (DISPLAY and WAYLAND_DISPLAY unset or "
                                      "unreachable), SDL fell back to its \"" + windows.videoDriver() + "\" driver");
-        windows.setWindowIcon(decodePng(assets::find("brasa-256.png"), "brasa-256.png"));
+        std::vector<Image> icons;
+        for (const char* name : {"brasa-16.png", "brasa-24.png", "brasa-32.png", "brasa-48.png", "brasa-256.png"})
+            icons.push_back(decodePng(assets::find(name), name));
+        windows.setWindowIcons(std::move(icons));
         SystemClock clock;
         TApplication Application(windows, clock, random);
         // Declared after the application so they go first, while the window and its GL context still exist.

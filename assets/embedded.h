@@ -10,7 +10,8 @@
 namespace brasa::assets {
 
 // Bytes of an embedded file by its file name, without folder: "ground.png", "bark.png", "forest.png",
-// "flame.png", the window icon as "brasa-256.png" and "brasa-48.png", and the *.brasa descriptions.
+// "flame.png", the window icon as "brasa-16.png", "brasa-24.png",
+// "brasa-32.png", "brasa-48.png" and "brasa-256.png", and the *.brasa descriptions.
 // Throws std::runtime_error "assets::find(): no embedded file \"x\"" when unknown. The bytes live as long
 // as the program.
 std::span<const std::uint8_t> find(std::string_view name);

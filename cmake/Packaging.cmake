@@ -25,8 +25,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BRASA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps reads the libraries the programs link (SDL, epoxy, PNG, cairo, the C++ runtime) and names the
-# Debian packages, with minimum versions, that provide them.
+# dpkg-shlibdeps reads the libraries the programs link (SDL, epoxy, PNG, cairo, X11, the C++ runtime) and
+# names the Debian packages, with minimum versions, that provide them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # OpenGL is not linked but loaded at run time, by SDL and by epoxy, so dpkg-shlibdeps cannot see it: GLX under
 # X11, EGL under Wayland. These two pull in the Mesa drivers; without them the window gets no 3D view.

@@ -1,6 +1,7 @@
 #include "core/application.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "core/form.h"
 
@@ -19,9 +20,11 @@ TApplication::TApplication(WindowSystem& windows, Clock& clock, Random& random)
         else windows_.stopTimer(kAnimationTimerId);
     };
     registerAnimationClasses(classes_);
+    windows_.setImmediateHandler([this](const WindowEvent& e) { dispatchImmediately(e); });
 }
 
 TApplication::~TApplication() {
+    windows_.setImmediateHandler(nullptr);
     animations_.onActiveChanged = nullptr;
     for (const auto& t : timers_) windows_.stopTimer(t.first);
     // Forms go before the clock their animations are registered with.
@@ -75,6 +78,14 @@ bool TApplication::processMessages(bool wait) {
     const bool paintPending = mainForm_ && mainForm_->paintRequested() && onScreen();
     if (wait && !paintPending && !animations_.hasPendingReleases()) dispatch(windows_.waitEvent());
     while (!terminated_ && windows_.pollEvent(e)) dispatch(e);
+    if (immediateError_) {
+        const std::exception_ptr error = std::exchange(immediateError_, nullptr);
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& ex) {
+            showException(ex);
+        }
+    }
     animations_.releaseFinished();
     if (!terminated_ && mainForm_ && onScreen()) {
         const bool painting = mainForm_->paintRequested();
@@ -136,6 +147,20 @@ void TApplication::dispatch(const WindowEvent& e) {
         }
     } catch (const std::exception& ex) {
         showException(ex);
+    }
+}
+
+void TApplication::dispatchImmediately(const WindowEvent& e) {
+    // Drawn at once, before the system shows the new size: a window growing under the pointer shows no band
+    // that nothing was drawn in, and never the picture of the size before.
+    if (e.kind != WindowEvent::Kind::Resized || !mainForm_ || terminated_ || !onScreen() || mainForm_->painting())
+        return;
+    try {
+        mainForm_->clientResized(e.width, e.height);
+        mainForm_->paintIfRequested();
+    } catch (const std::exception&) {
+        // An error box opened from inside the system's event handling would run its own loop in there.
+        if (!immediateError_) immediateError_ = std::current_exception();
     }
 }
 

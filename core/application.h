@@ -1,6 +1,7 @@
 #pragma once
 // TApplication: owns the forms, the animation clock and the message loop.
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <new>
@@ -83,6 +84,8 @@ public:
     bool processMessages(bool wait);
     // Serves one window event (what the loop does with it).
     void dispatch(const WindowEvent& e);
+    // Serves a resize the moment the system reports it: lays the form out at the new size and draws it.
+    void dispatchImmediately(const WindowEvent& e);
 
     TForm* mainForm() const { return mainForm_; }
     WindowSystem& windowSystem() { return windows_; }
@@ -127,6 +130,8 @@ private:
     // The last paint of the main form failed (and was shown).
     bool lastPaintFailed_ = false;
     long long framesPainted_ = 0;
+    // An error from a paint inside the system's event handling, shown by the loop once it is back.
+    std::exception_ptr immediateError_;
     int nextTimerId_ = 100;
     std::map<int, std::function<void()>> timers_;
 };

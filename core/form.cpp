@@ -35,7 +35,9 @@ void TForm::setProperty(const std::string& name, const PropertyValue& value, Loa
         const int v = value.asInt();
         if (v < 0) throw DescriptionError("expected a size of 0 or more, found " + value.describe());
         (name == "ClientWidth" ? clientWidth_ : clientHeight_) = v;
-        if (window_) window_->setClientSize(clientWidth_, clientHeight_);
+        // The window takes the size once loading ends, in one step: a width applied alone would reach the
+        // loop later as a resize to a size the window never keeps.
+        clientSizeChanged_ = true;
         setBounds(0, 0, static_cast<float>(clientWidth_), static_cast<float>(clientHeight_));
     } else if (name == "Left" || name == "Top") {
         (void)value.asInt();  // recorded only: the system places a new window
@@ -56,6 +58,8 @@ void TForm::setProperty(const std::string& name, const PropertyValue& value, Loa
 }
 
 void TForm::loaded() {
+    if (clientSizeChanged_ && window_) window_->setClientSize(clientWidth_, clientHeight_);
+    clientSizeChanged_ = false;
     if (styleBook_.get()) {
         background_ = styleBook_->createStyle(styleLookup_);
         if (background_) {
@@ -79,12 +83,15 @@ TAlphaColor TForm::backgroundColor() const {
 void TForm::show() {
     if (window_) {
         window_->setTitle(caption_);
+        window_->setBackgroundColor(backgroundColor());
         window_->show();
     }
     invalidate();
 }
 
 void TForm::clientResized(int width, int height) {
+    // The same size again (a resize already served as it happened) changes nothing.
+    if (width == clientWidth_ && height == clientHeight_) return;
     clientWidth_ = width;
     clientHeight_ = height;
     setBounds(0, 0, static_cast<float>(width), static_cast<float>(height));

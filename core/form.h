@@ -67,6 +67,7 @@ private:
     std::unique_ptr<NativeWindow> window_;
     std::string caption_;
     int clientWidth_ = 640, clientHeight_ = 480;
+    bool clientSizeChanged_ = false;
     ComponentLink<StyleProvider> styleBook_;
     std::string styleLookup_ = "backgroundstyle";
     TTreeObject* background_ = nullptr;

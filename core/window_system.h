@@ -3,6 +3,7 @@
 // library; tests implement it with a scripted fake. Sizes are logical pixels unless named device pixels.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,9 @@ class NativeWindow {
 public:
     virtual ~NativeWindow() = default;
     virtual void show() = 0;
+    // The colour (0xAARRGGBB) the system shows where the program has not drawn yet: as the window appears,
+    // and in what a resize uncovers before the program draws it.
+    virtual void setBackgroundColor(std::uint32_t) {}
     // The title bar's text, which also names the task-bar entry.
     virtual void setTitle(const std::string&) {}
     virtual void setClientSize(int logicalWidth, int logicalHeight) = 0;
@@ -80,6 +84,10 @@ public:
     virtual void stopTimer(int id) = 0;
     // A modal error box with one OK button.
     virtual void showError(const std::string& title, const std::string& text) = 0;
+    // Resized events handed to `handler` the moment the system reports them, from inside waitEvent() or
+    // pollEvent(), so the window can be drawn at its new size before the system shows it. They still come
+    // through the queue afterwards. An empty handler stops this.
+    virtual void setImmediateHandler(std::function<void(const WindowEvent&)> handler) { (void)handler; }
 };
 
 }  // namespace brasa

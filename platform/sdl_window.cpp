@@ -5,6 +5,7 @@
 #include "platform/device_scale.h"
 #include "platform/png_image.h"
 #include "platform/sdl_window_system.h"
+#include "platform/x11_window.h"
 
 namespace brasa {
 
@@ -14,8 +15,21 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::show() {
+    everShown_ = true;
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
+}
+
+void SdlWindow::setBackgroundColor(std::uint32_t color) {
+    background_ = color;
+    hasBackground_ = true;
+    setServerBackground(window_, color);
+}
+
+void SdlWindow::applyNativeSettings() {
+    leavePlacementToWindowManager(window_);
+    if (hasBackground_) setServerBackground(window_, background_);
+    if (!system_.icons().empty()) setIcons(system_.icons());
 }
 
 void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
@@ -27,6 +41,13 @@ void SdlWindow::setClientSize(int logicalWidth, int logicalHeight) {
     logicalHeight_ = logicalHeight;
     if (!system_.headless()) {
         SDL_SetWindowSize(window_, w, h);
+        // Without a window manager the window opens where it was made: centred for the size it opens with.
+        if (!everShown_) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        leavePlacementToWindowManager(window_);
+        // The GL driver keeps the size a window had when the context was bound to it until the next swap,
+        // so the first picture would be drawn at the size the window was made with and cut to the new one.
+        // One swap while nobody sees the window makes the driver look again.
+        if (!everShown_ && SDL_GL_GetCurrentWindow() == window_) SDL_GL_SwapWindow(window_);
         return;
     }
     // The offscreen driver sizes a window's drawing surface once, when the window is made, so the
@@ -48,6 +69,7 @@ void SdlWindow::setClientSize(int logicalWidth, int logicalHeight) {
     if (wasShown) SDL_ShowWindow(fresh);
     SDL_DestroyWindow(window_);
     window_ = fresh;
+    applyNativeSettings();
 }
 
 void SdlWindow::unitsToLogical(int unitsWidth, int unitsHeight, int& logicalWidth, int& logicalHeight) {
@@ -94,17 +116,27 @@ bool SdlWindow::minimized() const { return SDL_GetWindowFlags(window_) & SDL_WIN
 
 void SdlWindow::makeCurrent() { system_.makeCurrent(window_); }
 
-void SdlWindow::swapBuffers() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::swapBuffers() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GL_SwapWindow(window_);
+    // A window that grew while the frame was drawn would show the driver's padding around the smaller picture,
+    // black, until the next frame; what lies beyond the picture gets the background instead.
+    clearBeyond(window_, w, h);
+}
 
-void SdlWindow::setIcon(const Image& image) {
+void SdlWindow::setIcons(const std::vector<Image>& sizes) {
+    if (sizes.empty()) return;
+    const Image& image = sizes.back();
     if (image.width <= 0 || image.height <= 0) return;
     // The bytes are R, G, B, A in memory whatever the machine's byte order.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
         SDL_PIXELFORMAT_RGBA32);
-    if (!surface) throw std::runtime_error("SdlWindow::setIcon(): cannot wrap the image: " + std::string(SDL_GetError()));
+    if (!surface) throw std::runtime_error("SdlWindow::setIcons(): cannot wrap the image: " + std::string(SDL_GetError()));
     SDL_SetWindowIcon(window_, surface);
     SDL_FreeSurface(surface);
+    setIconSizes(window_, sizes);
 }
 
 std::string SdlWindow::title() const { return SDL_GetWindowTitle(window_); }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/window_system.h"
 
@@ -20,6 +21,7 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     void show() override;
+    void setBackgroundColor(std::uint32_t color) override;
     void setTitle(const std::string& title) override;
     void setClientSize(int logicalWidth, int logicalHeight) override;
     int clientWidth() const override;
@@ -32,8 +34,9 @@ public:
     void makeCurrent() override;
     void swapBuffers() override;
 
-    // The icon of the window and its task-bar entry, from 8-bit RGBA rows top first.
-    void setIcon(const Image& image);
+    // The icon of the window and its task-bar entry, in each size given (8-bit RGBA rows top first). SDL
+    // takes the last; on X11 the window carries them all.
+    void setIcons(const std::vector<Image>& sizes);
     std::string title() const;
     SDL_Window* sdlWindow() const { return window_; }
     std::uint32_t windowId() const { return SDL_GetWindowID(window_); }
@@ -42,12 +45,17 @@ private:
     friend class SdlWindowSystem;
     SdlWindow(SdlWindowSystem& system, SDL_Window* window, int logicalWidth, int logicalHeight)
         : system_(system), window_(window), logicalWidth_(logicalWidth), logicalHeight_(logicalHeight) {}
+    // Settings of the native window that SDL does not keep: made again with a window made anew.
+    void applyNativeSettings();
     // Logical size for a size in window units, remembered so that it reads back as it was set.
     void unitsToLogical(int unitsWidth, int unitsHeight, int& logicalWidth, int& logicalHeight);
 
     SdlWindowSystem& system_;
     SDL_Window* window_;
     int logicalWidth_, logicalHeight_;
+    std::uint32_t background_ = 0;
+    bool hasBackground_ = false;
+    bool everShown_ = false;
 };
 
 }  // namespace brasa

@@ -43,8 +43,8 @@ std::string sdlError() {
     return e && *e ? e : "no detail from SDL";
 }
 
-// The scale the desktop asks for on X11: Xft.dpi from the screen's resources. libX11 is loaded at run
-// time, as SDL itself does, so the program needs no X11 at build time and runs where there is none.
+// The scale the desktop asks for on X11: Xft.dpi from the screen's resources, looked up through SDL's
+// loader as SDL itself does.
 float readX11Scale() {
     void* lib = SDL_LoadObject("libX11.so.6");
     if (!lib) {
@@ -70,7 +70,23 @@ float readX11Scale() {
     return scale;
 }
 
-Key translateKey(SDL_Keycode k) {
+// The keypad's 4, 6, 8, 2, 7 and 1 are arrows, Home and End while NumLock is off (Shift swaps the two, as
+// the keypad does everywhere on the desktop); SDL names them by their digits either way.
+Key keypadKey(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_KP_4: return Key::Left;
+    case SDLK_KP_6: return Key::Right;
+    case SDLK_KP_8: return Key::Up;
+    case SDLK_KP_2: return Key::Down;
+    case SDLK_KP_7: return Key::Home;
+    case SDLK_KP_1: return Key::End;
+    default: return Key::Other;
+    }
+}
+
+Key translateKey(SDL_Keycode k, Uint16 mod) {
+    const bool digits = ((mod & KMOD_NUM) != 0) != ((mod & KMOD_SHIFT) != 0);
+    if (!digits && keypadKey(k) != Key::Other) return keypadKey(k);
     switch (k) {
     case SDLK_LEFT: return Key::Left;
     case SDLK_RIGHT: return Key::Right;
@@ -146,6 +162,7 @@ SdlWindowSystem::SdlWindowSystem(float scale) {
 }
 
 SdlWindowSystem::~SdlWindowSystem() {
+    if (immediate_) SDL_DelEventWatch(onEventAdded, this);
     for (auto& [id, slot] : timers_)
         if (slot->running) SDL_RemoveTimer(slot->sdlTimer);
     if (context_) SDL_GL_DeleteContext(context_);
@@ -201,7 +218,7 @@ std::unique_ptr<NativeWindow> SdlWindowSystem::createWindow(const std::string& t
     SDL_GL_SetSwapInterval(0);
     SDL_ClearError();
     auto window = std::unique_ptr<SdlWindow>(new SdlWindow(*this, w, logicalWidth, logicalHeight));
-    if (icon_.width > 0) window->setIcon(icon_);
+    window->applyNativeSettings();
     windowCreated(window.get());
     return window;
 }
@@ -289,6 +306,22 @@ void SdlWindowSystem::showError(const std::string& title, const std::string& tex
     }
 }
 
+int SdlWindowSystem::onEventAdded(void* self, SDL_Event* e) {
+    // Window events are added by the pump, on this thread, as it reads them from the display; timer events
+    // come from SDL's timer thread and are left alone.
+    if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return 0;
+    auto* system = static_cast<SdlWindowSystem*>(self);
+    WindowEvent out;
+    if (system->immediate_ && system->translate(*e, out)) system->immediate_(out);
+    return 0;
+}
+
+void SdlWindowSystem::setImmediateHandler(std::function<void(const WindowEvent&)> handler) {
+    if (handler && !immediate_) SDL_AddEventWatch(onEventAdded, this);
+    else if (!handler && immediate_) SDL_DelEventWatch(onEventAdded, this);
+    immediate_ = std::move(handler);
+}
+
 bool SdlWindowSystem::translate(const SDL_Event& e, WindowEvent& out) {
     using Kind = WindowEvent::Kind;
     out = WindowEvent{};
@@ -354,7 +387,7 @@ bool SdlWindowSystem::translate(const SDL_Event& e, WindowEvent& out) {
         return true;
     case SDL_KEYDOWN:
         out.kind = Kind::KeyDown;
-        out.key = translateKey(e.key.keysym.sym);
+        out.key = translateKey(e.key.keysym.sym, e.key.keysym.mod);
         out.modifiers = translateModifiers(e.key.keysym.mod);
         return true;
     default:

@@ -46,11 +46,14 @@ public:
     void stopTimer(int id) override;
     // A modal error box; printed to stderr instead when there is no display to show it on.
     void showError(const std::string& title, const std::string& text) override;
+    void setImmediateHandler(std::function<void(const WindowEvent&)> handler) override;
 
     // SDL's name of the video driver in use: "x11", "wayland", "offscreen"...
     const std::string& videoDriver() const { return driver_; }
-    // The icon every window made from now on shows in its title bar and task-bar entry.
-    void setWindowIcon(Image icon) { icon_ = std::move(icon); }
+    // The icon every window made from now on shows in its title bar and task-bar entry, in each size given,
+    // smallest first.
+    void setWindowIcons(std::vector<Image> sizes) { icons_ = std::move(sizes); }
+    const std::vector<Image>& icons() const { return icons_; }
     // True when windows are never on a screen (the offscreen and dummy drivers).
     bool headless() const { return headless_; }
     // Window-system units per logical pixel. On X11 a unit is a device pixel, so this is the monitor scale;
@@ -68,6 +71,8 @@ private:
     static Uint32 onTimer(Uint32 interval, void* param);
     // What the present run of timer `id` hands its callback, or null.
     void* timerArgument(int id) const;
+    // Sees every event as SDL adds it to the queue, on the thread that adds it.
+    static int onEventAdded(void* self, SDL_Event* e);
 
     SDL_Window* openWindow(const std::string& title, int width, int height);
     void makeCurrent(SDL_Window* window);
@@ -77,7 +82,7 @@ private:
     SdlWindow* findWindow(std::uint32_t windowId) const;
 
     std::string driver_;
-    Image icon_;
+    std::vector<Image> icons_;
     bool headless_ = false;
     float unitScale_ = 1;
     SDL_GLContext context_ = nullptr;
@@ -86,6 +91,7 @@ private:
     std::atomic<bool> wakePending_{false};
     std::map<int, std::unique_ptr<TimerSlot>> timers_;
     std::vector<SdlWindow*> windows_;
+    std::function<void(const WindowEvent&)> immediate_;
 };
 
 }  // namespace brasa

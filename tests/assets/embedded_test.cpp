@@ -29,6 +29,9 @@ const EmbeddedCase kEmbedded[] = {
     {"flame.png", "assets/flame.png"},
     {"brasa-256.png", "assets/icon/brasa-256.png"},
     {"brasa-48.png", "assets/icon/brasa-48.png"},
+    {"brasa-32.png", "assets/icon/brasa-32.png"},
+    {"brasa-24.png", "assets/icon/brasa-24.png"},
+    {"brasa-16.png", "assets/icon/brasa-16.png"},
 };
 
 TEST(Embedded, HoldsEachAssetByteForByte) {

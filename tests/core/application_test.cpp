@@ -190,6 +190,53 @@ TEST_F(AppFixture, ControlTimersAreServedThroughTheLoopAndMayStopThemselves) {
     EXPECT_EQ(windows.timers.count(id), 0u);
 }
 
+TEST_F(AppFixture, AResizeIsLaidOutAndDrawnTheMomentTheSystemReportsIt) {
+    app.CreateForm(TTestForm::reference);
+    app.createForms();
+    ASSERT_TRUE(windows.immediate) << "the application listens while the system handles its events";
+    TForm& form = *app.mainForm();
+    WindowEvent resized = event(WindowEvent::Kind::Resized);
+    resized.width = 600;
+    resized.height = 400;
+
+    windows.immediate(resized);
+    EXPECT_EQ(painter.frames, 1) << "drawn from inside the system's handling, before the loop sees the event";
+    EXPECT_EQ(form.width(), 600);
+    EXPECT_EQ(form.height(), 400);
+    // The same resize, as it then comes through the queue, asks for nothing more.
+    windows.events.push_back(resized);
+    app.processMessages(false);
+    EXPECT_EQ(painter.frames, 1);
+
+    // Off the screen nothing is drawn; the loop lays it out when the event comes through.
+    windows.events.push_back(event(WindowEvent::Kind::Minimized));
+    app.processMessages(false);
+    resized.width = 500;
+    windows.immediate(resized);
+    EXPECT_EQ(painter.frames, 1);
+    EXPECT_EQ(form.width(), 600);
+
+    // A paint that fails in there is reported by the loop once it is back, not from inside the system.
+    windows.events.push_back(event(WindowEvent::Kind::Restored));
+    app.processMessages(false);
+    const int frames = painter.frames;
+    painter.throwNext = true;
+    resized.width = 454;
+    windows.immediate(resized);
+    EXPECT_EQ(painter.frames, frames + 1);
+    EXPECT_TRUE(windows.errors.empty());
+    app.processMessages(false);
+    ASSERT_EQ(windows.errors.size(), 1u);
+    EXPECT_EQ(windows.errors[0], ": the fire went out.");
+}
+
+TEST_F(AppFixture, TheApplicationStopsListeningWhenItEnds) {
+    {
+        TApplication other(windows, clock, random);
+    }
+    EXPECT_FALSE(windows.immediate);
+}
+
 TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt) {
     struct Row {
         const char* message;

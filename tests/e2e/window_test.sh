@@ -20,9 +20,9 @@ geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
 [ "$(geometry)" = "454x593" ] || fail "client area is $(geometry), expected 454x593"
 pos=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')
 echo "window at $pos, 454x593"
-# The icon: 256 x 256 in the window's _NET_WM_ICON property (width, height, then the pixels).
+# The icon: in the window's _NET_WM_ICON property (width, height, then the pixels), smallest first.
 icon=$(xprop -id "$win" -f _NET_WM_ICON 32c _NET_WM_ICON); icon=${icon:0:60}
-case "$icon" in *"= 256, 256,"*) echo "icon 256 x 256" ;; *) fail "no 256 x 256 window icon: $icon" ;; esac
+case "$icon" in *"= 16, 16,"*) echo "icon from 16 x 16" ;; *) fail "no 16 x 16 window icon first: $icon" ;; esac
 
 # Centre x of the thumb on a row of the window: the span of its near-black outline (xFF202020), which
 # nothing else on the bar's rows is drawn with.
@@ -49,6 +49,18 @@ xdotool key Home
 settle
 x=$(thumb_x 577); [ "$x" -ge 68 ] && [ "$x" -le 70 ] || fail "after Home the thumb is at x=$x, expected 69"
 echo "after Home: $x"
+
+# The keypad with NumLock off: its arrows, Home and End act as the others.
+xdotool key KP_End
+settle
+x=$(thumb_x 577); [ "$x" -ge 383 ] && [ "$x" -le 385 ] || fail "after keypad End the thumb is at x=$x, expected 384"
+xdotool key KP_Left KP_Left
+settle
+x=$(thumb_x 577); [ "$x" -ge 320 ] && [ "$x" -le 322 ] || fail "after keypad Left twice the thumb is at x=$x, expected 321"
+xdotool key KP_Home
+settle
+x=$(thumb_x 577); [ "$x" -ge 68 ] && [ "$x" -le 70 ] || fail "after keypad Home the thumb is at x=$x, expected 69"
+echo "keypad End, Left, Left, Home: $x"
 
 # A held click far to the right walks the value up by steps toward the pointer.
 xdotool mousemove --window "$win" 380 577 mousedown 1

@@ -313,6 +313,21 @@ TEST_F(SdlWindowSystemTest, WindowEventsAreTranslatedToLogicalPixels) {
         {"shift tab", key(SDLK_TAB, KMOD_LSHIFT), KMOD_NONE, pressed(Key::Tab, kModShift)},
         {"ctrl alt a", key(SDLK_a, KMOD_LCTRL | KMOD_RALT), KMOD_NONE, pressed(Key::Other, kModCtrl | kModAlt)},
         {"caps lock alone is no modifier", key(SDLK_HOME, KMOD_CAPS), KMOD_NONE, pressed(Key::Home, 0)},
+        // The keypad without NumLock: arrows, Home and End.
+        {"keypad 4 is left", key(SDLK_KP_4, KMOD_NONE), KMOD_NONE, pressed(Key::Left, 0)},
+        {"keypad 6 is right", key(SDLK_KP_6, KMOD_NONE), KMOD_NONE, pressed(Key::Right, 0)},
+        {"keypad 8 is up", key(SDLK_KP_8, KMOD_NONE), KMOD_NONE, pressed(Key::Up, 0)},
+        {"keypad 2 is down", key(SDLK_KP_2, KMOD_NONE), KMOD_NONE, pressed(Key::Down, 0)},
+        {"keypad 7 is home", key(SDLK_KP_7, KMOD_NONE), KMOD_NONE, pressed(Key::Home, 0)},
+        {"keypad 1 is end", key(SDLK_KP_1, KMOD_NONE), KMOD_NONE, pressed(Key::End, 0)},
+        {"keypad 5 is nothing", key(SDLK_KP_5, KMOD_NONE), KMOD_NONE, pressed(Key::Other, 0)},
+        // With NumLock they are digits, unless Shift turns them back for the press.
+        {"keypad 1 with num lock is a digit", key(SDLK_KP_1, KMOD_NUM), KMOD_NONE, pressed(Key::Other, 0)},
+        {"keypad 4 with num lock is a digit", key(SDLK_KP_4, KMOD_NUM), KMOD_NONE, pressed(Key::Other, 0)},
+        {"keypad 7 with num lock and shift", key(SDLK_KP_7, KMOD_NUM | KMOD_LSHIFT), KMOD_NONE,
+         pressed(Key::Home, kModShift)},
+        {"keypad 6 with shift alone is a digit", key(SDLK_KP_6, KMOD_RSHIFT), KMOD_NONE,
+         pressed(Key::Other, kModShift)},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

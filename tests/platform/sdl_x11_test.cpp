@@ -1,5 +1,5 @@
-// The window system on a real X server (a private Xvfb): the monitor scale read from Xft.dpi, and sizes
-// in logical pixels both ways.
+// The window system on a real X server (a private Xvfb): the monitor scale read from Xft.dpi, sizes in
+// logical pixels both ways, and what the window carries for the window manager before it is shown.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,15 @@
 #include <thread>
 
 #include "platform/device_scale.h"
+#include "platform/png_image.h"
 #include "platform/sdl_window.h"
 #include "platform/sdl_window_system.h"
+
+// Last: Xlib's macros (None, Success...) would clash with names above.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace brasa {
 namespace {
@@ -131,6 +138,91 @@ TEST(SdlWindowSystemX11, ScaleComesFromXftDpi) {
     }
     if (oldDisplay) setenv("DISPLAY", savedDisplay.c_str(), 1);
     else unsetenv("DISPLAY");
+}
+
+// Sets DISPLAY to the server for the life of the object.
+class DisplayFor {
+public:
+    explicit DisplayFor(const Xvfb& server) {
+        if (const char* old = std::getenv("DISPLAY")) saved_ = old;
+        setenv("DISPLAY", server.display().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    ~DisplayFor() {
+        if (saved_.empty()) unsetenv("DISPLAY");
+        else setenv("DISPLAY", saved_.c_str(), 1);
+    }
+
+private:
+    std::string saved_;
+};
+
+Image solid(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    Image image{width, height, {}};
+    for (int i = 0; i < width * height; ++i) image.rgba.insert(image.rgba.end(), {r, g, b, a});
+    return image;
+}
+
+// No position of ours for the window manager to honour, every icon size, and the background the server
+// paints before the program has drawn anything.
+TEST(SdlWindowSystemX11, WindowIsLeftToTheWindowManagerWithEveryIconAndItsBackground) {
+    if (std::system("command -v Xvfb > /dev/null") != 0) GTEST_SKIP() << "needs Xvfb (Debian package xvfb)";
+    Xvfb server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    DisplayFor display(server);
+
+    SdlWindowSystem system(1.0f);
+    system.setWindowIcons({solid(2, 1, 0x11, 0x22, 0x33, 0x44), solid(3, 2, 0xFF, 0x80, 0x00, 0xFF)});
+    auto window = system.createWindow("Brasa", 454, 480);
+    window->setClientSize(454, 593);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(dynamic_cast<SdlWindow&>(*window).sdlWindow(), &info));
+    const Window xwindow = info.info.x11.window;
+    Display* x = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(x, nullptr);
+
+    XSizeHints* hints = XAllocSizeHints();
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(x, xwindow, hints, &supplied));
+    EXPECT_EQ(hints->flags & (USPosition | PPosition), 0) << "flags " << hints->flags;
+    XFree(hints);
+
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(x, xwindow, XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                                 XA_CARDINAL, &type, &format, &count, &after, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    // Xlib hands 32-bit items back as longs, sign-extended.
+    const auto* longs = reinterpret_cast<const unsigned long*>(data);
+    std::vector<unsigned long> icon;
+    for (unsigned long i = 0; i < count; ++i) icon.push_back(longs[i] & 0xFFFFFFFFul);
+    XFree(data);
+    EXPECT_EQ(icon, (std::vector<unsigned long>{2, 1, 0x44112233, 0x44112233, 3, 2, 0xFFFF8000, 0xFFFF8000,
+                                                0xFFFF8000, 0xFFFF8000, 0xFFFF8000, 0xFFFF8000}));
+
+    window->setBackgroundColor(0xFF505050);
+    window->show();
+    // Mapped and not drawn into: what shows is what the server paints.
+    XWindowAttributes attributes{};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (XGetWindowAttributes(x, xwindow, &attributes) && attributes.map_state != IsViewable &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(attributes.map_state, IsViewable);
+    EXPECT_EQ(attributes.width, 454);
+    EXPECT_EQ(attributes.height, 593);
+    XImage* image = XGetImage(x, xwindow, 0, 0, 454, 593, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    long other = 0;
+    for (int py = 0; py < image->height; ++py)
+        for (int px = 0; px < image->width; ++px) other += (XGetPixel(image, px, py) & 0xFFFFFF) != 0x505050;
+    XDestroyImage(image);
+    EXPECT_EQ(other, 0) << "pixels not of the background colour";
+    XCloseDisplay(x);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #pragma once
 // A window system for tests: no display, scripted events, recorded timers and error boxes.
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/window_system.h"
@@ -15,9 +19,14 @@ class FakeWindow : public NativeWindow {
 public:
     FakeWindow(int w, int h) : width_(w), height_(h) {}
     void show() override { shown = true; }
+    void setBackgroundColor(std::uint32_t color) override {
+        background = color;
+        backgroundBeforeShown = !shown;
+    }
     void setClientSize(int w, int h) override {
         width_ = w;
         height_ = h;
+        sizesSet.push_back({w, h, shown});
     }
     int clientWidth() const override { return width_; }
     int clientHeight() const override { return height_; }
@@ -28,6 +37,13 @@ public:
     void makeCurrent() override {}
     void swapBuffers() override {}
     bool shown = false;
+    std::optional<std::uint32_t> background;
+    bool backgroundBeforeShown = false;
+    struct SizeSet {
+        int width, height;
+        bool whileShown;
+    };
+    std::vector<SizeSet> sizesSet;
 
 private:
     int width_, height_;
@@ -59,12 +75,17 @@ public:
     void showError(const std::string& title, const std::string& text) override {
         errors.push_back(title + ": " + text);
     }
+    void setImmediateHandler(std::function<void(const WindowEvent&)> handler) override {
+        immediate = std::move(handler);
+    }
 
     std::deque<WindowEvent> events;
     std::map<int, int> timers;  // running timers: id -> period
     std::vector<std::string> errors;
     std::vector<std::string> titles;
     FakeWindow* lastWindow = nullptr;
+    // What the system calls from inside its event handling when a resize is reported.
+    std::function<void(const WindowEvent&)> immediate;
 };
 
 // Random numbers read from a script, so a test can say exactly what every draw returns.

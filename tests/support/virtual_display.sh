@@ -31,12 +31,17 @@ start_virtual_display() {
     unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 }
 
-# openbox on that display, with WORK as its home; returns 1 when it is not installed.
+# openbox on that display, with WORK as its home, once it manages windows (it has announced itself on the root
+# window); returns 1 when it is not installed.
 # Usage: start_window_manager WORK
 start_window_manager() {
     local work=$1
     command -v openbox >/dev/null || return 1
     HOME="$work" openbox --sm-disable >"$work/wm.log" 2>&1 &
     wm_pid=$!
-    sleep 0.5
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    fail "openbox did not start within 10 s: $(cat "$work/wm.log")"
 }
