@@ -31,12 +31,18 @@ start_virtual_display() {
     unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 }
 
-# openbox on that display, with WORK as its home; returns 1 when it is not installed.
+# openbox on that display, with WORK as its home; returns 1 when it is not installed. Returns once the window
+# manager has announced itself on the root window (_NET_SUPPORTING_WM_CHECK), so that the first window mapped
+# after it is managed; fails if that takes more than 20 s.
 # Usage: start_window_manager WORK
 start_window_manager() {
-    local work=$1
+    local work=$1 deadline=$((SECONDS + 20))
     command -v openbox >/dev/null || return 1
     HOME="$work" openbox --sm-disable >"$work/wm.log" 2>&1 &
     wm_pid=$!
-    sleep 0.5
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        kill -0 "$wm_pid" 2>/dev/null || fail "the window manager ended at start: $(cat "$work/wm.log")"
+        [ $SECONDS -lt $deadline ] || fail "the window manager did not start within 20 s: $(cat "$work/wm.log")"
+        sleep 0.05
+    done
 }
