@@ -15,7 +15,7 @@ start_virtual_display "$work" 1024x768
 
 "$brasa" >"$work/brasa.log" 2>&1 &
 app_pid=$!
-win=$(timeout 20 xdotool search --sync --name '^Brasa$' | head -n1) || fail "no window named Brasa"
+win=$(wait_for_window '^Brasa$' 20) || fail "no window named Brasa within 20 s"
 geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
 [ "$(geometry)" = "454x593" ] || fail "client area is $(geometry), expected 454x593"
 pos=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')

@@ -17,7 +17,7 @@ start_window_manager "$work"
 
 "$brasa" >"$work/brasa.log" 2>&1 &
 app_pid=$!
-win=$(timeout 20 xdotool search --sync --name '^Brasa$' | head -n1) || fail "no window named Brasa"
+win=$(wait_for_window '^Brasa$' 20) || fail "no window named Brasa within 20 s"
 
 # Processor time (user + system, in clock ticks) the program uses over 3 s.
 cpu() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }

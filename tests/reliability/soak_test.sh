@@ -56,7 +56,7 @@ for v in $(compgen -e); do
 done
 "$brasa" >"$work/brasa.log" 2>&1 &
 app_pid=$!
-win=$(timeout 60 xdotool search --sync --name '^Brasa$' | head -n1) || fail "no window named Brasa"
+win=$(wait_for_window '^Brasa$' 60) || fail "no window named Brasa within 60 s"
 start=$SECONDS
 
 alive() { kill -0 "$app_pid" 2>/dev/null || fail "the program ended during the soak"; }

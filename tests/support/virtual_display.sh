@@ -46,3 +46,20 @@ start_window_manager() {
         sleep 0.05
     done
 }
+
+# Prints the id of the first mapped window whose title matches NAME (a regular expression), once there is one;
+# returns 1 if none shows within SECONDS. Polled, because `xdotool search --sync` gives up at once when a window
+# it is looking at goes away meanwhile (BadWindow), as short-lived windows do while a program starts.
+# Usage: win=$(wait_for_window NAME SECONDS) || fail "..."
+wait_for_window() {
+    local deadline=$((SECONDS + $2)) id
+    while :; do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
