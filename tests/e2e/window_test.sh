@@ -34,9 +34,9 @@ thumb_x() {
                           END { if (min == "") print -1; else print int((min + max) / 2) }'
 }
 # A loaded machine may take a while to draw what was asked: checks of the picture are run until they pass, for
-# up to 10 s, instead of after a fixed pause.
+# up to 30 s, instead of after a fixed pause.
 eventually() {
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + 30))
     until "$@"; do
         [ $SECONDS -lt $deadline ] || return 1
         sleep 0.1

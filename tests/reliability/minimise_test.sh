@@ -29,18 +29,18 @@ cpu_over_3s() {
     echo $((b - a))
 }
 state() { xprop -id "$win" WM_STATE | sed -n 's/.*window state: //p'; }
-# Runs a check until it passes, for up to 10 s.
+# Runs a check until it passes, for up to 30 s.
 eventually() {
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + 30))
     until "$@"; do
         [ $SECONDS -lt $deadline ] || return 1
         sleep 0.1
     done
 }
-# Whether the window's picture changes within 10 s: screenshots are taken until one differs from the first.
+# Whether the window's picture changes within 30 s: screenshots are taken until one differs from the first.
 # (compare gives large counts as 2.185e+06, which awk reads and the shell's arithmetic does not.)
 drawing() {
-    local deadline=$((SECONDS + 10)) changed
+    local deadline=$((SECONDS + 30)) changed
     rm -f "$work/a.png"
     while [ $SECONDS -lt $deadline ]; do
         if [ ! -s "$work/a.png" ]; then
@@ -67,7 +67,7 @@ for round in 1 2; do
 
     timeout 10 xdotool windowactivate --sync "$win" 2>/dev/null || fail "cannot restore the window"
     eventually is_state Normal || fail "round $round: window state $(state) after restoring"
-    drawing || fail "round $round: the picture stays the same for 10 s after restoring: not drawing"
+    drawing || fail "round $round: the picture stays the same for 30 s after restoring: not drawing"
     restored=$(cpu_over_3s)
     echo "round $round: processor ticks over 3 s: shown $shown, minimised $hidden, restored $restored"
     # A quarter leaves room for the timers and the turn, which go on, and is still far below any drawing.

@@ -127,17 +127,21 @@ eventually() {
     done
     return 1
 }
-# Whether the window's picture changes within 10 s: screenshots are taken until one differs from the first.
-# (compare gives large counts as 2.185e+06, which awk reads and the shell's arithmetic does not.)
+# Whether the window's picture changes within 30 s: screenshots are taken until one differs from the first.
+# Only a square of 200 x 200 at the middle is kept (the turning scene fills it): encoding and comparing a whole
+# window of 1900 x 1150 takes seconds on a loaded machine. (compare gives large counts as 2.185e+06, which awk
+# reads and the shell's arithmetic does not.)
 drawing() {
-    local deadline=$((SECONDS + 10)) changed
+    local deadline=$((SECONDS + 30)) changed w h crop
+    read -r w h < <(geometry | tr x ' ')
+    crop="$((w < 200 ? w : 200))x$((h < 200 ? h : 200))+$((w > 200 ? (w - 200) / 2 : 0))+$((h > 200 ? (h - 200) / 2 : 0))"
     rm -f "$work/a.png"
     while [ $SECONDS -lt $deadline ]; do
         if [ ! -s "$work/a.png" ]; then
-            import -window "$win" "$work/a.png" || rm -f "$work/a.png"
+            import -window "$win" -crop "$crop" +repage "$work/a.png" || rm -f "$work/a.png"
             continue
         fi
-        import -window "$win" "$work/b.png" || continue
+        import -window "$win" -crop "$crop" +repage "$work/b.png" || continue
         changed=$(compare -metric AE "$work/a.png" "$work/b.png" /dev/null 2>&1 || true)
         awk -v n="${changed%% *}" 'BEGIN { exit !(n + 0 > 0) }' && return 0
     done
@@ -161,7 +165,7 @@ home_and_check() {
     xdo mousemove --window "$win" 10 10 || true
     alive
     eventually eval '[ "$(geometry)" = "454x593" ]' || fail "window is $(geometry) after asking for 454x593"
-    drawing || fail "the window's picture stays the same for 10 s: not drawing"
+    drawing || fail "the window's picture stays the same for 30 s: not drawing"
     # The keys go to the window with the input focus, so that must be the program's before they are sent.
     xdo windowfocus --sync "$win" || true
     eventually eval '[ "$(xdotool getwindowfocus)" = "$win" ]' || fail "the window does not take the input focus"
