@@ -31,7 +31,7 @@ run: build
 	$(BUILD_DIR)/app/brasa
 
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS) --repeat until-pass:2
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR)

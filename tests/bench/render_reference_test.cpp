@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ TEST_P(RenderReference, FrameMatchesTheStoredPicture) {
 }
 
 std::string rowName(const ::testing::TestParamInfo<ReferenceRow>& row) { return row.param.name; }
+// A failure names the row, not its 48 raw bytes.
+void PrintTo(const ReferenceRow& row, std::ostream* os) { *os << row.name; }
 
 INSTANTIATE_TEST_SUITE_P(Bench, RenderReference, ::testing::ValuesIn(kRows), rowName);
 

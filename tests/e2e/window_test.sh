@@ -15,7 +15,7 @@ start_virtual_display "$work" 1024x768
 
 "$brasa" >"$work/brasa.log" 2>&1 &
 app_pid=$!
-win=$(timeout 20 xdotool search --sync --name '^Brasa$' | head -n1) || fail "no window named Brasa"
+win=$(wait_for_window '^Brasa$' 20) || fail "no window named Brasa within 20 s"
 geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
 [ "$(geometry)" = "454x593" ] || fail "client area is $(geometry), expected 454x593"
 pos=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')
@@ -33,65 +33,95 @@ thumb_x() {
                           NR > 1 && d($3, $4) <= 3 && d($4, $5) <= 3 && $3 >= 26 && $3 <= 40 { if (min == "") min = $1; max = $1 }
                           END { if (min == "") print -1; else print int((min + max) / 2) }'
 }
-settle() { sleep "${1:-0.4}"; }
+# A loaded machine may take a while to draw what was asked: checks of the picture are run until they pass, for
+# up to 30 s, instead of after a fixed pause.
+eventually() {
+    local deadline=$((SECONDS + 30))
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+# Whether the thumb on the bar's row is within [FROM, TO]; leaves the position read in $x.
+thumb_within() {
+    x=$(thumb_x 577)
+    [ "$x" -ge "$1" ] && [ "$x" -le "$2" ]
+}
+# Whether a new screenshot of the window differs from the picture in FILE; keeps the new one there.
+picture_changed() {
+    import -window "$win" "$work/now.png"
+    local changed
+    changed=$(compare -metric AE "$1" "$work/now.png" /dev/null 2>&1 || true)
+    cp "$work/now.png" "$1"
+    awk -v n="${changed%% *}" 'BEGIN { exit !(n + 0 > 0) }'
+}
+# The thumb's position once it has stopped: two readings 0.3 s apart that agree, within 10 s.
+steady_thumb() {
+    local deadline=$((SECONDS + 10)) a b
+    b=$(thumb_x 577)
+    while :; do
+        a=$b
+        sleep 0.3
+        b=$(thumb_x 577)
+        [ "$a" = "$b" ] || [ $SECONDS -ge $deadline ] && break
+    done
+    echo "$b"
+}
 
-settle 1
-x=$(thumb_x 577); [ "$x" -ge 226 ] && [ "$x" -le 228 ] || fail "thumb starts at x=$x, expected 227"
+eventually thumb_within 226 228 || fail "thumb starts at x=$x, expected 227"
 echo "thumb at start: $x"
 
 xdotool windowfocus --sync "$win"
 xdotool key Tab End
-settle
-x=$(thumb_x 577); [ "$x" -ge 383 ] && [ "$x" -le 385 ] || fail "after Tab End the thumb is at x=$x, expected 384"
+eventually thumb_within 383 385 || fail "after Tab End the thumb is at x=$x, expected 384"
 echo "after Tab End: $x"
 
 xdotool key Home
-settle
-x=$(thumb_x 577); [ "$x" -ge 68 ] && [ "$x" -le 70 ] || fail "after Home the thumb is at x=$x, expected 69"
+eventually thumb_within 68 70 || fail "after Home the thumb is at x=$x, expected 69"
 echo "after Home: $x"
 
 # The keypad with NumLock off: its arrows, Home and End act as the others.
 xdotool key KP_End
-settle
-x=$(thumb_x 577); [ "$x" -ge 383 ] && [ "$x" -le 385 ] || fail "after keypad End the thumb is at x=$x, expected 384"
+eventually thumb_within 383 385 || fail "after keypad End the thumb is at x=$x, expected 384"
 xdotool key KP_Left KP_Left
-settle
-x=$(thumb_x 577); [ "$x" -ge 320 ] && [ "$x" -le 322 ] || fail "after keypad Left twice the thumb is at x=$x, expected 321"
+eventually thumb_within 320 322 || fail "after keypad Left twice the thumb is at x=$x, expected 321"
 xdotool key KP_Home
-settle
-x=$(thumb_x 577); [ "$x" -ge 68 ] && [ "$x" -le 70 ] || fail "after keypad Home the thumb is at x=$x, expected 69"
+eventually thumb_within 68 70 || fail "after keypad Home the thumb is at x=$x, expected 69"
 echo "keypad End, Left, Left, Home: $x"
 
-# A held click far to the right walks the value up by steps toward the pointer.
+# A held click far to the right walks the value up by steps toward the pointer, and stops there. The button is
+# held for 1.2 s, as a person would, and then until the thumb stands still.
 xdotool mousemove --window "$win" 380 577 mousedown 1
 sleep 1.2
-x_held=$(thumb_x 577)
+x_held=$(steady_thumb)
 xdotool mouseup 1
-settle
-x_after=$(thumb_x 577)
-[ "$x_held" -gt 100 ] && [ "$x_held" -lt 380 ] || fail "held click: thumb at x=$x_held after 1.2 s, expected between"
+x_after=$(steady_thumb)
+[ "$x_held" -gt 100 ] && [ "$x_held" -lt 380 ] || fail "held click: thumb at x=$x_held, expected between"
 [ "$x_after" -ge "$x_held" ] && [ "$x_after" -lt 380 ] || fail "released: thumb at $x_after"
-settle 0.5
+sleep 0.5
 x_later=$(thumb_x 577)
 [ "$x_later" -eq "$x_after" ] || fail "the value still moves after the release: $x_after, then $x_later"
-echo "held click: $x_held after 1.2 s, $x_after once released, still $x_later later"
+echo "held click: $x_held while held, $x_after once released, still $x_later later"
 
-# The wheel does nothing.
+# The wheel does nothing: the thumb stays where it was once the three turns have been drawn. The picture
+# changing twice after them means a whole frame began after they were sent.
 xdotool mousemove --window "$win" 200 577 click 4 click 4 click 5
-settle
+import -window "$win" "$work/wheel.png"
+for _ in 1 2; do eventually picture_changed "$work/wheel.png" || fail "not drawing after the wheel"; done
 x=$(thumb_x 577); [ "$x" -eq "$x_after" ] || fail "the wheel moved the thumb from $x_after to $x"
 
 # Resizing: the view fills the new client area and the bar keeps to the bottom edge.
 xdotool windowsize --sync "$win" 600 400
-settle 1
-[ "$(geometry)" = "600x400" ] || fail "resized to $(geometry)"
+eventually eval '[ "$(geometry)" = "600x400" ]' || fail "resized to $(geometry)"
+# Drawn at the new size once the thumb shows on the bar's new row.
+thumb_shown() { x=$(thumb_x 384); [ "$x" -gt 50 ]; }
+eventually thumb_shown || fail "no thumb on the bar's row after resizing"
 import -window "$win" "$work/resized.png"
 bottom=$(convert "$work/resized.png" -format '%[pixel:p{300,389}]' info:)
 panel=$(convert "$work/resized.png" -format '%[pixel:p{55,387}]' info:)
 echo "after resize: panel $panel, groove row $bottom"
 case "$panel" in srgb\(*) r=$(echo "$panel" | tr -dc '0-9,' | cut -d, -f1); g=$(echo "$panel" | tr -dc '0-9,' | cut -d, -f2)
     [ "$r" = "$g" ] || fail "no grey panel at the new bottom edge: $panel";; *) ;; esac
-x=$(thumb_x 384); [ "$x" -gt 50 ] || fail "no thumb on the bar's row after resizing"
 
 # Closing through WM_DELETE_WINDOW ends the program with status 0.
 "$x11close" "$win"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -51,6 +52,28 @@ bool waitForTimer(SdlWindowSystem& system, int id, std::chrono::milliseconds lim
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+// How many Timer events of `id` wait in SDL's queue, looked at without taking them out (which would let the
+// timer queue its next one).
+int queuedTicks(int id) {
+    SDL_Event events[256];
+    const int n = SDL_PeepEvents(events, 256, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT);
+    int count = 0;
+    for (int i = 0; i < n; ++i) count += events[i].user.code == id;
+    return count;
+}
+
+// Waits (never blocking the queue) until a Timer event of each id in `ids` waits in the queue, or `limit` passes.
+bool waitUntilQueued(std::initializer_list<int> ids, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        bool all = true;
+        for (int id : ids) all = all && queuedTicks(id) > 0;
+        if (all) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 class SdlWindowSystemTest : public ::testing::Test {
@@ -372,28 +395,33 @@ TEST_F(SdlWindowSystemTest, TimerEventsDoNotPileUpWhileTheLoopIsBusy) {
     SdlWindowSystem system;
     system.startTimer(7, 40);
     system.startTimer(3, 40);
-    // Some ten periods pass with nobody reading the queue.
+    ASSERT_TRUE(waitUntilQueued({7, 3}, std::chrono::seconds(10)));
+    // Some ten more periods pass with nobody reading the queue: it still holds one tick of each.
     std::this_thread::sleep_for(std::chrono::milliseconds(420));
+    EXPECT_EQ(queuedTicks(7), 1);
+    EXPECT_EQ(queuedTicks(3), 1);
     const auto events = drain(system);
-    EXPECT_EQ(countTimer(events, 7), 1);
-    EXPECT_EQ(countTimer(events, 3), 1);
+    EXPECT_GE(countTimer(events, 7), 1);
+    EXPECT_GE(countTimer(events, 3), 1);
 }
 
 TEST_F(SdlWindowSystemTest, StoppedTimerDeliversNothingMoreEvenWhatWasQueued) {
     SdlWindowSystem system;
     system.startTimer(7, 2);
     system.startTimer(4, 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a tick of each is queued by now
+    ASSERT_TRUE(waitUntilQueued({7, 4}, std::chrono::seconds(10)));
     system.stopTimer(7);
     system.stopTimer(12345);  // never started: nothing happens
     auto events = drain(system);
     EXPECT_EQ(countTimer(events, 7), 0);
-    EXPECT_EQ(countTimer(events, 4), 1);
-
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    events = drain(system);
-    EXPECT_EQ(countTimer(events, 7), 0);
     EXPECT_GE(countTimer(events, 4), 1);
+
+    // Many more ticks of the other timer later, still none of the stopped one.
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(waitUntilQueued({4}, std::chrono::seconds(10)));
+        events = drain(system);
+        EXPECT_EQ(countTimer(events, 7), 0);
+    }
 
     // A stopped id can be started again.
     system.startTimer(7, 2);

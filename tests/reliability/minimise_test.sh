@@ -17,8 +17,7 @@ start_window_manager "$work"
 
 "$brasa" >"$work/brasa.log" 2>&1 &
 app_pid=$!
-win=$(timeout 20 xdotool search --sync --name '^Brasa$' | head -n1) || fail "no window named Brasa"
-sleep 2
+win=$(wait_for_window '^Brasa$' 20) || fail "no window named Brasa within 20 s"
 
 # Processor time (user + system, in clock ticks) the program uses over 3 s.
 cpu() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
@@ -30,29 +29,45 @@ cpu_over_3s() {
     echo $((b - a))
 }
 state() { xprop -id "$win" WM_STATE | sed -n 's/.*window state: //p'; }
-drawing() {
-    import -window "$win" "$work/a.png"
-    sleep 0.3
-    import -window "$win" "$work/b.png"
-    local changed
-    changed=$(compare -metric AE "$work/a.png" "$work/b.png" /dev/null 2>&1 || true)
-    [ "${changed%% *}" -gt 0 ] 2>/dev/null
+# Runs a check until it passes, for up to 30 s.
+eventually() {
+    local deadline=$((SECONDS + 30))
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
 }
+# Whether the window's picture changes within 30 s: screenshots are taken until one differs from the first.
+# (compare gives large counts as 2.185e+06, which awk reads and the shell's arithmetic does not.)
+drawing() {
+    local deadline=$((SECONDS + 30)) changed
+    rm -f "$work/a.png"
+    while [ $SECONDS -lt $deadline ]; do
+        if [ ! -s "$work/a.png" ]; then
+            import -window "$win" "$work/a.png" || rm -f "$work/a.png"
+            continue
+        fi
+        import -window "$win" "$work/b.png" || continue
+        changed=$(compare -metric AE "$work/a.png" "$work/b.png" /dev/null 2>&1 || true)
+        awk -v n="${changed%% *}" 'BEGIN { exit !(n + 0 > 0) }' && return 0
+    done
+    return 1
+}
+is_state() { [ "$(state)" = "$1" ]; }
 
 drawing || fail "not drawing before the test starts"
-shown=$(cpu_over_3s)
 
 for round in 1 2; do
+    # Measured just before each minimise, so that the three figures compared see the same load on the machine.
+    shown=$(cpu_over_3s)
     timeout 10 xdotool windowminimize --sync "$win" || fail "cannot minimise the window"
-    [ "$(state)" = "Iconic" ] || fail "round $round: window state $(state) after minimising"
-    sleep 0.5
+    eventually is_state Iconic || fail "round $round: window state $(state) after minimising"
     hidden=$(cpu_over_3s)
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended while minimised: $(cat "$work/brasa.log")"
 
     timeout 10 xdotool windowactivate --sync "$win" 2>/dev/null || fail "cannot restore the window"
-    [ "$(state)" = "Normal" ] || fail "round $round: window state $(state) after restoring"
-    sleep 0.5
-    drawing || fail "round $round: two screenshots 0.3 s apart are the same after restoring: not drawing"
+    eventually is_state Normal || fail "round $round: window state $(state) after restoring"
+    drawing || fail "round $round: the picture stays the same for 30 s after restoring: not drawing"
     restored=$(cpu_over_3s)
     echo "round $round: processor ticks over 3 s: shown $shown, minimised $hidden, restored $restored"
     # A quarter leaves room for the timers and the turn, which go on, and is still far below any drawing.

@@ -49,18 +49,20 @@ else
     echo "window manager: none (install openbox to soak minimise and restore too)"
 fi
 
-# glibc raises its threshold for handing large blocks straight back to the system each time one is freed, and
-# then keeps window-sized buffers for reuse: without this, the readings step up by one 1900x1150 buffer
-# (8.4 MB) for each of the first few large windows, then stay. With the threshold fixed, what is resident is
-# what the program holds, and a leak shows as it happens.
-MALLOC_MMAP_THRESHOLD_=131072 "$brasa" >"$work/brasa.log" 2>&1 &
+# The program runs as a user starts it: nothing in its environment tunes the C library's allocator, so what is
+# measured is the memory policy the program sets for itself. A developer's own tuning is taken out too.
+for v in $(compgen -e); do
+    case $v in MALLOC_* | GLIBC_TUNABLES) unset "$v" ;; esac
+done
+"$brasa" >"$work/brasa.log" 2>&1 &
 app_pid=$!
-win=$(timeout 60 xdotool search --sync --name '^Brasa$' | head -n1) || fail "no window named Brasa"
+win=$(wait_for_window '^Brasa$' 60) || fail "no window named Brasa within 60 s"
 start=$SECONDS
 
 alive() { kill -0 "$app_pid" 2>/dev/null || fail "the program ended during the soak"; }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$app_pid/status"; }
 geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
+wm_state() { xprop -id "$win" WM_STATE | sed -n 's/.*window state: //p'; }
 width() { geometry | cut -dx -f1; }
 pick() { local a=("$@"); echo "${a[RANDOM % ${#a[@]}]}"; }
 between() { echo $(($1 + RANDOM % ($2 - $1 + 1))); }
@@ -115,8 +117,8 @@ act() {
     esac
 }
 
-# Back to the designed size and in front, then checks that the program still draws and answers.
-# Polls for up to 10 s, since a loaded machine may take a while to draw what was asked.
+# Runs a check until it passes, 30 times at most, 0.3 s apart: a loaded machine may take a while to draw what
+# was asked.
 eventually() {
     local i
     for i in $(seq 30); do
@@ -125,13 +127,25 @@ eventually() {
     done
     return 1
 }
+# Whether the window's picture changes within 30 s: screenshots are taken until one differs from the first.
+# Only a square of 200 x 200 at the middle is kept (the turning scene fills it): encoding and comparing a whole
+# window of 1900 x 1150 takes seconds on a loaded machine. (compare gives large counts as 2.185e+06, which awk
+# reads and the shell's arithmetic does not.)
 drawing() {
-    import -window "$win" "$work/a.png"
-    sleep 0.3
-    import -window "$win" "$work/b.png"
-    local changed
-    changed=$(compare -metric AE "$work/a.png" "$work/b.png" /dev/null 2>&1 || true)
-    [ "${changed%% *}" -gt 0 ] 2>/dev/null
+    local deadline=$((SECONDS + 30)) changed w h crop
+    read -r w h < <(geometry | tr x ' ')
+    crop="$((w < 200 ? w : 200))x$((h < 200 ? h : 200))+$((w > 200 ? (w - 200) / 2 : 0))+$((h > 200 ? (h - 200) / 2 : 0))"
+    rm -f "$work/a.png"
+    while [ $SECONDS -lt $deadline ]; do
+        if [ ! -s "$work/a.png" ]; then
+            import -window "$win" -crop "$crop" +repage "$work/a.png" || rm -f "$work/a.png"
+            continue
+        fi
+        import -window "$win" -crop "$crop" +repage "$work/b.png" || continue
+        changed=$(compare -metric AE "$work/a.png" "$work/b.png" /dev/null 2>&1 || true)
+        awk -v n="${changed%% *}" 'BEGIN { exit !(n + 0 > 0) }' && return 0
+    done
+    return 1
 }
 thumb_near() {
     local x
@@ -151,44 +165,42 @@ home_and_check() {
     xdo mousemove --window "$win" 10 10 || true
     alive
     eventually eval '[ "$(geometry)" = "454x593" ]' || fail "window is $(geometry) after asking for 454x593"
-    eventually drawing || fail "screenshots 0.3 s apart stay the same: not drawing"
+    drawing || fail "the window's picture stays the same for 30 s: not drawing"
+    # The keys go to the window with the input focus, so that must be the program's before they are sent.
     xdo windowfocus --sync "$win" || true
+    eventually eval '[ "$(xdotool getwindowfocus)" = "$win" ]' || fail "the window does not take the input focus"
     xdo key Tab Home
     if ! eventually thumb_near 69; then
-        # Not yet explained, seen twice after quick runs of resizes: no thumb where it belongs on the window's
-        # picture. It is reported, and the soak goes on after one more resize; BRASA_SOAK_STRICT=1 fails on it.
-        local blank
+        # Seen before as a picture with no thumb where it belongs after quick runs of resizes. The soak gives the
+        # program no second chance: it fails, saying what the picture and the focus were.
+        local blank focus
         blank=$(convert "$work/shot.png" -format '%[fx:int(100*maxima.r*(1-standard_deviation.r))]' info: 2>/dev/null || echo "?")
-        [ -n "${BRASA_SOAK_STRICT:-}" ] &&
-            fail "after Tab Home the thumb is at x=$(thumb_x 577), expected 69 (picture uniformity $blank %)"
-        stale=$((stale + 1))
-        echo "STALE FRAME in cycle $cycle: no thumb at 454x593 after resizing back (picture uniformity $blank %); resizing once more"
+        focus=$(xdotool getwindowfocus 2>/dev/null || echo "?")
         [ -n "${BRASA_SOAK_KEEP:-}" ] && mkdir -p "$BRASA_SOAK_KEEP" && cp "$work/shot.png" "$BRASA_SOAK_KEEP/stale-$cycle.png"
-        xdo windowsize --sync "$win" 455 594 || true
-        sleep 0.5
-        xdo windowsize --sync "$win" 454 593 || true
-        xdo key Tab Home
-        eventually thumb_near 69 || fail "after Tab Home the thumb is at x=$(thumb_x 577), expected 69"
+        fail "cycle $cycle: after Tab Home the thumb is at x=$(thumb_x 577), expected 69 (picture uniformity $blank %, focus on window $focus, the program's is $win)"
     fi
     xdo key End
     eventually thumb_near 384 || fail "after End the thumb is at x=$(thumb_x 577), expected 384"
 }
 
 # Warm-up: every kind of size once, and a minimise, so the buffers for the largest window have been made
-# before the first reading that counts.
+# before the first reading that counts. Each size is waited for; at the sizes with room for the fire, so is a
+# frame drawn there.
 for size in 1x1 1900x1150 454x1 1x593 454x593; do
     xdo windowsize --sync "$win" "${size%x*}" "${size#*x}" || fail "cannot size the window to $size"
-    sleep 0.5
+    eventually eval '[ "$(geometry)" = "$size" ]' || fail "window is $(geometry) after asking for $size"
+    case $size in 1900x1150 | 454x593) drawing || fail "not drawing at $size" ;; esac
 done
 if [ -n "$wm_pid" ]; then
     xdo windowminimize --sync "$win" || fail "cannot minimise the window"
-    sleep 0.5
+    eventually eval '[ "$(wm_state)" = "Iconic" ]' || fail "window state $(wm_state) after minimising"
     xdo windowactivate --sync "$win" 2>/dev/null || true
+    eventually eval '[ "$(wm_state)" = "Normal" ]' || fail "window state $(wm_state) after restoring"
+    drawing || fail "not drawing after restoring"
 fi
 
 cycle=0
 refused=0
-stale=0
 baseline=""
 readings=()
 peak=0
@@ -233,4 +245,4 @@ status=0
 wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "exit status $status after the close request"
-echo "PASS: ${cycle} cycles in $((SECONDS - start)) s ($refused input requests not carried out, $stale stale frames), closed with status 0"
+echo "PASS: ${cycle} cycles in $((SECONDS - start)) s ($refused input requests not carried out), closed with status 0"

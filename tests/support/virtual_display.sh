@@ -31,17 +31,35 @@ start_virtual_display() {
     unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 }
 
-# openbox on that display, with WORK as its home, once it manages windows (it has announced itself on the root
-# window); returns 1 when it is not installed.
+# openbox on that display, with WORK as its home; returns 1 when it is not installed. Returns once the window
+# manager has announced itself on the root window (_NET_SUPPORTING_WM_CHECK), so that the first window mapped
+# after it is managed; fails if that takes more than 20 s.
 # Usage: start_window_manager WORK
 start_window_manager() {
-    local work=$1
+    local work=$1 deadline=$((SECONDS + 20))
     command -v openbox >/dev/null || return 1
     HOME="$work" openbox --sm-disable >"$work/wm.log" 2>&1 &
     wm_pid=$!
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        kill -0 "$wm_pid" 2>/dev/null || fail "the window manager ended at start: $(cat "$work/wm.log")"
+        [ $SECONDS -lt $deadline ] || fail "the window manager did not start within 20 s: $(cat "$work/wm.log")"
         sleep 0.05
     done
-    fail "openbox did not start within 10 s: $(cat "$work/wm.log")"
+}
+
+# Prints the id of the first mapped window whose title matches NAME (a regular expression), once there is one;
+# returns 1 if none shows within SECONDS. Polled, because `xdotool search --sync` gives up at once when a window
+# it is looking at goes away meanwhile (BadWindow), as short-lived windows do while a program starts.
+# Usage: win=$(wait_for_window NAME SECONDS) || fail "..."
+wait_for_window() {
+    local deadline=$((SECONDS + $2)) id
+    while :; do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
 }

@@ -383,5 +383,51 @@ TEST(OutputFiles, WritableFoldersAreTriedForReal) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{"file"});
 }
 
+TEST(OutputFiles, MissingFoldersAreMadeWithTheirParentsAndCanBeTakenBack) {
+    ScratchDir dir;
+    std::ofstream(dir / "file") << "x";
+    std::filesystem::create_directory(dir.path() / "there");
+    struct Row {
+        std::string path;
+        std::string why;
+        std::vector<std::string> made;
+    };
+    const std::vector<Row> rows{
+        {dir.str(), "", {}},
+        {dir / "there", "", {}},
+        {dir / "a/b/c", "", {dir / "a", dir / "a/b", dir / "a/b/c"}},
+        {dir / "there//d/", "", {dir / "there//d"}},
+        {dir / "file", "not a folder", {}},
+        {dir / "file/e", "\"" + (dir / "file") + "\" is not a folder", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        std::vector<std::string> made;
+        EXPECT_EQ(makeFolders(row.path, made), row.why);
+        EXPECT_EQ(made, row.made);
+        if (row.why.empty()) {
+            EXPECT_TRUE(std::filesystem::is_directory(row.path));
+        }
+    }
+
+    // The list only grows, so a caller can make several paths and take them all back.
+    std::vector<std::string> made;
+    EXPECT_EQ(makeFolders(dir / "h/i", made), "");
+    EXPECT_EQ(makeFolders(dir / "h/i/file/j", made), "");
+    EXPECT_EQ(made, (std::vector<std::string>{dir / "h", dir / "h/i", dir / "h/i/file", dir / "h/i/file/j"}));
+    // The system's reason, naming the part it could not make.
+    std::vector<std::string> none;
+    EXPECT_EQ(makeFolders("/proc/brasa-render-test", none).rfind("cannot make \"/proc/brasa-render-test\": ", 0), 0u);
+    EXPECT_TRUE(none.empty());
+
+    // Taking back removes the folders made, innermost first, but not one something else was put into.
+    std::ofstream(dir / "a/b/kept") << "x";
+    removeFolders({dir / "a", dir / "a/b", dir / "a/b/c"});
+    EXPECT_TRUE(std::filesystem::exists(dir / "a/b/kept"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "a/b/c"));
+    removeFolders(made);
+    EXPECT_FALSE(std::filesystem::exists(dir / "h"));
+}
+
 }  // namespace
 }  // namespace brasa::render

@@ -322,9 +322,13 @@ TEST(RenderProgram, FoldersThatTakeNoFilesAreRefusedBeforeDrawing) {
     };
     const std::vector<Row> rows{
         {{"--frames", "2"}, "--out: missing: name the folder to write the frames into"},
-        {{"--out", scratch / "missing"}, "--out: cannot write into \"" + (scratch / "missing") + "\": no such folder"},
         {{"--out", scratch / "plain-file"},
          "--out: cannot write into \"" + (scratch / "plain-file") + "\": not a folder"},
+        {{"--out", scratch / "plain-file/frames"}, "--out: cannot write into \"" + (scratch / "plain-file/frames") +
+                                                        "\": \"" + (scratch / "plain-file") + "\" is not a folder"},
+        // The frames' folder is made, and taken back when the animation's folder turns out to be missing.
+        {{"--out", scratch / "new/frames", "--apng", scratch / "new/frames/missing/fire.apng"},
+         "--apng: cannot write into \"" + (scratch / "new/frames/missing") + "\": no such folder"},
         {{"--out", "/proc"}, "--out: cannot write into \"/proc\": "},
         {{"--out", scratch.str(), "--apng", scratch / "missing/fire.apng"},
          "--apng: cannot write into \"" + (scratch / "missing") + "\": no such folder"},
@@ -342,6 +346,16 @@ TEST(RenderProgram, FoldersThatTakeNoFilesAreRefusedBeforeDrawing) {
     }
 }
 
+TEST(RenderProgram, AMissingFolderIsMadeWithItsParents) {
+    ScratchDir scratch;
+    const std::string out = scratch / "renders/today/";
+    const RunResult r = runRender({"--out", out, "--quiet", "--scale", "0.25", "--frames", "2"});
+    expectSuccess(r);
+    EXPECT_TRUE(std::filesystem::is_regular_file(out + "frame-0001.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(out + "frame-0002.png"));
+    EXPECT_EQ(scratch.names(), std::vector<std::string>{"renders"});
+}
+
 TEST(RenderProgram, AFrameThatCannotBeWrittenTakesBackTheWholeRun) {
     ScratchDir out;
     // Something that is not ours already holds the second frame's name.
@@ -354,13 +368,19 @@ TEST(RenderProgram, AFrameThatCannotBeWrittenTakesBackTheWholeRun) {
 
 TEST(RenderProgram, AnInterruptedRunTakesBackItsFiles) {
     ScratchDir out, logs;
-    const pid_t pid = startRender(with(out, {"--scale", "0.25", "--frames", "100000", "--apng", out / "fire.apng"}), logs);
+    // Into a folder the run makes, which it takes back too.
+    const std::string made = out / "made/here";
+    const pid_t pid = startRender({"--out", made, "--quiet", "--scale", "0.25", "--frames", "100000", "--apng",
+                                   made + "/fire.apng"},
+                                  logs);
     // Waits until some frames are written, so there is something to take back.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::filesystem::exists(out.path() / "frame-000003.png") && std::chrono::steady_clock::now() < deadline)
+    while (!std::filesystem::exists(made + "/frame-000003.png") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool started = std::filesystem::exists(made + "/frame-000003.png");
     ::kill(pid, SIGINT);
     const RunResult r = finishRender(pid, logs);
+    ASSERT_TRUE(started) << "no third frame within 60 s";
     EXPECT_EQ(r.status, 130);
     EXPECT_NE(r.err.find("brasa-render: interrupted at frame "), std::string::npos) << r.err;
     EXPECT_TRUE(out.names().empty());

@@ -40,18 +40,20 @@ void say(const std::string& message) { std::fprintf(stderr, "brasa-render: %s\n"
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The folders the run writes into must take files before the first frame is drawn, so a typo fails at once
-// and leaves nothing behind.
-std::optional<std::string> checkDestinations(const RenderOptions& o) {
-    if (const std::string why = whyNotWritable(o.outDir); !why.empty())
-        return "--out: cannot write into " + quoted(o.outDir) + ": " + why;
+// and leaves nothing behind. The frames' folder is made, with its parents, if missing; `made` lists what was made,
+// for a run that fails to take back.
+std::optional<std::string> checkDestinations(const RenderOptions& o, std::vector<std::string>& made) {
+    std::string why = makeFolders(o.outDir, made);
+    if (why.empty()) why = whyNotWritable(o.outDir);
+    if (!why.empty()) return "--out: cannot write into " + quoted(o.outDir) + ": " + why;
     if (!o.apngPath.empty()) {
         struct stat st {};
         if (::stat(o.apngPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             return "--apng: " + quoted(o.apngPath) + " is a folder; expected a file name";
         const std::size_t slash = o.apngPath.rfind('/');
         const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : o.apngPath.substr(0, slash);
-        if (const std::string why = whyNotWritable(folder); !why.empty())
-            return "--apng: cannot write into " + quoted(folder) + ": " + why;
+        if (const std::string apngWhy = whyNotWritable(folder); !apngWhy.empty())
+            return "--apng: cannot write into " + quoted(folder) + ": " + apngWhy;
     }
     return std::nullopt;
 }
@@ -68,7 +70,7 @@ double secondsNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-int render(const RenderOptions& o) {
+int render(const RenderOptions& o, const std::vector<std::string>& madeFolders) {
     OutputFiles files;
     std::optional<PendingFile> apngFile;
     std::optional<ApngWriter> apng;
@@ -105,7 +107,11 @@ int render(const RenderOptions& o) {
         }
         if (interrupted) {
             if (!o.quiet) std::fputs("\n", stderr);
+            // The animation's unfinished temporary goes first, so that a folder this run made is empty again.
+            apng.reset();
+            apngFile.reset();
             files.removeAll();
+            removeFolders(madeFolders);
             say("interrupted at frame " + std::to_string(frame) + "; the files of this run are removed");
             return kExitInterrupted;
         }
@@ -118,6 +124,7 @@ int render(const RenderOptions& o) {
         apng.reset();
         apngFile.reset();
         files.removeAll();
+        removeFolders(madeFolders);
         say((frame > 0 ? "frame " + std::to_string(frame) + ": " : std::string()) + e.what());
         return kExitFailure;
     }
@@ -139,7 +146,9 @@ int main(int argc, char** argv) {
     case ParsedCommand::Action::Version: std::fputs(versionText().c_str(), stdout); return 0;
     case ParsedCommand::Action::Render: break;
     }
-    if (const auto problem = checkDestinations(command.options)) {
+    std::vector<std::string> madeFolders;
+    if (const auto problem = checkDestinations(command.options, madeFolders)) {
+        removeFolders(madeFolders);
         say(*problem);
         return kExitUsage;
     }
@@ -148,5 +157,5 @@ int main(int argc, char** argv) {
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-    return render(command.options);
+    return render(command.options, madeFolders);
 }

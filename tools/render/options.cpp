@@ -185,7 +185,7 @@ std::string usageText() {
            "Draws the brasa campfire offscreen on a virtual clock and writes each frame as DIR/frame-NNNN.png.\n"
            "The same options give the same files.\n"
            "\n"
-           "  --out DIR          folder to write the frames into (required; it must exist)\n"
+           "  --out DIR          folder to write the frames into (required; made if missing)\n"
            "  --frames N         frames to write (default 1)\n"
            "  --fps F            frames per second: the clock moves 1/F s per frame (default 100)\n"
            "  --seed S           seed of the random numbers that place and move the flames (default 1)\n"

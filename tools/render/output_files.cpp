@@ -108,4 +108,34 @@ std::string whyNotWritable(const std::string& dir) {
     return {};
 }
 
+std::string makeFolders(const std::string& name, std::vector<std::string>& made) {
+    std::string dir = name;
+    while (dir.size() > 1 && dir.ends_with('/')) dir.pop_back();
+    // Each prefix ending before a slash, then the whole path: "a/b/c" is "a", "a/b", "a/b/c".
+    std::size_t end = 0;
+    while (end < dir.size()) {
+        end = dir.find('/', end + 1);
+        if (end == std::string::npos) end = dir.size();
+        const std::string part = dir.substr(0, end);
+        if (part.empty() || part.ends_with('/')) continue;  // the root, or a doubled slash
+        struct stat st {};
+        if (::stat(part.c_str(), &st) != 0) {
+            if (errno != ENOENT) return "cannot reach \"" + part + "\": " + std::strerror(errno);
+            // Another process may make it in between; what counts is that it is a folder afterwards.
+            if (::mkdir(part.c_str(), 0777) == 0) {
+                made.push_back(part);
+                continue;
+            }
+            if (errno != EEXIST) return "cannot make \"" + part + "\": " + std::strerror(errno);
+            if (::stat(part.c_str(), &st) != 0) return "cannot reach \"" + part + "\": " + std::strerror(errno);
+        }
+        if (!S_ISDIR(st.st_mode)) return end == dir.size() ? "not a folder" : "\"" + part + "\" is not a folder";
+    }
+    return {};
+}
+
+void removeFolders(const std::vector<std::string>& made) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
+}
+
 }  // namespace brasa::render

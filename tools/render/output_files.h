@@ -51,4 +51,13 @@ private:
 // reason). Tries it for real with a file that is removed at once: as root, permission bits say nothing.
 std::string whyNotWritable(const std::string& dir);
 
+// Makes `dir` and whichever of its parents are missing, as `mkdir -p` does, and appends each folder it made to
+// `made`, outermost first. Empty when `dir` is a folder at the end, else why not: "not a folder" for `dir`
+// itself, "\"PART\" is not a folder" for a parent, or the system's reason a part could not be made.
+std::string makeFolders(const std::string& dir, std::vector<std::string>& made);
+
+// Takes back what makeFolders made: removes the folders in `made` innermost first, leaving any that are not
+// empty (something else was put there).
+void removeFolders(const std::vector<std::string>& made);
+
 }  // namespace brasa::render
