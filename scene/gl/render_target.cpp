@@ -57,7 +57,14 @@ void GlRenderTarget::resize(int width, int height, int samples) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
     checkComplete("multisampled", width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    width_ = width;
+    height_ = height;
+}
 
+void GlRenderTarget::makeResolveBuffer() {
+    if (resolvedFramebuffer_) return;
+    const int width = width_, height = height_;
     glGenTextures(1, &resolvedTexture_);
     glBindTexture(GL_TEXTURE_2D, resolvedTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -70,16 +77,22 @@ void GlRenderTarget::resize(int width, int height, int samples) {
     glGenFramebuffers(1, &resolvedFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolvedFramebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolvedTexture_, 0);
-    checkComplete("resolve", width, height);
-
+    try {
+        checkComplete("resolve", width, height);
+    } catch (...) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &resolvedFramebuffer_);
+        glDeleteTextures(1, &resolvedTexture_);
+        resolvedFramebuffer_ = resolvedTexture_ = 0;
+        throw;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    width_ = width;
-    height_ = height;
 }
 
 void GlRenderTarget::bindForDrawing() const { glBindFramebuffer(GL_FRAMEBUFFER, msFramebuffer_); }
 
-void GlRenderTarget::resolve() const {
+void GlRenderTarget::resolve() {
+    makeResolveBuffer();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedFramebuffer_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);

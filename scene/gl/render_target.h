@@ -1,6 +1,7 @@
 #pragma once
 // GlRenderTarget: the offscreen picture of the 3D view, multisampled while drawn, then resolved into a
-// plain texture that can be put into the window.
+// plain texture that can be put into the window, or straight into the window. The texture is made only when
+// first resolved into: a picture that goes straight into the window needs no second window-sized buffer.
 
 #include <epoxy/gl.h>
 
@@ -23,12 +24,13 @@ public:
     void resize(int width, int height, int samples = 4);
     // Binds the framebuffer drawn into (multisampled unless no samples were asked for).
     void bindForDrawing() const;
-    // Averages the samples into the resolved texture.
-    void resolve() const;
+    // Averages the samples into the resolved texture, made on first use.
+    void resolve();
     // Averages the samples straight into the window's framebuffer at (x, y) from its bottom-left corner;
     // false when the driver refuses (formats that differ).
     bool resolveIntoWindow(int x, int y) const;
 
+    // 0 until resolve() made it.
     GLuint resolvedTexture() const { return resolvedTexture_; }
     int width() const { return width_; }
     int height() const { return height_; }
@@ -37,6 +39,7 @@ public:
 
 private:
     void release();
+    void makeResolveBuffer();
 
     int width_ = 0, height_ = 0, samples_ = 0, askedSamples_ = 0;
     GLuint msFramebuffer_ = 0, msColor_ = 0, msDepth_ = 0;

@@ -8,11 +8,12 @@ out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
 fail() { echo "FAIL: $*"; cat "$out"; exit 1; }
 
-"$bench" --offscreen --frames 6 --round 3 --warmup 3 --starts 1 >"$out" 2>&1 || fail "exit status $?"
+"$bench" --offscreen --frames 6 --round 3 --warmup 3 --starts 1 --pace 1 >"$out" 2>&1 || fail "exit status $?"
 last="$(tail -n 1 "$out")"
 echo "$last" | grep -Eq '^fps=[0-9]+(\.[0-9]+)? ms_per_frame=[0-9]+(\.[0-9]+)?$' || fail "last line: $last"
 for label in '^full ' '^one-layer ' '^floor ' '^full / one-layer ' '^full / floor ' 'draw calls per frame' \
-             'flame step' 'start to first frame' 'peak resident memory'; do
+             'flame step' 'start to first frame' 'start / one-layer floor start' 'peak resident memory' \
+             'peak memory over the floor' 'time between presented frames' 'process CPU while shown'; do
     grep -Eq "$label" "$out" || fail "no line matching \"$label\""
 done
 # Every case was timed: none of the medians is zero.
