@@ -14,9 +14,7 @@
 #include "app/frame_painter.h"
 #include "app/principale.h"
 #include "app/setup.h"
-#include "assets/embedded.h"
 #include "platform/image_preloader.h"
-#include "platform/png_image.h"
 #include "controls/input.h"
 #include "core/application.h"
 #include "platform/sdl_window_system.h"
@@ -50,10 +48,7 @@ int main(int, char**) {
         if (windows.headless() && !std::getenv("SDL_VIDEODRIVER"))
             throw std::runtime_error("cannot open a display: none found (DISPLAY and WAYLAND_DISPLAY unset or "
                                      "unreachable), SDL fell back to its \"" + windows.videoDriver() + "\" driver");
-        std::vector<Image> icons;
-        for (const char* name : {"brasa-16.png", "brasa-24.png", "brasa-32.png", "brasa-48.png", "brasa-256.png"})
-            icons.push_back(decodePng(assets::find(name), name));
-        windows.setWindowIcons(std::move(icons));
+        windows.setWindowIcons(decodeWindowIcons());
         SystemClock clock;
         TApplication Application(windows, clock, random);
         // Declared after the application so they go first, while the window and its GL context still exist.

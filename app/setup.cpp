@@ -7,6 +7,7 @@
 #include "core/application.h"
 #include "core/description_reader.h"
 #include "platform/image_preloader.h"
+#include "platform/png_image.h"
 #include "scene/scene_classes.h"
 
 namespace brasa {
@@ -45,6 +46,13 @@ void setUpApplication(TApplication& app, ImagePreloader* images) {
     registerControlClasses(app.classes());
     app.assets = [](const std::string& name) { return assets::find(name); };
     app.images = imageSource(images, [](const std::string& name) { return assets::find(name); });
+}
+
+std::vector<Image> decodeWindowIcons() {
+    std::vector<Image> icons;
+    for (const char* name : {"brasa-16.png", "brasa-24.png", "brasa-32.png", "brasa-48.png", "brasa-256.png"})
+        icons.push_back(decodePng(assets::find(name), name));
+    return icons;
 }
 
 }  // namespace brasa

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/image.h"
+
 namespace brasa {
 
 class TApplication;
@@ -18,6 +20,9 @@ std::unique_ptr<ImagePreloader> decodeFormImagesAhead();
 // The PNG files (asset("….png") values) a description names, in the order it names them, each once.
 // Throws the parser's DescriptionError on a description it cannot read.
 std::vector<std::string> imagesNamedIn(std::string_view description, std::string_view what);
+
+// The program's icon in the five sizes a desktop asks for, 16 to 256 pixels, smallest first.
+std::vector<Image> decodeWindowIcons();
 
 // `images`, when given, serves the form's images decoded ahead; it must outlive the form's loading (or the
 // caller calls setUpApplication again without it once the forms are made). Other images decode on the spot.

@@ -19,12 +19,10 @@
 
 #include "app/principale.h"
 #include "app/setup.h"
-#include "assets/embedded.h"
 #include "controls/layout.h"
 #include "controls/track_bar.h"
 #include "core/application.h"
 #include "platform/image_preloader.h"
-#include "platform/png_image.h"
 #include "platform/sdl_window_system.h"
 #include "platform/system_clock.h"
 #include "platform/x11/foreign_window.h"
@@ -94,7 +92,7 @@ int run(const SaverOptions& options) {
         if (sdl.headless() && !std::getenv("SDL_VIDEODRIVER"))
             throw std::runtime_error("cannot open a display: none found (DISPLAY and WAYLAND_DISPLAY unset or "
                                      "unreachable), SDL fell back to its \"" + sdl.videoDriver() + "\" driver");
-        sdl.setWindowIcon(decodePng(assets::find("brasa-256.png"), "brasa-256.png"));
+        sdl.setWindowIcons(decodeWindowIcons());
     }
     WindowSystem& windows = foreign ? static_cast<WindowSystem&>(*foreign) : sdl;
 
