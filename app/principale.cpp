@@ -35,6 +35,11 @@ TfPrincipale::TfPrincipale(TApplication* owner) : TForm(owner) {
     loadDescription(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), "principale.brasa");
 }
 
+// The program-wide reference never outlives the form it names.
+TfPrincipale::~TfPrincipale() {
+    if (fPrincipale == this) fPrincipale = nullptr;
+}
+
 void TfPrincipale::bindField(TComponent* c) {
     const std::string& n = c->name();
     if (n == "viewport") bindAs(viewport, c);

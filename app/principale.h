@@ -24,6 +24,7 @@ class TfPrincipale : public TForm {
 public:
     // Builds the whole form from its stored description.
     explicit TfPrincipale(TApplication* owner);
+    ~TfPrincipale() override;
     const char* className() const override { return "TfPrincipale"; }
 
     TViewport3D* viewport = nullptr;

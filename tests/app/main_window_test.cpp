@@ -22,6 +22,14 @@ TEST(MainWindow, TakesItsDesignedSizeInOneStepBeforeItIsShown) {
     EXPECT_EQ(f.form->height(), 593);
 }
 
+// The program-wide reference is the built form, and is cleared when the application frees it.
+TEST(MainWindow, TheFormReferenceNamesTheFormUntilItIsFreed) {
+    FormFixture f;
+    EXPECT_EQ(fPrincipale, f.form);
+    f.app.reset();
+    EXPECT_EQ(fPrincipale, nullptr);
+}
+
 // Until the first picture is drawn the system fills the window: with the background, never black.
 TEST(MainWindow, ShowsTheBackgroundColourBeforeTheFirstPicture) {
     FormFixture f;
