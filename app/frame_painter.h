@@ -33,13 +33,12 @@ public:
     GlFramePainter();
     ~GlFramePainter() override;
 
-    void paintFrame(TForm& form) override;
     // Builds the renderer (compiles the shaders) in the new window's context: a renderer that cannot be
     // built is a start-up fault.
     void windowCreated(TForm& form) override;
     void windowClosing(TForm& form) override;
-    // Draws the frame into the window's back buffer without presenting it (for reading pixels back).
-    void drawFrame(TForm& form);
+    // Draws the frame into the window's back buffer; present() (FramePainter's) swaps it onto the screen.
+    void drawFrame(TForm& form) override;
 
     // Thread CPU seconds the last frame spent in each part, filled only while measuring (the benchmark):
     // the flame step, scene walk and render list; the 3D picture's submission to GL (the driver's work on
