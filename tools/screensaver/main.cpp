@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/principale.h"
@@ -94,7 +95,9 @@ int run(const SaverOptions& options) {
         if (sdl.headless() && !std::getenv("SDL_VIDEODRIVER"))
             throw std::runtime_error("cannot open a display: none found (DISPLAY and WAYLAND_DISPLAY unset or "
                                      "unreachable), SDL fell back to its \"" + sdl.videoDriver() + "\" driver");
-        sdl.setWindowIcon(decodePng(assets::find("brasa-256.png"), "brasa-256.png"));
+        std::vector<Image> icons;
+        icons.push_back(decodePng(assets::find("brasa-256.png"), "brasa-256.png"));
+        sdl.setWindowIcons(std::move(icons));
     }
     WindowSystem& windows = foreign ? static_cast<WindowSystem&>(*foreign) : sdl;
 
