@@ -43,13 +43,10 @@ ClockedForm::~ClockedForm() {
 }
 
 void ClockedForm::tick() {
-    app_->animationClock().tick();
-    app_->animationClock().releaseFinished();
+    app_->frames().tick();
+    app_->frames().releaseFinished();
 }
 
-void ClockedForm::draw() {
-    painter_->drawFrame(*form_);
-    app_->countFrame();
-}
+void ClockedForm::frame(FrameDriver::Presenting presenting) { app_->frames().frame(*form_, presenting); }
 
 }  // namespace brasa

@@ -1,12 +1,14 @@
 #pragma once
 // ClockedForm: the program's main form in a window of its own, on a clock the caller sets, for tools that draw
 // frames at their own pace instead of the message loop's (the headless renderer, the benchmark). Nothing waits
-// for the animation timer: each frame the caller moves the clock and calls tick().
+// for the animation timer: each frame the caller moves the clock and calls frame(), which takes the application's
+// FrameDriver down the same road a frame of the program takes.
 
 #include <cstdint>
 #include <memory>
 
 #include "core/clock.h"
+#include "core/frame_driver.h"
 
 namespace brasa {
 
@@ -25,10 +27,12 @@ public:
     ClockedForm(const ClockedForm&) = delete;
     ClockedForm& operator=(const ClockedForm&) = delete;
 
-    // Runs the animations at the clock's time as a tick of the message loop would, then frees the finished ones.
+    // Runs the animations at the clock's time as a tick of the message loop would, then frees the finished ones,
+    // drawing nothing (to set the scene where the first frame starts).
     void tick();
-    // Draws the next frame (flame step, scene walk, picture, bar) without presenting it.
-    void draw();
+    // One frame at the clock's time: the tick, then the frame drawn (flame step, scene walk, picture, bar) and
+    // presented, or kept in the back buffer for the caller to read back.
+    void frame(FrameDriver::Presenting presenting);
 
     ManualClock& clock() { return clock_; }
     TApplication& application() { return *app_; }

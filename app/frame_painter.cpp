@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/component.h"
 #include "core/form.h"
 #include "platform/cairo_canvas.h"
 #include "scene/gl/renderer.h"
@@ -15,12 +16,14 @@
 namespace brasa {
 
 struct GlFramePainter::Overlay {
-    TControl* root;
+    // Turns null as the control is freed, so that a control made later at the same address is never taken
+    // for it (and handed its image); the overlay goes at the end of the frame.
+    ComponentLink<TControl> root;
     ControlOverlay image;
     int redraws = -1;  // image.redraws() when `version` was given
     std::uint64_t version = 0;
     std::uint64_t drawnInFrame = 0;
-    explicit Overlay(TControl& r) : root(&r), image(r) {}
+    explicit Overlay(TControl& r) : image(r) { root = &r; }
 };
 
 GlFramePainter::GlFramePainter() = default;
@@ -99,7 +102,8 @@ void GlFramePainter::drawFrame(TForm& form) {
         if (auto* viewport = dynamic_cast<TViewport3D*>(control)) drawViewport(form, *viewport, scale, dw, dh);
         else drawOverlay(*control, scale, dw, dh);
     }
-    std::erase_if(overlays_, [this](const std::unique_ptr<Overlay>& o) { return o->drawnInFrame != frame_; });
+    std::erase_if(overlays_,
+                  [this](const std::unique_ptr<Overlay>& o) { return o->drawnInFrame != frame_ || !o->root; });
     if (measuring_) times_.prepare = renderer_->lastPrepareSeconds();
 }
 
@@ -128,7 +132,7 @@ void GlFramePainter::drawViewport(TForm& form, TViewport3D& viewport, float scal
 void GlFramePainter::drawOverlay(TControl& control, float scale, int dw, int dh) {
     Overlay* overlay = nullptr;
     for (auto& o : overlays_)
-        if (o->root == &control) overlay = o.get();
+        if (o->root.get() == &control) overlay = o.get();
     if (!overlay) overlay = overlays_.emplace_back(std::make_unique<Overlay>(control)).get();
     overlay->drawnInFrame = frame_;
     const OverlayImage& img = overlay->image.render(scale, dw, dh);
@@ -143,11 +147,6 @@ void GlFramePainter::drawOverlay(TControl& control, float scale, int dw, int dh)
 void GlFramePainter::setMeasuring(bool on) {
     measuring_ = on;
     if (renderer_) renderer_->setMeasuring(on);
-}
-
-void GlFramePainter::paintFrame(TForm& form) {
-    drawFrame(form);
-    form.window()->swapBuffers();
 }
 
 }  // namespace brasa

@@ -2,16 +2,27 @@
 // GlFramePainter: draws a form's frame into its window: the background, then the form's controls in tree
 // order, each 3D viewport in its own rectangle with its 2D children (the wind bar) over it.
 //
-// One frame of the program, to read in this order:
-//   1. TApplication::dispatch() (core/application.cpp): the animation timer's tick moves the animations
-//      (the scene's turn); what changed asks for a paint.
-//   2. TApplication::processMessages() -> TForm::paintIfRequested() -> paintFrame() here -> drawFrame().
-//   3. drawViewport(): TViewport3D::buildFrame() (scene/viewport3d.cpp) walks the scene; the render events
-//      fire during the walk (the flame step, TfPrincipale::AnimerFlammes), and each TShape3D::render() adds
-//      a RenderItem with its material resolved to plain data (scene/render_list.h: the seam).
+// One frame, to read in this order. FrameDriver (core/frame_driver.h) is the one road every frame takes:
+// tick, then draw (the flame step fires during the scene walk), then present.
+//   1. Tick: the animation timer's beat (every 10 ms while an animation runs) reaches TApplication::dispatch()
+//      (core/application.cpp), which calls FrameDriver::tick(): the animations move to the clock's time (the
+//      scene's turn), and what they change asks the form for a paint. Requests are coalesced: one paint serves
+//      them all.
+//   2. TApplication::processMessages() frees the finished animations and, unless the window is minimised or
+//      hidden, serves the request: TForm::paintIfRequested() -> FrameDriver::paint() -> drawFrame() here. A
+//      resize is drawn the same way from inside the system's event handling (dispatchImmediately()).
+//   3. drawFrame() walks the form's controls; drawViewport(): TViewport3D::buildFrame() (scene/viewport3d.cpp)
+//      walks the scene; the render events fire during the walk (the flame step, TfPrincipale::AnimerFlammes),
+//      and each TShape3D::render() adds a RenderItem with its material resolved to plain data
+//      (scene/render_list.h: the seam).
 //   4. GlRenderer::drawScene() (scene/gl/renderer.h): the uploads, the CPU frame plan (scene/gl/frame_plan.h),
-//      then submit() to GL; then the 2D overlays (drawOverlay()), and paintFrame() presents (swapBuffers).
-// The tools (brasa-render, brasa-bench) drive the same frame through ClockedForm::tick() and draw().
+//      then submit() to GL; then the viewport's 2D children (drawOverlay()), each kept as an image until it
+//      changes, keyed by a link that turns null as its control is freed; images not drawn in a frame go.
+//   5. FrameDriver::paint() calls present() (FramePainter's: swapBuffers) and counts the frame. A paint that
+//      fails is shown once; failing again on the next frame, it ends the program.
+// The tools (brasa-render, brasa-bench) set the clock themselves and take the same road in one call,
+// ClockedForm::frame() -> FrameDriver::frame(): tick, draw, and present or keep the picture to read back.
+// brasa-screensaver runs the program's own loop, its painter adding the frame-rate line to drawFrame().
 
 #include <cstdint>
 #include <memory>
@@ -33,13 +44,12 @@ public:
     GlFramePainter();
     ~GlFramePainter() override;
 
-    void paintFrame(TForm& form) override;
     // Builds the renderer (compiles the shaders) in the new window's context: a renderer that cannot be
     // built is a start-up fault.
     void windowCreated(TForm& form) override;
     void windowClosing(TForm& form) override;
-    // Draws the frame into the window's back buffer without presenting it (for reading pixels back).
-    void drawFrame(TForm& form);
+    // Draws the frame into the window's back buffer; present() (FramePainter's) swaps it onto the screen.
+    void drawFrame(TForm& form) override;
 
     // Thread CPU seconds the last frame spent in each part, filled only while measuring (the benchmark):
     // the flame step, scene walk and render list; the 3D picture's submission to GL (the driver's work on

@@ -20,9 +20,7 @@ BenchScene::~BenchScene() = default;
 
 void BenchScene::drawFrame() {
     form_.clock().advance(kFrameSeconds);
-    form_.tick();
-    form_.draw();
-    form_.form().window()->swapBuffers();
+    form_.frame(FrameDriver::Presenting::Present);
 }
 
 void BenchScene::pumpEvents() {

@@ -229,8 +229,9 @@ int oneLayerFloorChild(const Options& o) {
 // CPU time then.
 class PresentRecorder : public brasa::FramePainter {
 public:
-    void paintFrame(brasa::TForm& form) override {
-        painter_.paintFrame(form);
+    void drawFrame(brasa::TForm& form) override { painter_.drawFrame(form); }
+    void present(brasa::TForm& form) override {
+        painter_.present(form);
         presented.push_back({seconds(CLOCK_MONOTONIC), seconds(CLOCK_PROCESS_CPUTIME_ID)});
     }
     void windowClosing(brasa::TForm& form) override { painter_.windowClosing(form); }

@@ -37,14 +37,19 @@ FramePainter::~FramePainter() {
     if (application_) application_->setPainter(nullptr);
 }
 
+void FramePainter::present(TForm& form) {
+    if (NativeWindow* window = form.window()) window->swapBuffers();
+}
+
 void TApplication::setPainter(FramePainter* p) {
-    if (painter_ == p) return;
-    if (painter_) painter_->application_ = nullptr;
+    FramePainter* const old = frames_.painter();
+    if (old == p) return;
+    if (old) old->application_ = nullptr;
     if (p) {
         if (p->application_) p->application_->setPainter(nullptr);
         p->application_ = this;
     }
-    painter_ = p;
+    frames_.setPainter(p);
 }
 
 std::span<const std::uint8_t> TApplication::asset(const std::string& name) {
@@ -86,7 +91,7 @@ bool TApplication::processMessages(bool wait) {
             showException(ex);
         }
     }
-    animations_.releaseFinished();
+    frames_.releaseFinished();
     if (!terminated_ && mainForm_ && onScreen()) {
         const bool painting = mainForm_->paintRequested();
         try {
@@ -127,7 +132,7 @@ void TApplication::dispatch(const WindowEvent& e) {
             break;
         case K::Timer:
             if (e.timerId == kAnimationTimerId) {
-                animations_.tick();
+                frames_.tick();
             } else if (auto it = timers_.find(e.timerId); it != timers_.end()) {
                 auto tick = it->second;  // the tick may stop its own timer
                 tick();

@@ -13,6 +13,7 @@
 #include "core/animation.h"
 #include "core/class_registry.h"
 #include "core/clock.h"
+#include "core/frame_driver.h"
 #include "core/timer_host.h"
 #include "core/window_system.h"
 
@@ -21,12 +22,16 @@ namespace brasa {
 class TForm;
 class TApplication;
 
-// Draws one frame of a form into its window; the app supplies the real one (GL + 2D overlay).
+// Draws one frame of a form into its window; the app supplies the real one (GL + 2D overlay). The
+// application's FrameDriver calls it.
 class FramePainter {
 public:
     // A painter may go before or after the application that uses it: each lets go of the other.
     virtual ~FramePainter();
-    virtual void paintFrame(TForm& form) = 0;
+    // Draws the form's frame into its window's back buffer.
+    virtual void drawFrame(TForm& form) = 0;
+    // Puts the frame just drawn on screen (swaps the window's buffers).
+    virtual void present(TForm& form);
     // The form's window was just made (hidden, before the form's description is read): make now whatever
     // drawing into it needs, so that what cannot be made (a shader that does not compile) is a start-up
     // fault, thrown out of the form's construction, rather than a fault of every frame.
@@ -98,14 +103,15 @@ public:
     // The embedded images decoded (app/setup.cpp sets it: decoded ahead, or on the spot).
     std::function<std::shared_ptr<const Image>(const std::string&)> images;
     void setPainter(FramePainter* p);
-    FramePainter* painter() const { return painter_; }
+    FramePainter* painter() const { return frames_.painter(); }
+    // The steps of a frame: the animation timer's tick, and the form's paint.
+    FrameDriver& frames() { return frames_; }
     void setInputHandler(InputHandler* h) { input_ = h; }
     // How an error escaping a handler or a paint is shown; the default is the window system's error box.
     std::function<void(const std::string&)> onError;
     void showException(const std::exception& e);
     // Frames painted so far (for tests and soak checks).
-    long long framesPainted() const { return framesPainted_; }
-    void countFrame() { ++framesPainted_; }
+    long long framesPainted() const { return frames_.framesDrawn(); }
 
     // TimerHost
     int startTimer(int periodMs, std::function<void()> tick) override;
@@ -116,10 +122,10 @@ private:
     WindowSystem& windows_;
     Random& random_;
     AnimationClock animations_;
+    FrameDriver frames_{animations_};
     ClassRegistry classes_;
     std::vector<std::function<TForm*()>> recorded_;
     TForm* mainForm_ = nullptr;
-    FramePainter* painter_ = nullptr;
     InputHandler* input_ = nullptr;
     bool terminated_ = false;
     // A window nobody can see is not drawn: frames would cost the processor for nothing. The animations
@@ -129,7 +135,6 @@ private:
     bool onScreen() const { return !minimized_ && !hidden_; }
     // The last paint of the main form failed (and was shown).
     bool lastPaintFailed_ = false;
-    long long framesPainted_ = 0;
     // An error from a paint inside the system's event handling, shown by the loop once it is back.
     std::exception_ptr immediateError_;
     int nextTimerId_ = 100;

@@ -111,8 +111,7 @@ void TForm::paintIfRequested() {
         explicit Guard(bool& f) : flag(f) { flag = true; }
         ~Guard() { flag = false; }
     } guard(painting_);
-    application_->painter()->paintFrame(*this);
-    application_->countFrame();
+    application_->frames().paint(*this);
 }
 
 AnimationClock* TForm::animationClock() const { return application_ ? &application_->animationClock() : nullptr; }

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "app/frame_painter.h"
 #include "app/principale.h"
 #include "app/setup.h"
 #include "controls/layout.h"
+#include "controls/rectangle.h"
 #include "core/application.h"
 #include "platform/sdl_window_system.h"
 #include "scene/gl/renderer.h"
@@ -66,6 +70,51 @@ TEST_F(PainterWalk, AViewportIsDrawnIntoItsOwnRectangle) {
     for (int y = 60; y < 300; y += 10)
         for (int x = 110; x < 290; x += 10) inside += !isBackground(x, y);
     EXPECT_GT(inside, 400);
+}
+
+// One rectangle at a time lives in `slot`: one made after another was freed takes the freed one's address,
+// as the heap is free to do.
+alignas(std::max_align_t) unsigned char slot[sizeof(TRectangle)];
+
+class TSlotRectangle : public TRectangle {
+public:
+    static void* operator new(std::size_t size) {
+        if (size > sizeof slot) throw std::bad_alloc();
+        return slot;
+    }
+    static void operator delete(void*) {}
+};
+
+TEST_F(PainterWalk, AControlMadeWhereAFreedOneWasGetsAnImageOfItsOwn) {
+    const int w = fPrincipale->window()->deviceWidth(), h = fPrincipale->window()->deviceHeight();
+    auto colourAtCentre = [&](const std::vector<std::uint8_t>& rgba) {
+        const std::size_t i = (static_cast<std::size_t>(h / 2) * w + w / 2) * 4;
+        return std::array<int, 3>{rgba[i], rgba[i + 1], rgba[i + 2]};
+    };
+    auto make = [&](TAlphaColor colour) {
+        auto* r = new TSlotRectangle;
+        TFill fill;
+        fill.Color = colour;
+        r->setFill(fill);
+        TStroke none;
+        none.Kind = TFillKind::None;
+        r->setStroke(none);
+        r->setBounds(0, 0, static_cast<float>(fPrincipale->width()), static_cast<float>(fPrincipale->height()));
+        r->setParent(fPrincipale->viewport);
+        return r;
+    };
+
+    TSlotRectangle* red = make(0xFFFF0000);
+    EXPECT_EQ(colourAtCentre(draw()), (std::array<int, 3>{255, 0, 0}));
+    delete red;
+    TSlotRectangle* blue = make(0xFF0000FF);
+    ASSERT_EQ(static_cast<void*>(blue), static_cast<void*>(slot));
+    // Nothing left for it to ask: a painter that took it for the red one would keep the red image.
+    blue->clearRepaintRequest();
+    EXPECT_EQ(colourAtCentre(draw()), (std::array<int, 3>{0, 0, 255}));
+    delete blue;
+    draw();
+    EXPECT_EQ(painter.overlays(), 1u) << "the wind bar's image alone";
 }
 
 TEST_F(PainterWalk, TheImageOfAControlThatLeftTheTreeIsDropped) {

@@ -15,7 +15,7 @@ struct CountingPainter : FramePainter {
     int frames = 0;
     bool throwNext = false;
     TForm* lastForm = nullptr;
-    void paintFrame(TForm& form) override {
+    void drawFrame(TForm& form) override {
         ++frames;
         lastForm = &form;
         form.invalidate();  // requests made while painting are ignored
@@ -262,7 +262,7 @@ namespace {
 
 struct ClosingPainter : FramePainter {
     int closed = 0;
-    void paintFrame(TForm&) override {}
+    void drawFrame(TForm&) override {}
     void windowClosing(TForm&) override { ++closed; }
 };
 

@@ -48,7 +48,7 @@ private:
 // Paints by building the render list at the window's size, as the GL painter does before drawing it.
 class ListPainter : public FramePainter {
 public:
-    void paintFrame(TForm& form) override {
+    void drawFrame(TForm& form) override {
         auto& f = static_cast<TfPrincipale&>(form);
         f.viewport->buildFrame(list, form.window()->deviceWidth(), form.window()->deviceHeight());
     }

@@ -46,8 +46,7 @@ RgbPicture OffscreenScene::drawNextFrame(bool readBack) {
     ++framesDrawn_;
     // From the start each time rather than adding 1/fps per frame, so no rounding piles up over long runs.
     form_.clock().set(startSeconds_ + framesDrawn_ / fps_);
-    form_.tick();
-    form_.draw();
+    form_.frame(FrameDriver::Presenting::KeepInBackBuffer);
 
     RgbPicture picture;
     if (!readBack) return picture;

@@ -7,7 +7,7 @@
 
 namespace brasa::screensaver {
 
-void SaverPainter::paintFrame(TForm& form) {
+void SaverPainter::drawFrame(TForm& form) {
     frames_.drawFrame(form);
     NativeWindow* window = form.window();
     if (showFps_) {
@@ -22,7 +22,6 @@ void SaverPainter::paintFrame(TForm& form) {
         frames_.renderer()->drawOverlay(text_.bgra.data(), text_.width, text_.height, text_.width * 4, kTextMargin,
                                         y, version);
     }
-    window->swapBuffers();
 }
 
 }  // namespace brasa::screensaver

@@ -18,7 +18,7 @@ public:
 
     SaverPainter(Clock& clock, bool showFps) : clock_(clock), showFps_(showFps) {}
 
-    void paintFrame(TForm& form) override;
+    void drawFrame(TForm& form) override;
     void windowClosing(TForm& form) override { frames_.windowClosing(form); }
 
 private:

@@ -1,0 +1,24 @@
+#include "core/frame_driver.h"
+
+#include "core/application.h"
+#include "core/form.h"
+
+namespace brasa {
+
+void FrameDriver::paint(TForm& form) {
+    if (!painter_) return;
+    painter_->drawFrame(form);
+    painter_->present(form);
+    ++framesDrawn_;
+}
+
+void FrameDriver::frame(TForm& form, Presenting presenting) {
+    tick();
+    releaseFinished();
+    if (!painter_) return;
+    painter_->drawFrame(form);
+    if (presenting == Presenting::Present) painter_->present(form);
+    ++framesDrawn_;
+}
+
+}  // namespace brasa

@@ -1,0 +1,108 @@
+// The frame driver takes a frame's steps in their one order: the animations move, the finished ones go, the
+// painter draws, and the frame is presented; a frame whose drawing fails is neither presented nor counted.
+
+#include "core/frame_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/application.h"
+#include "core/form.h"
+#include "test_objects.h"
+#include "tests/support/fake_window_system.h"
+
+namespace brasa {
+namespace {
+
+using test::TProbe;
+
+class TDriverForm : public TForm {
+public:
+    explicit TDriverForm(TApplication* app) : TForm(app) {}
+    const char* className() const override { return "TDriverForm"; }
+};
+
+// Notes each step with what the animated probe showed at the time.
+struct StepPainter : FramePainter {
+    std::vector<std::string> steps;
+    const TProbe* probe = nullptr;
+    bool failNextDraw = false;
+    void drawFrame(TForm&) override {
+        if (std::exchange(failNextDraw, false)) throw std::runtime_error("the fire went out");
+        steps.push_back("draw at " + std::to_string(static_cast<int>(probe->value)) + " with " +
+                        std::to_string(probe->childrenCount()) + " animations");
+    }
+    void present(TForm& form) override {
+        FramePainter::present(form);
+        steps.push_back("present");
+    }
+};
+
+struct Driver : ::testing::Test {
+    test::FakeWindowSystem windows;
+    ManualClock time;
+    test::ScriptedRandom random;
+    TApplication app{windows, time, random};
+    TDriverForm* form = nullptr;
+    TProbe root, probe;
+    StepPainter painter;
+    FrameDriver& frames = app.frames();
+
+    Driver() {
+        app.setPainter(&painter);
+        app.CreateForm(form);
+        app.createForms();
+        root.clock = &app.animationClock();
+        probe.setParent(&root);
+        painter.probe = &probe;
+    }
+    ~Driver() override {
+        probe.setParent(nullptr);
+        app.animationClock().releaseFinished();
+    }
+};
+
+TEST_F(Driver, AFrameMovesTheAnimationsFreesTheFinishedOnesThenDrawsAndPresents) {
+    struct Case {
+        FrameDriver::Presenting presenting;
+        std::vector<std::string> steps;
+    };
+    for (const Case& c : {Case{FrameDriver::Presenting::Present, {"draw at 10 with 0 animations", "present"}},
+                          Case{FrameDriver::Presenting::KeepInBackBuffer, {"draw at 10 with 0 animations"}}}) {
+        painter.steps.clear();
+        probe.value = 0;
+        const long long before = frames.framesDrawn();
+        TAnimator::AnimateFloat(&probe, "Value", 10.0f, 0.3f);
+        time.advance(0.5);  // past the animation's end: it finishes in this frame's tick
+        frames.frame(*form, c.presenting);
+        EXPECT_EQ(painter.steps, c.steps);
+        EXPECT_EQ(frames.framesDrawn(), before + 1);
+        EXPECT_EQ(app.framesPainted(), frames.framesDrawn()) << "the application counts the driver's frames";
+    }
+}
+
+TEST_F(Driver, AFrameWhoseDrawingFailsIsNeitherPresentedNorCounted) {
+    painter.failNextDraw = true;
+    EXPECT_THROW(frames.paint(*form), std::runtime_error);
+    EXPECT_TRUE(painter.steps.empty());
+    EXPECT_EQ(frames.framesDrawn(), 0);
+    frames.paint(*form);
+    EXPECT_EQ(painter.steps, (std::vector<std::string>{"draw at 0 with 0 animations", "present"}));
+    EXPECT_EQ(frames.framesDrawn(), 1);
+}
+
+TEST_F(Driver, WithoutAPainterTheAnimationsStillMoveAndNoFrameIsCounted) {
+    app.setPainter(nullptr);
+    TAnimator::AnimateFloat(&probe, "Value", 10.0f, 0.3f);
+    time.advance(0.15);
+    frames.frame(*form, FrameDriver::Presenting::Present);
+    EXPECT_FLOAT_EQ(probe.value, 5.0f);
+    EXPECT_EQ(frames.framesDrawn(), 0);
+}
+
+}  // namespace
+}  // namespace brasa
