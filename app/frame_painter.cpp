@@ -10,6 +10,7 @@
 #include "core/form.h"
 #include "platform/cairo_canvas.h"
 #include "scene/gl/renderer.h"
+#include "scene/material.h"
 #include "scene/viewport3d.h"
 
 namespace brasa {
@@ -38,6 +39,7 @@ void GlFramePainter::windowCreated(TForm& form) {
     if (!failBuild_.empty()) throw std::runtime_error(std::exchange(failBuild_, std::string()));
     renderer_ = std::make_unique<GlRenderer>();
     renderer_->setMeasuring(measuring_);
+    releasedAtUploads_ = kNoRelease;
     window_ = window;
 }
 
@@ -101,6 +103,13 @@ void GlFramePainter::drawFrame(TForm& form) {
     }
     std::erase_if(overlays_, [this](const std::unique_ptr<Overlay>& o) { return o->drawnInFrame != frame_; });
     if (measuring_) times_.prepare = renderer_->lastPrepareSeconds();
+    // The driver copied the pixels of each image it uploaded: the materials that can decode theirs again let
+    // go of them, so that no image is held twice. Looked at only when something was uploaded.
+    const GlTextureCache& textures = renderer_->textures();
+    if (textures.uploads() != releasedAtUploads_) {
+        releaseUploadedImages(form, [&textures](std::uint64_t id) { return textures.holds(id); });
+        releasedAtUploads_ = textures.uploads();
+    }
 }
 
 void GlFramePainter::drawViewport(TForm& form, TViewport3D& viewport, float scale, int dw, int dh) {
@@ -110,6 +119,10 @@ void GlFramePainter::drawViewport(TForm& form, TViewport3D& viewport, float scal
     // The scene walk: the render events fire during it (the flame step).
     viewport.buildFrame(list_, r.width, r.height);
     if (!failNext_.empty()) throw std::runtime_error(std::exchange(failNext_, std::string()));
+    // An image whose pixels were let go and that this renderer does not hold (it is new, or dropped the upload
+    // while the image was not drawn) is decoded again for it.
+    const GlTextureCache& textures = renderer_->textures();
+    restoreImagesToUpload(form, list_, [&textures](std::uint64_t id) { return textures.holds(id); });
     const double t1 = measuring_ ? threadCpuSeconds() : 0;
     renderer_->drawScene(list_, r.x, r.y);
     const double t2 = measuring_ ? threadCpuSeconds() : 0;
