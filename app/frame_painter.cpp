@@ -39,7 +39,6 @@ void GlFramePainter::windowCreated(TForm& form) {
     if (!failBuild_.empty()) throw std::runtime_error(std::exchange(failBuild_, std::string()));
     renderer_ = std::make_unique<GlRenderer>();
     renderer_->setMeasuring(measuring_);
-    releasedAtUploads_ = kNoRelease;
     window_ = window;
 }
 
@@ -103,13 +102,6 @@ void GlFramePainter::drawFrame(TForm& form) {
     }
     std::erase_if(overlays_, [this](const std::unique_ptr<Overlay>& o) { return o->drawnInFrame != frame_; });
     if (measuring_) times_.prepare = renderer_->lastPrepareSeconds();
-    // The driver copied the pixels of each image it uploaded: the materials that can decode theirs again let
-    // go of them, so that no image is held twice. Looked at only when something was uploaded.
-    const GlTextureCache& textures = renderer_->textures();
-    if (textures.uploads() != releasedAtUploads_) {
-        releaseUploadedImages(form, [&textures](std::uint64_t id) { return textures.holds(id); });
-        releasedAtUploads_ = textures.uploads();
-    }
 }
 
 void GlFramePainter::drawViewport(TForm& form, TViewport3D& viewport, float scale, int dw, int dh) {
@@ -123,6 +115,14 @@ void GlFramePainter::drawViewport(TForm& form, TViewport3D& viewport, float scal
     // while the image was not drawn) is decoded again for it.
     const GlTextureCache& textures = renderer_->textures();
     restoreImagesToUpload(form, list_, [&textures](std::uint64_t id) { return textures.holds(id); });
+    // Images new to the renderer are uploaded before the picture is drawn, and each material that can decode its
+    // image again lets go of the pixels the moment the driver has copied them: no image is held twice, not even
+    // while the first frame is drawn.
+    for (const RenderItem& item : list_.items) {
+        const std::uint64_t id = item.material.imageId;
+        if (renderer_->uploadImage(item.material))
+            releaseUploadedImages(form, [id](std::uint64_t uploaded) { return uploaded == id; }, &list_);
+    }
     const double t1 = measuring_ ? threadCpuSeconds() : 0;
     renderer_->drawScene(list_, r.x, r.y);
     const double t2 = measuring_ ? threadCpuSeconds() : 0;

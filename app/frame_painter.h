@@ -74,9 +74,6 @@ private:
     // Numbers each overlay image drawn, so the renderer can tell a new image from one it already holds.
     std::uint64_t overlayVersions_ = 0;
     std::uint64_t frame_ = 0;
-    // The renderer's upload count when the materials last let go of what it holds (none: not since it was made).
-    std::uint64_t releasedAtUploads_ = kNoRelease;
-    static constexpr std::uint64_t kNoRelease = ~std::uint64_t{0};
     std::string failNext_;
     std::string failBuild_;
     bool measuring_ = false;

@@ -65,10 +65,15 @@ void forEachMaterial(const TComponent& root, const Visit& visit) {
 }
 }  // namespace
 
-int releaseUploadedImages(const TComponent& root, const std::function<bool(std::uint64_t)>& uploaded) {
+int releaseUploadedImages(const TComponent& root, const std::function<bool(std::uint64_t)>& uploaded,
+                          RenderList* list) {
     int released = 0;
     forEachMaterial(root, [&](TMaterialSource& m) {
-        if (m.textureId() != 0 && !m.pixelsReleased() && uploaded(m.textureId()) && m.releasePixels()) ++released;
+        if (m.textureId() == 0 || m.pixelsReleased() || !uploaded(m.textureId()) || !m.releasePixels()) return;
+        ++released;
+        if (list)
+            for (RenderItem& item : list->items)
+                if (item.material.imageId == m.textureId()) item.material.image = m.texture();
     });
     return released;
 }

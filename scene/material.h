@@ -51,8 +51,10 @@ private:
 };
 
 // Lets go of the pixels of every material `root` owns, at any depth, whose image `uploaded` says a renderer
-// holds (by image id), and that can decode them again. How many it let go.
-int releaseUploadedImages(const TComponent& root, const std::function<bool(std::uint64_t)>& uploaded);
+// holds (by image id), and that can decode them again; the items of `list`, when given, that draw those images
+// are pointed at them as they now stand (without texels). How many it let go.
+int releaseUploadedImages(const TComponent& root, const std::function<bool(std::uint64_t)>& uploaded,
+                          RenderList* list = nullptr);
 // Gives back their pixels to the materials `root` owns whose images `list` draws without pixels and that
 // `uploaded` says no renderer holds, and points the list's items at them: a renderer can then upload them.
 // How many images it decoded again.

@@ -40,7 +40,6 @@ GLuint GlTextureCache::get(std::uint64_t id, const Image& image, std::uint64_t f
                                     std::to_string(image.rgba.size()) + " bytes");
     }
     e.texture = uploadImageTexture(image);
-    ++uploads_;
     return e.texture;
 }
 

@@ -26,8 +26,6 @@ public:
     GLuint get(std::uint64_t id, const Image& image, std::uint64_t frame);
     // Whether image `id` is uploaded: drawn again, it needs no pixels.
     bool holds(std::uint64_t id) const { return textures_.count(id) != 0; }
-    // Images uploaded so far; changes only when a texture is made.
-    std::uint64_t uploads() const { return uploads_; }
     // Deletes textures last used before `frame`; call with a GL context current.
     void dropUnusedSince(std::uint64_t frame);
     std::size_t size() const { return textures_.size(); }
@@ -38,7 +36,6 @@ private:
         std::uint64_t lastUsed = 0;
     };
     std::unordered_map<std::uint64_t, Entry> textures_;
-    std::uint64_t uploads_ = 0;
 };
 
 }  // namespace brasa

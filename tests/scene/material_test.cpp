@@ -97,9 +97,14 @@ TEST(MaterialPixels, OnlyUploadedImagesThatCanBeDecodedAgainAreLetGo) {
     EXPECT_FALSE(after.imageOpaque);
     EXPECT_EQ(m.fromCode->renderMaterial(), codeBefore);
 
-    // Told again, nothing more goes and nothing is decoded.
-    EXPECT_EQ(releaseUploadedImages(m.root, [](std::uint64_t) { return true; }), 1);  // the lit one now
+    // Told again with every image held, the lit one goes too, and a list drawing it is pointed at what is left
+    // of it (its pixels are freed); nothing is decoded.
+    RenderList list = listOf({m.fromFileLit, m.fromCode});
+    EXPECT_EQ(releaseUploadedImages(m.root, [](std::uint64_t) { return true; }, &list), 1);
     EXPECT_TRUE(m.fromFileLit->pixelsReleased());
+    EXPECT_EQ(list.items[0].material, m.fromFileLit->renderMaterial());
+    EXPECT_TRUE(list.items[0].material.image->rgba.empty());
+    EXPECT_EQ(list.items[1].material, codeBefore);
     EXPECT_EQ(m.decodes, 0);
 }
 
