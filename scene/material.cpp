@@ -78,7 +78,8 @@ int releaseUploadedImages(const TComponent& root, const std::function<bool(std::
     return released;
 }
 
-int restoreImagesToUpload(const TComponent& root, RenderList& list, const std::function<bool(std::uint64_t)>& uploaded) {
+int restoreImagesToUpload(const TComponent& root, RenderList& list,
+                          const std::function<bool(std::uint64_t)>& uploaded) {
     std::vector<std::uint64_t> wanted;
     for (const RenderItem& item : list.items) {
         const RenderMaterial& m = item.material;

@@ -58,7 +58,8 @@ int releaseUploadedImages(const TComponent& root, const std::function<bool(std::
 // Gives back their pixels to the materials `root` owns whose images `list` draws without pixels and that
 // `uploaded` says no renderer holds, and points the list's items at them: a renderer can then upload them.
 // How many images it decoded again.
-int restoreImagesToUpload(const TComponent& root, RenderList& list, const std::function<bool(std::uint64_t)>& uploaded);
+int restoreImagesToUpload(const TComponent& root, RenderList& list,
+                          const std::function<bool(std::uint64_t)>& uploaded);
 
 // Lit: emissive + ambient + diffuse and specular light per vertex, times the texture per pixel.
 class TLightMaterialSource : public TMaterialSource {
