@@ -38,7 +38,7 @@ int main(int, char**) {
     keepLargeBlocksOffTheHeap();
     try {
         // Decoded on a worker while the main thread opens the display and loads the GL driver.
-        const std::unique_ptr<ImagePreloader> images = decodeFormImagesAhead();
+        std::unique_ptr<ImagePreloader> images = decodeFormImagesAhead();
         // The run-time's part: the one random generator, seeded from the high-resolution clock.
         UniformRandom random(
             static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
@@ -60,6 +60,11 @@ int main(int, char**) {
 
         Application.Initialize();
         Application.CreateForm(fPrincipale);
+        // The images decoded ahead serve the forms' loading only; once the materials have them, the preloader
+        // would keep a second copy of each for as long as the program runs.
+        Application.createForms();
+        Application.images = imageSource(nullptr, Application.assets);
+        images.reset();
         Application.Run();
         return 0;
     } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 #include "core/form.h"
 #include "platform/cairo_canvas.h"
 #include "scene/gl/renderer.h"
+#include "scene/material.h"
 #include "scene/viewport3d.h"
 
 namespace brasa {
@@ -114,6 +115,18 @@ void GlFramePainter::drawViewport(TForm& form, TViewport3D& viewport, float scal
     // The scene walk: the render events fire during it (the flame step).
     viewport.buildFrame(list_, r.width, r.height);
     if (!failNext_.empty()) throw std::runtime_error(std::exchange(failNext_, std::string()));
+    // An image whose pixels were let go and that this renderer does not hold (it is new, or dropped the upload
+    // while the image was not drawn) is decoded again for it.
+    const GlTextureCache& textures = renderer_->textures();
+    restoreImagesToUpload(form, list_, [&textures](std::uint64_t id) { return textures.holds(id); });
+    // Images new to the renderer are uploaded before the picture is drawn, and each material that can decode its
+    // image again lets go of the pixels the moment the driver has copied them: no image is held twice, not even
+    // while the first frame is drawn.
+    for (const RenderItem& item : list_.items) {
+        const std::uint64_t id = item.material.imageId;
+        if (renderer_->uploadImage(item.material))
+            releaseUploadedImages(form, [id](std::uint64_t uploaded) { return uploaded == id; }, &list_);
+    }
     const double t1 = measuring_ ? threadCpuSeconds() : 0;
     renderer_->drawScene(list_, r.x, r.y);
     const double t2 = measuring_ ? threadCpuSeconds() : 0;

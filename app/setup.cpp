@@ -46,6 +46,7 @@ void setUpApplication(TApplication& app, ImagePreloader* images) {
     registerControlClasses(app.classes());
     app.assets = [](const std::string& name) { return assets::find(name); };
     app.images = imageSource(images, [](const std::string& name) { return assets::find(name); });
+    app.decodeImage = imageSource(nullptr, [](const std::string& name) { return assets::find(name); });
 }
 
 std::vector<Image> decodeWindowIcons() {

@@ -33,7 +33,8 @@ void BenchScene::finish() { glFinish(); }
 
 NativeWindow& BenchScene::window() { return *form_.form().window(); }
 
-const Image& BenchScene::backgroundImage() const {
+const Image& BenchScene::backgroundImage() {
+    form_.form().texturefond->restorePixels();
     const Image* image = form_.form().texturefond->texture();
     if (!image) throw std::logic_error("BenchScene: the background sphere has no image");
     return *image;

@@ -34,7 +34,8 @@ public:
 
     GlFramePainter& painter() { return form_.painter(); }
     NativeWindow& window();
-    const Image& backgroundImage() const;
+    // The background sphere's image, decoded again if its material let go of the pixels once uploaded.
+    const Image& backgroundImage();
     const char* videoDriver() const;
 
 private:

@@ -102,6 +102,9 @@ public:
     std::span<const std::uint8_t> asset(const std::string& name);
     // The embedded images decoded (app/setup.cpp sets it: decoded ahead, or on the spot).
     std::function<std::shared_ptr<const Image>(const std::string&)> images;
+    // The embedded images decoded on the spot, for a material that let go of its pixels once the driver held
+    // them and needs them again (a new renderer); set with `images`, kept for as long as the forms live.
+    std::function<std::shared_ptr<const Image>(const std::string&)> decodeImage;
     void setPainter(FramePainter* p);
     FramePainter* painter() const { return frames_.painter(); }
     // The steps of a frame: the animation timer's tick, and the form's paint.

@@ -35,6 +35,9 @@ public:
     // The embedded image `name` decoded by whoever hosts the load (ahead, while the window opened, or on the
     // spot), or null when the host decodes no images: components know no image format themselves.
     virtual std::shared_ptr<const Image> image(const std::string&) { return nullptr; }
+    // Decodes the embedded image `name` again, on the spot, for a component that let go of its pixels and
+    // needs them back; it may be kept and called long after the load. Empty when the host offers none.
+    virtual std::function<std::shared_ptr<const Image>()> imageDecoder(const std::string&) { return {}; }
 };
 
 // Base of everything the description can create: a name, an owner that frees it, owned components.

@@ -272,6 +272,11 @@ public:
         }
     }
 
+    std::function<std::shared_ptr<const Image>()> imageDecoder(const std::string& name) override {
+        if (!r_.again_) return {};
+        return [again = r_.again_, name] { return again(name); };
+    }
+
     [[noreturn]] void fail(int line, const std::string& where, const std::string& msg) const {
         throw DescriptionError("DescriptionReader::read(): " + std::string(what_) + " line " + std::to_string(line) +
                                ": " + where + msg);

@@ -64,7 +64,12 @@ public:
     std::vector<TTreeObject*> readObjects(const std::vector<DescriptionNode>& nodes, std::string_view what,
                                          TComponent* owner = nullptr);
 
-    void setImageSource(ImageSource images) { images_ = std::move(images); }
+    // `again`, when given, decodes an image anew on the spot (never from what `images` holds): the components
+    // keep it to get their pixels back after letting them go, so it must outlive them.
+    void setImageSource(ImageSource images, ImageSource again = {}) {
+        images_ = std::move(images);
+        again_ = std::move(again);
+    }
 
 private:
     class Context;
@@ -73,6 +78,7 @@ private:
     MethodFinder methods_;
     CreatedHook created_;
     ImageSource images_;
+    ImageSource again_;
 };
 
 }  // namespace brasa

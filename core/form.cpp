@@ -25,7 +25,7 @@ void TForm::loadDescription(std::string_view text, std::string_view what) {
     DescriptionReader reader(
         application_->classes(), [this](const std::string& name) { return application_->asset(name); },
         [this](const std::string& name) { return findMethod(name); }, [this](TComponent* c) { bindField(c); });
-    if (application_->images) reader.setImageSource(application_->images);
+    if (application_->images) reader.setImageSource(application_->images, application_->decodeImage);
     reader.readInto(*this, text, what);
 }
 

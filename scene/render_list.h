@@ -38,7 +38,8 @@ struct RenderMaterial {
     TAlphaColor emissive = 0, ambient = 0, diffuse = 0, specular = 0;  // Lit only
     int shininess = 0;                                                  // Lit only
     // Null for none; always set for Image. Owned by the material source: valid while it keeps that image,
-    // which it does for the frame the list is built for.
+    // which it does for the frame the list is built for. Without texels (rgba empty, the size kept) once the
+    // source let go of them because a renderer holds them uploaded under `imageId`; such a renderer needs none.
     const Image* image = nullptr;
     // Changes whenever the source's image changes, so a renderer knows when its upload is stale; 0 for none.
     std::uint64_t imageId = 0;

@@ -232,6 +232,14 @@ void GlRenderer::useMaterial(const RenderMaterial& material) {
     if (material.image) bindTexture(textures_.get(material.imageId, *material.image, frame_));
 }
 
+bool GlRenderer::uploadImage(const RenderMaterial& material) {
+    if (!material.image || textures_.holds(material.imageId)) return false;
+    textures_.get(material.imageId, *material.image, frame_);
+    // The upload bound the new texture to unit 0.
+    forgetBindings();
+    return true;
+}
+
 void GlRenderer::pointInstances(const GlMesh& mesh, std::size_t first) {
     const auto stride = static_cast<GLsizei>(sizeof(PlanInstance));
     const std::size_t base = first * sizeof(PlanInstance);

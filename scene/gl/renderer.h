@@ -46,6 +46,9 @@ public:
     // and puts it over the window with its top-left corner at device pixel (x, y) of the window.
     // list.projection maps depth to 0 at the near plane and 1 at the far one.
     void drawScene(const RenderList& list, int x = 0, int y = 0);
+    // Uploads the image of `material` now unless it is uploaded already, so that whoever gave its pixels may let
+    // go of them before the frame is drawn (drawScene() uploads what was not). Whether it uploaded it.
+    bool uploadImage(const RenderMaterial& material);
     // Blends a 2D image over the window at device pixel (x, y) of its top-left corner. The image is
     // premultiplied B, G, R, A bytes per pixel (cairo's ARGB32 on a little-endian machine), top row
     // first, `stride` bytes from one row to the next (a multiple of 4). A `version` other than 0 names the

@@ -17,6 +17,7 @@
 #include "core/application.h"
 #include "platform/sdl_window_system.h"
 #include "scene/gl/renderer.h"
+#include "scene/material.h"
 #include "scene/viewport3d.h"
 #include "tests/support/fake_window_system.h"
 
@@ -127,6 +128,30 @@ TEST_F(PainterWalk, TheImageOfAControlThatLeftTheTreeIsDropped) {
     bar.setParent(fPrincipale->viewport);
     draw();
     EXPECT_EQ(painter.overlays(), 1u);
+}
+
+// The form's images are read from PNG files: once a frame has uploaded them, the driver alone holds their pixels;
+// a new renderer gets them decoded again and draws the same picture, after which they are let go once more.
+TEST_F(PainterWalk, TheFormsImagesAreHeldOnlyByTheDriverOnceDrawn) {
+    const TMaterialSource* fromFiles[] = {fPrincipale->textureSol, fPrincipale->texturebois, fPrincipale->texturefond,
+                                          fPrincipale->textureFlamme};
+    const auto expectReleased = [&](bool released) {
+        for (const TMaterialSource* m : fromFiles) {
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->pixelsReleased(), released) << m->name();
+        }
+    };
+    expectReleased(false);
+    const std::vector<std::uint8_t> first = draw();
+    expectReleased(true);
+    // Without the clock moving the frame stays put, so a picture drawn later must match the first.
+    ASSERT_EQ(draw(), first) << "the frame changed without the clock: the pictures below cannot be compared";
+
+    painter.windowClosing(*fPrincipale);
+    painter.windowCreated(*fPrincipale);
+    const std::vector<std::uint8_t> second = draw();
+    expectReleased(true);
+    EXPECT_TRUE(second == first) << "a new renderer drew the images decoded again differently";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "tests/gl/gl_harness.h"
 
+#include "assets/embedded.h"
+
 namespace brasa::test {
 namespace {
 
@@ -118,6 +120,64 @@ TEST_F(TextureTest, NewImageOrRebuiltMeshReplacesTheUpload) {
     expectColor(p.at(227, 296), 0x50, 0x50, 0x50, 0);
     const auto [x, y] = project({3, 0, 0});
     expectColor(p.at(static_cast<int>(x), static_cast<int>(y)), 0, 0, 255, 0);
+}
+
+// Once uploaded, an image read from a PNG is held by the driver alone, one given by code stays with its material,
+// and a renderer that does not hold the first (a new one) gets its pixels decoded again: the same picture.
+TEST_F(TextureTest, AnImageFromAFileIsHeldOnlyByTheDriverAndDecodedAgainForANewRenderer) {
+    const std::span<const std::uint8_t> png = assets::find("flame.png");
+    int decodes = 0;
+    const auto decodeFlame = [png, &decodes] {
+        ++decodes;
+        return std::make_shared<const Image>(decodePng(png, "flame.png"));
+    };
+    std::shared_ptr<const Image> decoded = decodeFlame();
+    const std::weak_ptr<const Image> watch = decoded;
+    std::shared_ptr<const Image> pixels = image(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
+    const std::weak_ptr<const Image> watchPixels = pixels;
+    // Owned by one root, as a form owns its materials.
+    TTextureMaterialSource root;
+    auto* fromFile = new TTextureMaterialSource;
+    auto* fromCode = new TTextureMaterialSource;
+    root.insertComponent(fromFile);
+    root.insertComponent(fromCode);
+    fromFile->setTexture(std::move(decoded), decodeFlame);
+    fromCode->setTexture(std::move(pixels));
+
+    const Mesh left = facingQuad({-1.5f, 0, 0}, 1.4f), right = facingQuad({1.5f, 0, 0}, 1.4f);
+    const auto listNow = [&] {
+        RenderList list = cameraList();
+        list.items.push_back(item(left, fromFile));
+        list.items.push_back(item(right, fromCode));
+        return list;
+    };
+    const Pixels first = draw(harness(), listNow());
+    int flamePixels = 0;
+    for (int y = 0; y < first.height; ++y)
+        for (int x = 0; x < first.width / 2; ++x)
+            if (first.at(x, y).r > first.at(x, y).b + 40) ++flamePixels;
+    ASSERT_GT(flamePixels, 1000) << "the flame image was not drawn";
+    const GlTextureCache& firstUploads = harness().renderer().textures();
+    EXPECT_EQ(releaseUploadedImages(root, [&](std::uint64_t id) { return firstUploads.holds(id); }), 1);
+    EXPECT_TRUE(watch.expired()) << "the material kept the decoded pixels after the upload";
+    EXPECT_FALSE(watchPixels.expired()) << "pixels given by code were let go: nothing could bring them back";
+
+    // Drawn again by the same renderer from its uploads alone: nothing to decode.
+    RenderList again = listNow();
+    EXPECT_EQ(restoreImagesToUpload(root, again, [&](std::uint64_t id) { return firstUploads.holds(id); }), 0);
+    EXPECT_EQ(draw(harness(), again).rgba, first.rgba);
+    EXPECT_EQ(decodes, 1);
+
+    // A second renderer in the same context holds nothing: the flame is decoded again, and the picture is the same.
+    harness().use(again.width, again.height);
+    GlRenderer second;
+    RenderList fresh = listNow();
+    EXPECT_EQ(restoreImagesToUpload(root, fresh, [&](std::uint64_t id) { return second.textures().holds(id); }), 1);
+    EXPECT_EQ(decodes, 2);
+    second.render(fresh, kBackground);
+    const std::vector<std::uint8_t> secondPicture = second.readPixels(0, 0, fresh.width, fresh.height);
+    EXPECT_TRUE(secondPicture == first.rgba) << "the image decoded again drew another picture";
+    EXPECT_EQ(releaseUploadedImages(root, [&](std::uint64_t id) { return second.textures().holds(id); }), 1);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ int run(const SaverOptions& options) {
         return kExitFailure;
     }
 
-    const std::unique_ptr<ImagePreloader> images = decodeFormImagesAhead();
+    std::unique_ptr<ImagePreloader> images = decodeFormImagesAhead();
     UniformRandom random(nowSeed());
     UniformRandom gustRandom(nowSeed() ^ 0x9E3779B97F4A7C15ull);
     SdlWindowSystem sdl;
@@ -106,7 +106,9 @@ int run(const SaverOptions& options) {
     Application.Initialize();
     Application.CreateForm(fPrincipale);
     Application.createForms();
+    // The materials have their images: the preloader would hold a second copy of each.
     Application.images = nullptr;
+    images.reset();
 
     // Nobody can use the wind bar on a locked screen: the wind is the options' alone.
     fPrincipale->layVent->setVisible(false);
