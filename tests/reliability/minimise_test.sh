@@ -37,22 +37,7 @@ eventually() {
         sleep 0.1
     done
 }
-# Whether the window's picture changes within 30 s: screenshots are taken until one differs from the first.
-# (compare gives large counts as 2.185e+06, which awk reads and the shell's arithmetic does not.)
-drawing() {
-    local deadline=$((SECONDS + 30)) changed
-    rm -f "$work/a.png"
-    while [ $SECONDS -lt $deadline ]; do
-        if [ ! -s "$work/a.png" ]; then
-            import -window "$win" "$work/a.png" || rm -f "$work/a.png"
-            continue
-        fi
-        import -window "$win" "$work/b.png" || continue
-        changed=$(compare -metric AE "$work/a.png" "$work/b.png" /dev/null 2>&1 || true)
-        awk -v n="${changed%% *}" 'BEGIN { exit !(n + 0 > 0) }' && return 0
-    done
-    return 1
-}
+drawing() { window_drawing "$win" "$work"; }
 is_state() { [ "$(state)" = "$1" ]; }
 
 drawing || fail "not drawing before the test starts"

@@ -127,26 +127,7 @@ eventually() {
     done
     return 1
 }
-# Whether the window's picture changes within 30 s: screenshots are taken until one differs from the first.
-# Only a square of 200 x 200 at the middle is kept (the turning scene fills it): encoding and comparing a whole
-# window of 1900 x 1150 takes seconds on a loaded machine. (compare gives large counts as 2.185e+06, which awk
-# reads and the shell's arithmetic does not.)
-drawing() {
-    local deadline=$((SECONDS + 30)) changed w h crop
-    read -r w h < <(geometry | tr x ' ')
-    crop="$((w < 200 ? w : 200))x$((h < 200 ? h : 200))+$((w > 200 ? (w - 200) / 2 : 0))+$((h > 200 ? (h - 200) / 2 : 0))"
-    rm -f "$work/a.png"
-    while [ $SECONDS -lt $deadline ]; do
-        if [ ! -s "$work/a.png" ]; then
-            import -window "$win" -crop "$crop" +repage "$work/a.png" || rm -f "$work/a.png"
-            continue
-        fi
-        import -window "$win" -crop "$crop" +repage "$work/b.png" || continue
-        changed=$(compare -metric AE "$work/a.png" "$work/b.png" /dev/null 2>&1 || true)
-        awk -v n="${changed%% *}" 'BEGIN { exit !(n + 0 > 0) }' && return 0
-    done
-    return 1
-}
+drawing() { window_drawing "$win" "$work"; }
 thumb_near() {
     local x
     x=$(thumb_x 577)
