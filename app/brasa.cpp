@@ -1,7 +1,5 @@
 // brasa: an animated campfire in one window. Takes no arguments.
 
-#include <malloc.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,21 +18,8 @@
 #include "platform/sdl_window_system.h"
 #include "platform/system_clock.h"
 
-namespace {
-
-// Every resize makes and frees window-sized blocks: a software GL driver keeps the renderer's multisampled
-// colour and depth buffers, its resolved picture and the window's own buffers in ordinary heap memory. Left to
-// itself, glibc raises its mmap threshold to the largest block freed, and from then on serves such blocks from
-// the heap, where the freed ones stay resident for reuse; memory then climbs with each new size for as long as
-// the user keeps resizing. A fixed threshold, which also stops it adapting, gives every block of 128 KiB or more
-// back to the system the moment it is freed.
-void keepLargeBlocksOffTheHeap() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
-
-}  // namespace
-
 int main(int, char**) {
     using namespace brasa;
-    // Before any thread starts, so that every arena follows it.
     keepLargeBlocksOffTheHeap();
     try {
         // Decoded on a worker while the main thread opens the display and loads the GL driver.

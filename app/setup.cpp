@@ -1,5 +1,7 @@
 #include "app/setup.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "assets/embedded.h"
@@ -11,6 +13,8 @@
 #include "scene/scene_classes.h"
 
 namespace brasa {
+
+void keepLargeBlocksOffTheHeap() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
 
 namespace {
 

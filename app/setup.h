@@ -13,6 +13,15 @@ namespace brasa {
 class TApplication;
 class ImagePreloader;
 
+// Every resize makes and frees window-sized blocks: a software GL driver keeps the renderer's multisampled
+// colour and depth buffers, its resolved picture and the window's own buffers in ordinary heap memory. Left to
+// itself, glibc raises its mmap threshold to the largest block freed, and from then on serves such blocks from
+// the heap, where the freed ones stay resident for reuse; memory then climbs with each new size for as long as
+// the user keeps resizing. A fixed threshold, which also stops it adapting, gives every block of 128 KiB or more
+// back to the system the moment it is freed. Call it first thing in main, before any thread starts, so that
+// every arena follows it.
+void keepLargeBlocksOffTheHeap();
+
 // Starts decoding, on a worker thread, the embedded PNG files the main form's description names, so that
 // they are ready by the time the form is read. Call it first thing, before opening the window system.
 std::unique_ptr<ImagePreloader> decodeFormImagesAhead();

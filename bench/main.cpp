@@ -180,6 +180,8 @@ void reportFirstFrame() {
 // A fresh copy of the program: as far as its first frame on screen, then the moment it was done, on the
 // clock the parent reads too; then more frames of the growing fire, for the peak memory.
 int programChild(const Options& o) {
+    // As the program starts.
+    brasa::keepLargeBlocksOffTheHeap();
     BenchScene scene(o.seed);
     scene.drawFrame();
     scene.finish();
@@ -229,6 +231,7 @@ int oneLayerFloorChild(const Options& o) {
 // CPU time then.
 class PresentRecorder : public brasa::FramePainter {
 public:
+    void windowCreated(brasa::TForm& form) override { painter_.windowCreated(form); }
     void drawFrame(brasa::TForm& form) override { painter_.drawFrame(form); }
     void present(brasa::TForm& form) override {
         painter_.present(form);
@@ -250,6 +253,7 @@ private:
 // percentile of the times between presented frames, the frames timed and the process's CPU share.
 int pacingChild(const Options& o) {
     using namespace brasa;
+    keepLargeBlocksOffTheHeap();
     constexpr double kWarmUpSeconds = 2;
     const std::unique_ptr<ImagePreloader> images = decodeFormImagesAhead();
     UniformRandom random(o.seed);

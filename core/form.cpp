@@ -103,7 +103,7 @@ void TForm::invalidate() {
     paintRequested_ = true;
 }
 
-void TForm::paintIfRequested() {
+void TForm::paintIfRequested(bool forNextBeat) {
     if (!paintRequested_ || painting_ || !application_ || !application_->painter()) return;
     paintRequested_ = false;
     struct Guard {
@@ -111,7 +111,8 @@ void TForm::paintIfRequested() {
         explicit Guard(bool& f) : flag(f) { flag = true; }
         ~Guard() { flag = false; }
     } guard(painting_);
-    application_->frames().paint(*this);
+    if (forNextBeat) application_->frames().paintForNextBeat(*this);
+    else application_->frames().paint(*this);
 }
 
 AnimationClock* TForm::animationClock() const { return application_ ? &application_->animationClock() : nullptr; }

@@ -18,6 +18,7 @@ public:
 
     SaverPainter(Clock& clock, bool showFps) : clock_(clock), showFps_(showFps) {}
 
+    void windowCreated(TForm& form) override { frames_.windowCreated(form); }
     void drawFrame(TForm& form) override;
     void windowClosing(TForm& form) override { frames_.windowClosing(form); }
 
