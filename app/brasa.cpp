@@ -20,7 +20,6 @@
 
 int main(int, char**) {
     using namespace brasa;
-    keepLargeBlocksOffTheHeap();
     try {
         // Decoded on a worker while the main thread opens the display and loads the GL driver.
         std::unique_ptr<ImagePreloader> images = decodeFormImagesAhead();
@@ -43,6 +42,7 @@ int main(int, char**) {
         Application.setPainter(&painter);
         Application.setInputHandler(&input);
 
+        Application.frames().onFirstFrame = keepLargeBlocksOffTheHeap;
         Application.Initialize();
         Application.CreateForm(fPrincipale);
         // The images decoded ahead serve the forms' loading only; once the materials have them, the preloader

@@ -180,12 +180,12 @@ void reportFirstFrame() {
 // A fresh copy of the program: as far as its first frame on screen, then the moment it was done, on the
 // clock the parent reads too; then more frames of the growing fire, for the peak memory.
 int programChild(const Options& o) {
-    // As the program starts.
-    brasa::keepLargeBlocksOffTheHeap();
     BenchScene scene(o.seed);
     scene.drawFrame();
     scene.finish();
     reportFirstFrame();
+    // As the program does once its first frame is on screen.
+    brasa::keepLargeBlocksOffTheHeap();
     for (int i = 0; i < o.afterFirst; ++i) {
         scene.drawFrame();
         scene.pumpEvents();
@@ -253,7 +253,6 @@ private:
 // percentile of the times between presented frames, the frames timed and the process's CPU share.
 int pacingChild(const Options& o) {
     using namespace brasa;
-    keepLargeBlocksOffTheHeap();
     constexpr double kWarmUpSeconds = 2;
     const std::unique_ptr<ImagePreloader> images = decodeFormImagesAhead();
     UniformRandom random(o.seed);
@@ -265,6 +264,7 @@ int pacingChild(const Options& o) {
     setUpApplication(application, images.get());
     application.setPainter(&painter);
     application.setInputHandler(&input);
+    application.frames().onFirstFrame = keepLargeBlocksOffTheHeap;
     application.CreateForm(fPrincipale);
     const double begun = seconds(CLOCK_MONOTONIC);
     application.startTimer(static_cast<int>((kWarmUpSeconds + o.paceSeconds) * 1000), [&] { application.Terminate(); });

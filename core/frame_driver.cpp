@@ -10,7 +10,7 @@ void FrameDriver::paint(TForm& form) {
     kept_ = false;  // its picture is about to be drawn over
     painter_->drawFrame(form);
     painter_->present(form);
-    ++framesDrawn_;
+    presented();
 }
 
 void FrameDriver::paintForNextBeat(TForm& form) {
@@ -24,7 +24,11 @@ void FrameDriver::presentKept(TForm& form) {
     if (!kept_ || !painter_) return;
     kept_ = false;
     painter_->present(form);
-    ++framesDrawn_;
+    presented();
+}
+
+void FrameDriver::presented() {
+    if (++framesDrawn_ == 1 && onFirstFrame) onFirstFrame();
 }
 
 void FrameDriver::frame(TForm& form, Presenting presenting) {
@@ -33,7 +37,7 @@ void FrameDriver::frame(TForm& form, Presenting presenting) {
     if (!painter_) return;
     painter_->drawFrame(form);
     if (presenting == Presenting::Present) painter_->present(form);
-    ++framesDrawn_;
+    presented();
 }
 
 }  // namespace brasa

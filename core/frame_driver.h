@@ -11,6 +11,8 @@
 // input between beats) is presented as soon as it is drawn. The tools that draw at their own pace (ClockedForm)
 // take all of them at once with frame().
 
+#include <functional>
+
 #include "core/animation.h"
 
 namespace brasa {
@@ -48,8 +50,12 @@ public:
 
     // Frames drawn to the end and presented so far.
     long long framesDrawn() const { return framesDrawn_; }
+    // Called once the first frame is drawn to the end: the start is over.
+    std::function<void()> onFirstFrame;
 
 private:
+    void presented();
+
     AnimationClock& animations_;
     FramePainter* painter_ = nullptr;
     long long framesDrawn_ = 0;

@@ -115,13 +115,17 @@ TEST_F(Driver, InTheLoopABeatsFrameIsPresentedOnTheNextBeatAndAnyOtherAtOnce) {
     const auto steps = [this] { return std::exchange(painter.steps, {}); };
     using Steps = std::vector<std::string>;
     TAnimator::AnimateFloat(&probe, "Value", 10.0f, 0.35f);
+    int starts = 0;
+    frames.onFirstFrame = [&starts] { ++starts; };
 
     beat();
     EXPECT_EQ(steps(), Steps{"draw at 2 with 1 animations"}) << "kept for the next beat";
     EXPECT_EQ(frames.framesDrawn(), 0);
+    EXPECT_EQ(starts, 0) << "the start is over once a frame is on screen";
     beat();
     EXPECT_EQ(steps(), (Steps{"present", "draw at 5 with 1 animations"})) << "the last beat's, then its own";
     EXPECT_EQ(frames.framesDrawn(), 1);
+    EXPECT_EQ(starts, 1);
 
     // Between beats (a resize, an exposure, input), drawn and presented at once; the kept frame is drawn over.
     form->invalidate();
@@ -135,6 +139,7 @@ TEST_F(Driver, InTheLoopABeatsFrameIsPresentedOnTheNextBeatAndAnyOtherAtOnce) {
     EXPECT_EQ(steps(), (Steps{"present", "draw at 10 with 0 animations", "present"}));
     EXPECT_EQ(frames.framesDrawn(), 4);
     EXPECT_FALSE(frames.keeping());
+    EXPECT_EQ(starts, 1) << "once";
 }
 
 }  // namespace

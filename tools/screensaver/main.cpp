@@ -103,6 +103,8 @@ int run(const SaverOptions& options) {
     SaverPainter painter(clock, options.showFps);
     setUpApplication(Application, images.get());
     Application.setPainter(&painter);
+    // The daemon's window changes size under the mode as the program's does under its user.
+    Application.frames().onFirstFrame = keepLargeBlocksOffTheHeap;
     Application.Initialize();
     Application.CreateForm(fPrincipale);
     Application.createForms();
@@ -157,8 +159,6 @@ int run(const SaverOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The daemon's window changes size under the mode as the program's does under its user.
-    brasa::keepLargeBlocksOffTheHeap();
     std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
     ParsedCommand command;
     try {
