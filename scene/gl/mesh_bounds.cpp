@@ -20,28 +20,6 @@ struct V {
 
 V toV(const TPoint3D& p) { return {p.X, p.Y, p.Z}; }
 
-// The point of triangle abc nearest to p, by the regions of the triangle's plane (Ericson, Real-Time
-// Collision Detection, 5.1.5).
-V closestOnTriangle(const V& p, const V& a, const V& b, const V& c) {
-    const V ab = b - a, ac = c - a, ap = p - a;
-    const double d1 = ab.dot(ap), d2 = ac.dot(ap);
-    if (d1 <= 0 && d2 <= 0) return a;
-    const V bp = p - b;
-    const double d3 = ab.dot(bp), d4 = ac.dot(bp);
-    if (d3 >= 0 && d4 <= d3) return b;
-    const double vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
-    const V cp = p - c;
-    const double d5 = ab.dot(cp), d6 = ac.dot(cp);
-    if (d6 >= 0 && d5 <= d6) return c;
-    const double vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
-    const double va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-    const double denom = 1 / (va + vb + vc);
-    return a + ab * (vb * denom) + ac * (vc * denom);
-}
-
 }  // namespace
 
 MeshBounds measureMesh(const Mesh& mesh) {
@@ -59,20 +37,9 @@ MeshBounds measureMesh(const Mesh& mesh) {
         const V d = toV(v.position) - centre;
         radius = std::max(radius, std::sqrt(d.dot(d)));
     }
-    double hollow = std::numeric_limits<double>::infinity();
-    const std::size_t n = mesh.vertices.size();
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const std::uint32_t ia = mesh.indices[i], ib = mesh.indices[i + 1], ic = mesh.indices[i + 2];
-        if (ia >= n || ib >= n || ic >= n) continue;  // never drawn
-        const V q = closestOnTriangle(centre, toV(mesh.vertices[ia].position), toV(mesh.vertices[ib].position),
-                                      toV(mesh.vertices[ic].position));
-        const V d = q - centre;
-        hollow = std::min(hollow, std::sqrt(d.dot(d)));
-    }
     out.centre = {static_cast<float>(centre.x), static_cast<float>(centre.y), static_cast<float>(centre.z)};
-    // Rounded outwards and inwards, so the floats still bound what the doubles measured.
+    // Rounded outwards, so the float still bounds what the doubles measured.
     out.radius = std::nextafter(static_cast<float>(radius), std::numeric_limits<float>::infinity());
-    out.hollow = std::isinf(hollow) ? 0.0f : std::max(0.0f, static_cast<float>(hollow) * (1 - 1e-6f));
     return out;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
-// MeshBounds: where a mesh's triangles lie around the centre of its bounding box: within `radius` of it,
-// and no nearer than `hollow` (0 when a triangle passes through the centre). A globe seen from inside is
-// hollow; whatever lies wholly in its hollow can never be at the same depth as the globe.
+// MeshBounds: where a mesh's vertices lie: within `radius` of the centre of its bounding box.
 
 #include <utility>
 
@@ -14,10 +12,9 @@ struct Mesh;
 struct MeshBounds {
     TPoint3D centre;
     float radius = 0;
-    float hollow = 0;
 };
 
-// Measures every vertex and every triangle once; a mesh without triangles has no hollow.
+// Measures every vertex once.
 MeshBounds measureMesh(const Mesh& mesh);
 
 // Bounds of the factors by which the linear part of `model` stretches lengths: no direction is stretched

@@ -27,19 +27,18 @@ Mesh box(const TPoint3D& centre, float half) {
     return m;
 }
 
-TEST(MeshBoundsTest, RadiusAndHollowAroundTheCentre) {
+TEST(MeshBoundsTest, RadiusAroundTheCentre) {
     struct Row {
         const char* name;
         Mesh mesh;
         TPoint3D centre;
-        float radius, hollowMin, hollowMax;
+        float radius;
     };
     const Row rows[] = {
-        // Flat facets between the vertices: the hollow is a little smaller than the radius.
-        {"globe", sphere({1, 2, 3}, 5), {1, 2, 3}, 5, 5 * 0.98f, 5},
-        {"box", box({0, 0, 0}, 2), {0, 0, 0}, 2 * std::sqrt(3.0f), 2, 2},
-        {"flat square through its centre", facingQuad({0, 0, 0}, 1), {0, 0, 0}, std::sqrt(2.0f), 0, 0},
-        {"no triangles", Mesh{}, {0, 0, 0}, 0, 0, 0},
+        {"globe", sphere({1, 2, 3}, 5), {1, 2, 3}, 5},
+        {"box", box({0, 0, 0}, 2), {0, 0, 0}, 2 * std::sqrt(3.0f)},
+        {"flat square", facingQuad({0, 0, 0}, 1), {0, 0, 0}, std::sqrt(2.0f)},
+        {"no vertices", Mesh{}, {0, 0, 0}, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -49,8 +48,6 @@ TEST(MeshBoundsTest, RadiusAndHollowAroundTheCentre) {
         EXPECT_NEAR(b.centre.Z, row.centre.Z, 1e-5);
         EXPECT_NEAR(b.radius, row.radius, 1e-4);
         EXPECT_GE(b.radius, row.radius - 1e-6);
-        EXPECT_GE(b.hollow, row.hollowMin - 1e-4);
-        EXPECT_LE(b.hollow, row.hollowMax);
     }
 }
 
