@@ -106,7 +106,6 @@ void GlFramePainter::drawFrame(TForm& form) {
     std::erase_if(overlays_,
                   [this](const std::unique_ptr<Overlay>& o) { return o->drawnInFrame != frame_ || !o->root; });
     if (measuring_) times_.prepare = renderer_->lastPrepareSeconds();
-    renderer_->endFrame();
 }
 
 void GlFramePainter::drawViewport(TForm& form, TViewport3D& viewport, float scale, int dw, int dh) {

@@ -18,10 +18,11 @@ class ImagePreloader;
 // itself, glibc raises its mmap threshold to the largest block freed, and from then on serves such blocks from
 // the heap, where the freed ones stay resident for reuse; memory then climbs with each new size for as long as
 // the user keeps resizing. A fixed threshold, which also stops it adapting, gives every block of 128 KiB or more
-// back to the system the moment it is freed. The setting is global, for every arena. Made once the first frame is
-// on screen (FrameDriver::onFirstFrame): any earlier it slows the start by a tenth, as the large blocks freed
-// while the form loads and the first frame is drawn (the decoded images, the driver's staging) would go back to
-// the system only to be asked for again and faulted in anew, page by page.
+// back to the system the moment it is freed; the top of the heap is trimmed again past 128 KiB, as before the
+// start raised that threshold too. The settings are global, for every arena. Made once the first frame is on
+// screen (FrameDriver::onFirstFrame): any earlier they slow the start by a tenth, as the large blocks freed while
+// the form loads and the first frame is drawn (the decoded images, the driver's staging) would go back to the
+// system only to be asked for again and faulted in anew, page by page.
 void keepLargeBlocksOffTheHeap();
 
 // Starts decoding, on a worker thread, the embedded PNG files the main form's description names, so that

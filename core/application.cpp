@@ -92,14 +92,11 @@ bool TApplication::processMessages(bool wait) {
         }
     }
     frames_.releaseFinished();
-    const bool beat = std::exchange(beat_, false);
     if (!terminated_ && mainForm_ && onScreen()) {
         const bool painting = mainForm_->paintRequested();
         try {
-            mainForm_->paintIfRequested(beat);
+            mainForm_->paintIfRequested();
             if (painting) lastPaintFailed_ = false;
-            // Animations at rest: no beat follows to show the last frame.
-            if (!animations_.active()) frames_.presentKept(*mainForm_);
         } catch (const std::exception& ex) {
             // A fault that comes back frame after frame (a framebuffer the driver cannot make at this size,
             // GL out of memory) would show a modal box per frame, for ever: shown once, then it ends the loop.
@@ -135,11 +132,7 @@ void TApplication::dispatch(const WindowEvent& e) {
             break;
         case K::Timer:
             if (e.timerId == kAnimationTimerId) {
-                // The frame drawn on the last beat goes on screen now, at the timer's pace (also when the window
-                // has gone out of sight since: it was drawn for it).
-                if (mainForm_) frames_.presentKept(*mainForm_);
                 frames_.tick();
-                beat_ = true;
             } else if (auto it = timers_.find(e.timerId); it != timers_.end()) {
                 auto tick = it->second;  // the tick may stop its own timer
                 tick();

@@ -138,8 +138,6 @@ private:
     bool onScreen() const { return !minimized_ && !hidden_; }
     // The last paint of the main form failed (and was shown).
     bool lastPaintFailed_ = false;
-    // A beat of the animation timer came in this round of the loop: its frame is presented on the next one.
-    bool beat_ = false;
     // An error from a paint inside the system's event handling, shown by the loop once it is back.
     std::exception_ptr immediateError_;
     int nextTimerId_ = 100;

@@ -103,7 +103,7 @@ void TForm::invalidate() {
     paintRequested_ = true;
 }
 
-void TForm::paintIfRequested(bool forNextBeat) {
+void TForm::paintIfRequested() {
     if (!paintRequested_ || painting_ || !application_ || !application_->painter()) return;
     paintRequested_ = false;
     struct Guard {
@@ -111,8 +111,7 @@ void TForm::paintIfRequested(bool forNextBeat) {
         explicit Guard(bool& f) : flag(f) { flag = true; }
         ~Guard() { flag = false; }
     } guard(painting_);
-    if (forNextBeat) application_->frames().paintForNextBeat(*this);
-    else application_->frames().paint(*this);
+    application_->frames().paint(*this);
 }
 
 AnimationClock* TForm::animationClock() const { return application_ ? &application_->animationClock() : nullptr; }

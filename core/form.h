@@ -50,7 +50,7 @@ public:
     bool paintRequested() const { return paintRequested_; }
     bool painting() const { return painting_; }
     // Draws one frame through the application's painter, if one was asked for.
-    void paintIfRequested(bool forNextBeat = false);
+    void paintIfRequested();
 
     AnimationClock* animationClock() const override;
     TimerHost* timerHost() const override;

@@ -7,22 +7,7 @@ namespace brasa {
 
 void FrameDriver::paint(TForm& form) {
     if (!painter_) return;
-    kept_ = false;  // its picture is about to be drawn over
     painter_->drawFrame(form);
-    painter_->present(form);
-    presented();
-}
-
-void FrameDriver::paintForNextBeat(TForm& form) {
-    if (!painter_) return;
-    kept_ = false;
-    painter_->drawFrame(form);
-    kept_ = true;
-}
-
-void FrameDriver::presentKept(TForm& form) {
-    if (!kept_ || !painter_) return;
-    kept_ = false;
     painter_->present(form);
     presented();
 }

@@ -5,11 +5,8 @@
 //            and with them the flame step;
 //   present  the back buffer goes on screen.
 // The message loop (TApplication) takes the steps as their events come: a tick on each beat of the animation
-// timer, draw when the form's coalesced repaint request is served, and neither while the window is out of
-// sight. A frame drawn for a beat is presented on the next beat, so that frames reach the screen at the timer's
-// even pace whatever each took to draw (one beat after their time); any other frame (a resize, an exposure,
-// input between beats) is presented as soon as it is drawn. The tools that draw at their own pace (ClockedForm)
-// take all of them at once with frame().
+// timer, draw and present when the form's coalesced repaint request is served, and neither while the window is
+// out of sight. The tools that draw at their own pace (ClockedForm) take all of them at once with frame().
 
 #include <functional>
 
@@ -33,22 +30,16 @@ public:
     void tick() { animations_.tick(); }
     // Frees the animations that finished: out of any tick, whose handlers may still be running them.
     void releaseFinished() { animations_.releaseFinished(); }
-    // Draws and presents the form's frame, and counts it; a frame kept for the next beat is replaced. What the
-    // painter throws goes to the caller, the frame not counted. Without a painter nothing happens.
+    // Draws and presents the form's frame, and counts it. What the painter throws goes to the caller, the
+    // frame not counted. Without a painter nothing happens.
     void paint(TForm& form);
-    // Draws the form's frame for a beat of the animation timer and keeps it in the back buffer: presentKept()
-    // shows it on the next beat.
-    void paintForNextBeat(TForm& form);
-    // Presents and counts the frame kept for this beat, if there is one.
-    void presentKept(TForm& form);
-    bool keeping() const { return kept_; }
 
     enum class Presenting { Present, KeepInBackBuffer };
     // One whole frame at the caller's pace: tick, release the finished animations, draw, then present unless
     // the caller reads the picture back from the back buffer instead.
     void frame(TForm& form, Presenting presenting);
 
-    // Frames drawn to the end and presented so far.
+    // Frames drawn to the end so far.
     long long framesDrawn() const { return framesDrawn_; }
     // Called once the first frame is drawn to the end: the start is over.
     std::function<void()> onFirstFrame;
@@ -59,7 +50,6 @@ private:
     AnimationClock& animations_;
     FramePainter* painter_ = nullptr;
     long long framesDrawn_ = 0;
-    bool kept_ = false;
 };
 
 }  // namespace brasa

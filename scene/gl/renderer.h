@@ -58,9 +58,6 @@ public:
     // beginFrame(list.width, list.height, windowBackground), then drawScene(list): a window showing only
     // the 3D view.
     void render(const RenderList& list, TAlphaColor windowBackground);
-    // Hands what was drawn to the driver without waiting for it: a software driver starts drawing it on its
-    // own threads at once, so that a frame kept for later is done by the time it is presented.
-    void endFrame() { glFlush(); }
 
     // The window's pixels as drawn so far this frame (read them before swapping): R, G, B, A bytes,
     // top row first, from device pixel (x, y) of the window's top-left corner.

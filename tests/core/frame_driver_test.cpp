@@ -1,6 +1,5 @@
 // The frame driver takes a frame's steps in their one order: the animations move, the finished ones go, the
-// painter draws, and the frame is presented; a frame whose drawing fails is neither presented nor counted. In
-// the message loop a frame drawn on a beat of the animation timer is presented on the next beat.
+// painter draws, and the frame is presented; a frame whose drawing fails is neither presented nor counted.
 
 #include "core/frame_driver.h"
 
@@ -96,6 +95,19 @@ TEST_F(Driver, AFrameWhoseDrawingFailsIsNeitherPresentedNorCounted) {
     EXPECT_EQ(frames.framesDrawn(), 1);
 }
 
+TEST_F(Driver, TheStartEndsWithTheFirstFrameDrawnToTheEnd) {
+    int starts = 0;
+    frames.onFirstFrame = [&starts] { ++starts; };
+    painter.failNextDraw = true;
+    EXPECT_THROW(frames.paint(*form), std::runtime_error);
+    EXPECT_EQ(starts, 0) << "a frame whose drawing failed";
+    frames.frame(*form, FrameDriver::Presenting::KeepInBackBuffer);
+    EXPECT_EQ(starts, 1);
+    frames.paint(*form);
+    frames.frame(*form, FrameDriver::Presenting::Present);
+    EXPECT_EQ(starts, 1) << "once";
+}
+
 TEST_F(Driver, WithoutAPainterTheAnimationsStillMoveAndNoFrameIsCounted) {
     app.setPainter(nullptr);
     TAnimator::AnimateFloat(&probe, "Value", 10.0f, 0.3f);
@@ -103,43 +115,6 @@ TEST_F(Driver, WithoutAPainterTheAnimationsStillMoveAndNoFrameIsCounted) {
     frames.frame(*form, FrameDriver::Presenting::Present);
     EXPECT_FLOAT_EQ(probe.value, 5.0f);
     EXPECT_EQ(frames.framesDrawn(), 0);
-}
-
-TEST_F(Driver, InTheLoopABeatsFrameIsPresentedOnTheNextBeatAndAnyOtherAtOnce) {
-    const auto beat = [this] {
-        time.advance(0.1);
-        form->invalidate();  // what the scene's animations ask for when they move
-        app.dispatch({.kind = WindowEvent::Kind::Timer, .timerId = TApplication::kAnimationTimerId});
-        app.processMessages(false);
-    };
-    const auto steps = [this] { return std::exchange(painter.steps, {}); };
-    using Steps = std::vector<std::string>;
-    TAnimator::AnimateFloat(&probe, "Value", 10.0f, 0.35f);
-    int starts = 0;
-    frames.onFirstFrame = [&starts] { ++starts; };
-
-    beat();
-    EXPECT_EQ(steps(), Steps{"draw at 2 with 1 animations"}) << "kept for the next beat";
-    EXPECT_EQ(frames.framesDrawn(), 0);
-    EXPECT_EQ(starts, 0) << "the start is over once a frame is on screen";
-    beat();
-    EXPECT_EQ(steps(), (Steps{"present", "draw at 5 with 1 animations"})) << "the last beat's, then its own";
-    EXPECT_EQ(frames.framesDrawn(), 1);
-    EXPECT_EQ(starts, 1);
-
-    // Between beats (a resize, an exposure, input), drawn and presented at once; the kept frame is drawn over.
-    form->invalidate();
-    app.processMessages(false);
-    EXPECT_EQ(steps(), (Steps{"draw at 5 with 1 animations", "present"}));
-    beat();
-    EXPECT_EQ(steps(), Steps{"draw at 8 with 1 animations"}) << "nothing kept to present";
-
-    // The animation ends on this beat: no beat follows, so its frame goes on screen at once.
-    beat();
-    EXPECT_EQ(steps(), (Steps{"present", "draw at 10 with 0 animations", "present"}));
-    EXPECT_EQ(frames.framesDrawn(), 4);
-    EXPECT_FALSE(frames.keeping());
-    EXPECT_EQ(starts, 1) << "once";
 }
 
 }  // namespace

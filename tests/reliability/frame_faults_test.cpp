@@ -21,8 +21,6 @@ using test::OffscreenApp;
 using K = WindowEvent::Kind;
 
 int hearthChildren(const OffscreenApp& a) { return a.form->dmyBrasa->childrenCount(); }
-// Frames drawn to the end: on screen, or the last beat's kept for the next one.
-long long drawn(const OffscreenApp& a) { return a.app->framesPainted() + (a.app->frames().keeping() ? 1 : 0); }
 
 struct FrameError : ::testing::Test, OffscreenApp {};
 
@@ -45,12 +43,12 @@ TEST_F(FrameError, IsShownWithItsFullStopAndTheLoopGoesOnDrawingTheGrowingFire) 
 
     for (int i = 0; i < 10; ++i) tick();
     ASSERT_TRUE(errors.empty()) << errors.front();
-    ASSERT_EQ(drawn(*this), 10);
+    ASSERT_EQ(app->framesPainted(), 10);
     ASSERT_EQ(hearthChildren(*this), 3 + 10);
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const long long painted = drawn(*this);
+        const long long painted = app->framesPainted();
         const int children = hearthChildren(*this);
         painter->failNextFrame(row.message);
         tick();
@@ -58,13 +56,13 @@ TEST_F(FrameError, IsShownWithItsFullStopAndTheLoopGoesOnDrawingTheGrowingFire) 
         EXPECT_EQ(errors.front(), row.shown);
         errors.clear();
         // The failed frame is not counted, but the fire took its step before the error.
-        EXPECT_EQ(drawn(*this), painted);
+        EXPECT_EQ(app->framesPainted(), painted);
         EXPECT_EQ(hearthChildren(*this), std::min(children + 1, 101));
         EXPECT_FALSE(form->painting());
         // The next ticks draw again, one frame each, and the fire keeps growing.
         for (int i = 0; i < 5; ++i) tick();
         EXPECT_TRUE(errors.empty());
-        EXPECT_EQ(drawn(*this), painted + 5);
+        EXPECT_EQ(app->framesPainted(), painted + 5);
         EXPECT_EQ(hearthChildren(*this), std::min(children + 6, 101));
     }
 
@@ -72,7 +70,7 @@ TEST_F(FrameError, IsShownWithItsFullStopAndTheLoopGoesOnDrawingTheGrowingFire) 
     for (int i = 0; i < 200; ++i) tick();
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(hearthChildren(*this), 101);
-    EXPECT_EQ(drawn(*this), 10 + 5 * static_cast<long long>(std::size(rows)) + 200);
+    EXPECT_EQ(app->framesPainted(), 10 + 5 * static_cast<long long>(std::size(rows)) + 200);
 }
 
 TEST_F(FrameError, LeavesTheRendererAsItWas) {
@@ -154,7 +152,7 @@ TEST_F(Minimised, DrawsNothingWhileTheTurnGoesOnAndDrawsAgainOnceBack) {
     const auto turn = [this] { return static_cast<double>(form->dmyScene->rotationAngle().Y); };
     const auto turnedBy = [](double from, double to) { return std::fmod(to - from + 360.0, 360.0); };
     for (int i = 0; i < 20; ++i) tick();
-    ASSERT_EQ(drawn(*this), 20);
+    ASSERT_EQ(app->framesPainted(), 20);
 
     struct Row {
         const char* name;
@@ -168,7 +166,7 @@ TEST_F(Minimised, DrawsNothingWhileTheTurnGoesOnAndDrawsAgainOnceBack) {
                         {"unmapped, 1 s of steady ticks", K::Hidden, K::Shown, 100, 0.010},
                         {"unmapped, one tick 7.5 s late", K::Hidden, K::Shown, 1, 7.5}};
     double angle = turn();
-    long long frames = drawn(*this);
+    long long frames = app->framesPainted();
     int children = hearthChildren(*this);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -176,17 +174,17 @@ TEST_F(Minimised, DrawsNothingWhileTheTurnGoesOnAndDrawsAgainOnceBack) {
         for (int i = 0; i < row.ticks; ++i) tick(row.seconds);
         // Asked for, but not drawn: the fire holds still, the turn does not.
         EXPECT_TRUE(form->paintRequested());
-        EXPECT_EQ(drawn(*this), frames);
+        EXPECT_EQ(app->framesPainted(), frames);
         EXPECT_EQ(hearthChildren(*this), children);
         EXPECT_NEAR(turnedBy(angle, turn()), std::fmod(18.0 * row.ticks * row.seconds, 360.0), 1e-3);
 
         // Back, the window is drawn at once and then on every tick.
         send(row.back);
-        EXPECT_EQ(drawn(*this), frames + 1);
+        EXPECT_EQ(app->framesPainted(), frames + 1);
         for (int i = 0; i < 10; ++i) tick();
-        EXPECT_EQ(drawn(*this), frames + 11);
+        EXPECT_EQ(app->framesPainted(), frames + 11);
         EXPECT_EQ(hearthChildren(*this), children + 11);
-        frames = drawn(*this);
+        frames = app->framesPainted();
         children = hearthChildren(*this);
         angle = turn();
     }

@@ -137,8 +137,13 @@ thumb_near() {
 # Back to the designed size and in front, then checks that the program still draws and answers.
 home_and_check() {
     xdo mouseup 1 2>/dev/null || true
-    if [ -n "$wm_pid" ]; then xdo windowactivate --sync "$win" 2>/dev/null || true; fi
-    xdo windowsize --sync "$win" 454 593 || fail "cannot size the window back to 454x593"
+    if [ -n "$wm_pid" ]; then
+        xdo windowactivate --sync "$win" 2>/dev/null || true
+        # A window still minimised keeps its size: the request would wait for a change that does not come.
+        eventually eval '[ "$(wm_state)" = Normal ]' || fail "the window is not back from minimised (WM_STATE $(wm_state))"
+    fi
+    # The new size is waited for below, with the other checks' deadline.
+    xdo windowsize "$win" 454 593 || fail "cannot ask for 454x593"
     # Fully on the screen: the window manager may have pushed it past an edge, and a screenshot of the window
     # holds only its visible part, which would shift every position read from it.
     xdo windowmove --sync "$win" 100 100 || true
