@@ -17,7 +17,7 @@ namespace brasa {
 void keepLargeBlocksOffTheHeap() {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     // The start raised the trim threshold along with the mmap threshold (to twice the largest block freed):
-    // left so, megabytes freed at the top of the heap would stay resident, more or fewer from frame to frame.
+    // left so, that much freed at the top of the heap would stay resident for good.
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     malloc_trim(0);
 }
