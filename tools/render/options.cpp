@@ -30,16 +30,7 @@ bool readWhole(std::string_view text, Int& out) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
-// A finite decimal number; strtod alone would also take "inf", "nan", hex floats and leading spaces.
-bool readReal(std::string_view text, double& out) {
-    if (text.empty()) return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
-    const std::string s(text);
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(out);
-}
+using tools::readReal;
 
 int positiveInt(std::string_view option, std::string_view text) {
     int v = 0;

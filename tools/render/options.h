@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "tools/command_line.h"
+
 namespace brasa::render {
 
 // A picture larger than this a side is refused up front rather than failing deep inside the GL driver.
@@ -33,11 +35,7 @@ struct RenderOptions {
     int deviceHeight() const;
 };
 
-// A bad command line: the message names the argument, without the program's name in front.
-class OptionError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using tools::OptionError;
 
 struct ParsedCommand {
     enum class Action { Render, Help, Version };

@@ -16,16 +16,7 @@ std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\
     throw OptionError(std::string(option) + ": " + what);
 }
 
-// A finite decimal number; strtod alone would also take "inf", "nan", hex floats and leading spaces.
-bool readReal(std::string_view text, double& out) {
-    if (text.empty()) return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
-    const std::string s(text);
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(out);
-}
+using tools::readReal;
 
 bool takesValue(std::string_view name) { return name == "--window-id" || name == "--wind"; }
 

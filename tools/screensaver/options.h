@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "tools/command_line.h"
+
 namespace brasa::screensaver {
 
 struct SaverOptions {
@@ -23,11 +25,7 @@ struct SaverOptions {
     bool showFps = false; // the frame rate printed on the picture
 };
 
-// A bad command line: the message names the argument, without the program's name in front.
-class OptionError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using tools::OptionError;
 
 struct ParsedCommand {
     enum class Action { Run, Help, Version };
