@@ -8,12 +8,12 @@ if(TARGET brasa)
   set_tests_properties(e2e.window PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
   add_test(NAME e2e.first_second
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/first_second_test.sh $<TARGET_FILE:brasa> $<TARGET_FILE:x11-pictures>)
-  set_tests_properties(e2e.first_second PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+  set_tests_properties(e2e.first_second PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
 if(TARGET brasa)
   # The program (and brasa-screensaver in its own window) as a native Wayland client on Weston, nested in
-  # Xvfb; skipped (77) where Weston is not installed.
+  # Xvfb.
   add_test(NAME e2e.weston COMMAND ${CMAKE_CURRENT_LIST_DIR}/weston_test.sh $<TARGET_FILE:brasa>
     $<$<TARGET_EXISTS:brasa-screensaver>:$<TARGET_FILE:brasa-screensaver>>)
-  set_tests_properties(e2e.weston PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+  set_tests_properties(e2e.weston PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 endif()
