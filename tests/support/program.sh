@@ -62,7 +62,8 @@ start_program() {
         # Cores land in the working folder where the system's core pattern is a plain name (Debian's default).
         ulimit -c unlimited 2>/dev/null || true
         cd "$program_cores"
-        env ${vars[@]+"${vars[@]}"} "$@" >"$log" 2>&1 &
+        shift
+        env ${vars[@]+"${vars[@]}"} "$program_bin" "$@" >"$log" 2>&1 &
         pid=$!
         echo "$pid" >"$work/program.pid.new" && mv "$work/program.pid.new" "$work/program.pid"
         status=0
