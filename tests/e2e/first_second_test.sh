@@ -66,9 +66,11 @@ echo "icon sizes: $sizes"
 # not failed, as it is not yet mended.
 for size in 640x520 500x660; do
     h=${size#*x}
-    "$pictures" Brasa 0x505050 100 400 --resize "$size" >"$work/resize.txt" || fail "resizing to $size failed"
-    echo "after the resize to $size:"; sed 's/^/  /' "$work/resize.txt"
     want="$((h - 28))-$((h - 3))"
+    # Sampled until 400 ms after the first picture with the bar along the new bottom edge.
+    "$pictures" Brasa 0x505050 100 400 --resize "$size" --until-panel "$want" >"$work/resize.txt" ||
+        fail "resizing to $size failed"
+    echo "after the resize to $size:"; sed 's/^/  /' "$work/resize.txt"
     seen=""
     while read -r line; do
         if [ -z "$seen" ] && [ "$(field panel "$line")" = "$want" ] && [ "$(field bgrows "$line")" = 0 ]; then
