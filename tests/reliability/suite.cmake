@@ -31,6 +31,6 @@ if(TARGET brasa)
     add_test(NAME reliability.soak
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/soak_test.sh $<TARGET_FILE:brasa> $<TARGET_FILE:x11-close>)
     # Room for the long run too when it is asked for.
-    set_tests_properties(reliability.soak PROPERTIES TIMEOUT 1200 RUN_SERIAL TRUE)
+    set_tests_properties(reliability.soak PROPERTIES TIMEOUT 1200 RUN_SERIAL ${BRASA_SANITIZE})
   endif()
 endif()
