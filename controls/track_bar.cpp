@@ -141,7 +141,8 @@ double TTrackBar::thumbCenter() const {
 double TTrackBar::valueAt(double pos) const {
     const double s = thumbSize();
     const double free = trackLength() - s;
-    if (free <= 0) return min_;
+    // A thumb that fills the track stands at the same place for every value: the pointer picks none of them.
+    if (free <= 0) return value_;
     return min_ + (max_ - min_ - viewportSize_) * std::clamp((pos - s / 2) / free, 0.0, 1.0);
 }
 

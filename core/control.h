@@ -19,6 +19,7 @@ enum class TAlignLayout { None, Top, Bottom, Left, Right, Client, Center, VertCe
 
 class TControl : public TTreeObject {
 public:
+    ~TControl() override;
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 
     // ---- geometry

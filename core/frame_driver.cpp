@@ -9,11 +9,14 @@ void FrameDriver::paint(TForm& form) {
     if (!painter_) return;
     painter_->drawFrame(form);
     painter_->present(form);
-    presented();
+    drawn(Presenting::Present);
 }
 
-void FrameDriver::presented() {
-    if (++framesDrawn_ == 1 && onFirstFrame) onFirstFrame();
+void FrameDriver::drawn(Presenting presenting) {
+    ++framesDrawn_;
+    if (presenting != Presenting::Present || presentedOne_) return;
+    presentedOne_ = true;
+    if (onFirstFrame) onFirstFrame();
 }
 
 void FrameDriver::frame(TForm& form, Presenting presenting) {
@@ -22,7 +25,7 @@ void FrameDriver::frame(TForm& form, Presenting presenting) {
     if (!painter_) return;
     painter_->drawFrame(form);
     if (presenting == Presenting::Present) painter_->present(form);
-    presented();
+    drawn(presenting);
 }
 
 }  // namespace brasa

@@ -39,17 +39,19 @@ public:
     // the caller reads the picture back from the back buffer instead.
     void frame(TForm& form, Presenting presenting);
 
-    // Frames drawn to the end so far.
+    // Frames drawn to the end so far, presented or kept in the back buffer.
     long long framesDrawn() const { return framesDrawn_; }
-    // Called once the first frame is drawn to the end: the start is over.
+    // Called once the first frame is presented: the start is over. A frame kept in the back buffer to be read
+    // back is never seen, and does not end the start.
     std::function<void()> onFirstFrame;
 
 private:
-    void presented();
+    void drawn(Presenting presenting);
 
     AnimationClock& animations_;
     FramePainter* painter_ = nullptr;
     long long framesDrawn_ = 0;
+    bool presentedOne_ = false;
 };
 
 }  // namespace brasa
