@@ -138,13 +138,21 @@ void TApplication::dispatch(const WindowEvent& e) {
                 tick();
             }
             break;
+        case K::KeyDown:
+            // F11 belongs to the window, not to whichever control has the keyboard.
+            if (e.key == Key::F11 && !(e.modifiers & (kModCtrl | kModAlt))) {
+                if (NativeWindow* window = mainForm_ ? mainForm_->window() : nullptr)
+                    window->setFullScreen(!window->fullScreen());
+                break;
+            }
+            if (input_ && mainForm_) input_->handle(*mainForm_, e);
+            break;
         case K::Activated:
         case K::Deactivated:
         case K::MouseMove:
         case K::MouseDown:
         case K::MouseUp:
         case K::Wheel:
-        case K::KeyDown:
             if (input_ && mainForm_) input_->handle(*mainForm_, e);
             break;
         case K::Wake:
