@@ -6,6 +6,7 @@ DEBIAN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libepoxy-dev libpng-dev
 	xvfb xauth xdotool x11-utils imagemagick libx11-dev \
 	desktop-file-utils appstream dpkg-dev file man-db openbox \
 	xscreensaver weston libdecor-0-plugin-1-cairo
+DEBIAN_PACKAGES += mate-screensaver dbus libglib2.0-bin util-linux mount libatk1.0-dev libatk-bridge2.0-dev at-spi2-core python3-pyatspi
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
