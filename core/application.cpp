@@ -83,6 +83,13 @@ bool TApplication::processMessages(bool wait) {
     const bool paintPending = mainForm_ && mainForm_->paintRequested() && onScreen();
     if (wait && !paintPending && !animations_.hasPendingReleases()) dispatch(windows_.waitEvent());
     while (!terminated_ && windows_.pollEvent(e)) dispatch(e);
+    if (onLoopTurn && !terminated_) {
+        try {
+            onLoopTurn();
+        } catch (const std::exception& ex) {
+            showException(ex);
+        }
+    }
     if (immediateError_) {
         const std::exception_ptr error = std::exchange(immediateError_, nullptr);
         try {

@@ -114,6 +114,12 @@ int SdlWindow::deviceHeight() const {
 
 bool SdlWindow::minimized() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED; }
 
+bool SdlWindow::screenOrigin(int& x, int& y) const {
+    if (system_.headless() || system_.videoDriver() == "wayland") return false;
+    SDL_GetWindowPosition(window_, &x, &y);
+    return true;
+}
+
 void SdlWindow::setFullScreen(bool on) {
     // The desktop's kind of full screen, at the screen's own mode: changing the video mode would make the
     // other screens and every other window jump about, for a picture that is drawn at any size anyway.
