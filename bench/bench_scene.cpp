@@ -31,6 +31,8 @@ void BenchScene::pumpEvents() {
 
 void BenchScene::finish() { glFinish(); }
 
+TForm& BenchScene::form() { return form_.form(); }
+
 NativeWindow& BenchScene::window() { return *form_.form().window(); }
 
 const Image& BenchScene::backgroundImage() {

@@ -33,6 +33,7 @@ public:
     void finish();
 
     GlFramePainter& painter() { return form_.painter(); }
+    TForm& form();
     NativeWindow& window();
     // The background sphere's image, decoded again if its material let go of the pixels once uploaded.
     const Image& backgroundImage();

@@ -50,6 +50,7 @@
 #include "controls/input.h"
 #include "core/application.h"
 #include "core/window_system.h"
+#include "platform/atk/accessibility_bridge.h"
 #include "platform/image_preloader.h"
 #include "platform/png_image.h"
 #include "platform/sdl_window_system.h"
@@ -194,8 +195,11 @@ int programChild(const Options& o) {
     scene.drawFrame();
     scene.finish();
     reportFirstFrame();
-    // As the program does once its first frame is on screen.
+    // As the program does once its first frame is on screen: with no accessibility bus (as under a bare
+    // Xvfb) this only looks for one.
     brasa::keepLargeBlocksOffTheHeap();
+    const std::unique_ptr<brasa::AccessibilityBridge> accessibility =
+        brasa::AccessibilityBridge::start(scene.form(), "brasa");
     for (int i = 0; i < o.afterFirst; ++i) {
         scene.drawFrame();
         scene.pumpEvents();

@@ -100,6 +100,7 @@ void TControl::setFocused(bool f) {
     focused_ = f;
     focusChanged();
     repaint();
+    if (AccessibilityListener* listener = accessibilityListener()) listener->focusChanged(*this);
 }
 
 void TControl::setMouseOver(bool over) {
