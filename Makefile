@@ -3,16 +3,17 @@
 #
 # make run:  what building and running the program needs (RUN_PACKAGES), and builds the program alone.
 # make test: that, and what the tests need (TEST_PACKAGES: GoogleTest, Google Benchmark, the virtual X server
-#            and input tools, a window manager, the screensaver daemon, Weston, the packaging tools, gdb for
-#            backtraces); builds everything and runs the whole suite, failing if any test did not run.
+#            and input tools, a window manager, the two screensaver daemons, Weston, the accessibility bus and
+#            a client of it, the packaging tools, gdb for backtraces); builds everything and runs the whole
+#            suite, failing if any test did not run.
 
 RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libepoxy-dev libpng-dev libcairo2-dev libx11-dev \
-	libgl1-mesa-dri libegl1 libegl-mesa0
+	libatk1.0-dev libatk-bridge2.0-dev libgl1-mesa-dri libegl1 libegl-mesa0
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox gdb \
 	desktop-file-utils appstream dpkg-dev file man-db \
-	xscreensaver weston libdecor-0-plugin-1-cairo
-DEBIAN_PACKAGES += mate-screensaver dbus libglib2.0-bin util-linux mount libatk1.0-dev libatk-bridge2.0-dev at-spi2-core python3-pyatspi
+	xscreensaver weston libdecor-0-plugin-1-cairo \
+	mate-screensaver dbus libglib2.0-bin util-linux mount at-spi2-core python3-pyatspi
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo

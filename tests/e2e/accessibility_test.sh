@@ -25,22 +25,15 @@ brasa=$2
 work=$(mktemp -d)
 trap end_virtual_session EXIT
 
-# The one place this script starts the program.
-start_brasa() {
-    "$brasa" >"$work/brasa.log" 2>&1 &
-    app_pid=$!
-}
-
 start_virtual_display "$work" 1024x768
-start_brasa
+start_program "$work/brasa.log" "$brasa"
 win=$(wait_for_window '^Brasa$' 20) || fail "no window named Brasa within 20 s"
 /usr/bin/python3 "$here/atspi_client.py" "$win" "$work" || fail "the screen reader's view (above)"
 [ ! -s "$work/brasa.log" ] || fail "the program printed: $(cat "$work/brasa.log")"
-kill "$app_pid"
-wait "$app_pid" 2>/dev/null || true
+stop_program
 
 # With the bridge turned off the program shows nothing on the bus and prints nothing, as with no bus at all.
-NO_AT_BRIDGE=1 start_brasa
+start_program "$work/brasa.log" NO_AT_BRIDGE=1 "$brasa"
 win=$(wait_for_window '^Brasa$' 20) || fail "no window named Brasa within 20 s with NO_AT_BRIDGE=1"
 # Once it has drawn its first pictures (the bridge would have started with the first), it is not on the bus.
 window_drawing "$win" "$work" || fail "not drawing with NO_AT_BRIDGE=1"

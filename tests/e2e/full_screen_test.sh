@@ -13,15 +13,9 @@ done
 work=$(mktemp -d)
 trap end_virtual_session EXIT
 
-# The one place this script starts the program.
-start_brasa() {
-    "$brasa" >"$work/brasa.log" 2>&1 &
-    app_pid=$!
-}
-
 start_virtual_display "$work" 1280x720
 start_window_manager "$work"
-start_brasa
+start_program "$work/brasa.log" "$brasa"
 win=$(wait_for_window '^Brasa$' 20) || fail "no window named Brasa within 20 s"
 
 geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
@@ -32,7 +26,6 @@ eventually() {
     local deadline=$((SECONDS + 30))
     until "$@"; do
         [ $SECONDS -lt $deadline ] || return 1
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
         sleep 0.1
     done
 }

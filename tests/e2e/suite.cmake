@@ -1,6 +1,7 @@
 # End-to-end tests of the real program in a real (virtual) X server, driven by real input events. Each has an
 # X server of its own and waits for what it checks with a deadline, so they run beside the other tests; under
-# the sanitizers, where every program is several times slower, they run alone (RUN_SERIAL).
+# the sanitizers, where every program is several times slower, they run alone (RUN_SERIAL). The first second
+# always runs alone: it samples every picture the window shows as it opens and grows.
 add_executable(x11-close ${CMAKE_CURRENT_LIST_DIR}/x11_close.c)
 target_link_libraries(x11-close PRIVATE X11)
 add_executable(x11-pictures ${CMAKE_CURRENT_LIST_DIR}/x11_pictures.c)
@@ -10,7 +11,7 @@ if(TARGET brasa)
   set_tests_properties(e2e.window PROPERTIES TIMEOUT 120 RUN_SERIAL ${BRASA_SANITIZE})
   add_test(NAME e2e.first_second
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/first_second_test.sh $<TARGET_FILE:brasa> $<TARGET_FILE:x11-pictures>)
-  set_tests_properties(e2e.first_second PROPERTIES TIMEOUT 120 RUN_SERIAL ${BRASA_SANITIZE})
+  set_tests_properties(e2e.first_second PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
 if(TARGET brasa)
   # The program (and brasa-screensaver in its own window) as a native Wayland client on Weston, nested in
@@ -22,10 +23,10 @@ endif()
 if(TARGET brasa)
   # F11 to full screen and back, under openbox on a 1280 x 720 screen.
   add_test(NAME e2e.full_screen COMMAND ${CMAKE_CURRENT_LIST_DIR}/full_screen_test.sh $<TARGET_FILE:brasa>)
-  set_tests_properties(e2e.full_screen PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+  set_tests_properties(e2e.full_screen PROPERTIES TIMEOUT 120 RUN_SERIAL ${BRASA_SANITIZE})
 endif()
 if(TARGET brasa)
   # The wind bar through the accessibility bus, as a screen reader sees it, in a D-Bus session of its own.
   add_test(NAME e2e.accessibility COMMAND ${CMAKE_CURRENT_LIST_DIR}/accessibility_test.sh $<TARGET_FILE:brasa>)
-  set_tests_properties(e2e.accessibility PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+  set_tests_properties(e2e.accessibility PROPERTIES TIMEOUT 180 RUN_SERIAL ${BRASA_SANITIZE})
 endif()

@@ -57,12 +57,21 @@ gsettings set org.mate.screensaver lock-enabled false
 [ "$(gsettings get org.mate.screensaver themes)" = "['screensavers-brasa-screensaver']" ] ||
     fail "the settings did not take: themes $(gsettings get org.mate.screensaver themes)"
 
-# The one place this script starts the daemon; --debug logs the command it runs and the mode's output.
-start_daemon() {
-    mate-screensaver --no-daemon --debug >"$work/daemon.log" 2>&1 &
-    daemon_pid=$!
+# The daemon, and the modes it starts, in a folder where a mode that dies of a signal leaves its core;
+# --debug logs the command it runs and the mode's output.
+mkdir -p "$work/cores"
+( ulimit -c unlimited 2>/dev/null || true; cd "$work/cores"; exec mate-screensaver --no-daemon --debug ) \
+    >"$work/daemon.log" 2>&1 &
+daemon_pid=$!
+# Fails at once, with its backtrace, if the mode has died of a signal.
+no_crash() {
+    if compgen -G "$work/cores/core*" >/dev/null; then
+        echo "FAIL: brasa-screensaver died of a signal; the daemon's log:" >&2
+        grep -v '^\s*$' "$work/daemon.log" | tail -n 20 >&2
+        report_cores "$work/cores" "$installed/libexec/xscreensaver/brasa-screensaver" >&2
+        exit 1
+    fi
 }
-start_daemon
 deadline=$(( $(now_ms) + 30000 ))
 until mate-screensaver-command --query >/dev/null 2>&1; do
     [ "$(now_ms)" -lt "$deadline" ] || fail "the daemon does not answer after 30 s"
@@ -89,6 +98,7 @@ n=0
 until [ "$n" -ge 100 ]; do
     [ "$(now_ms)" -lt "$deadline" ] || fail "no fire on the screen 60 s after --activate ($n fire pixels)"
     kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended"
+    no_crash
     n=$(fire_pixels)
 done
 grep -q "Setting command for job: '/usr/libexec/xscreensaver/brasa-screensaver --root'" "$work/daemon.log" ||
@@ -111,6 +121,7 @@ until daemon_says "is inactive"; do
     sleep 0.05
 done
 kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended with the mode"
+no_crash
 # The mode's own output comes into the daemon's log; it has nothing to complain of.
 if grep -q "command output: .*brasa-screensaver" "$work/daemon.log"; then
     fail "brasa-screensaver complained: $(grep "command output: .*brasa-screensaver" "$work/daemon.log")"
