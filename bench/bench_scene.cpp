@@ -6,6 +6,7 @@
 
 #include "app/frame_painter.h"
 #include "app/principale.h"
+#include "core/application.h"
 #include "platform/sdl_window_system.h"
 #include "scene/material.h"
 
@@ -30,6 +31,8 @@ void BenchScene::pumpEvents() {
 }
 
 void BenchScene::finish() { glFinish(); }
+
+FrameDriver& BenchScene::frames() { return form_.application().frames(); }
 
 NativeWindow& BenchScene::window() { return *form_.form().window(); }
 

@@ -45,7 +45,7 @@ struct PainterWalk : ::testing::Test {
         fPrincipale = nullptr;
     }
     std::vector<std::uint8_t> draw() {
-        painter.drawFrame(*fPrincipale);
+        app->frames().paint(*fPrincipale, FrameDriver::Presenting::KeepInBackBuffer);
         NativeWindow& w = *fPrincipale->window();
         return painter.renderer()->readPixels(0, 0, w.deviceWidth(), w.deviceHeight());
     }
