@@ -11,7 +11,6 @@
 #include "core/form.h"
 #include "platform/cairo_canvas.h"
 #include "scene/gl/renderer.h"
-#include "scene/material.h"
 #include "scene/viewport3d.h"
 
 namespace brasa {
@@ -134,7 +133,7 @@ void GlFramePainter::submitFrame(TForm& form) {
     ++frame_;
     for (const Step& step : steps_) {
         if (step.scene) {
-            drawScene(form, *step.scene, step.x, step.y);
+            drawScene(*step.scene, step.x, step.y);
         } else {
             const double t0 = measuring_ ? threadCpuSeconds() : 0;
             drawOverlay(*step.control, scale, dw, dh);
@@ -147,20 +146,8 @@ void GlFramePainter::submitFrame(TForm& form) {
     if (measuring_) times_.prepare = renderer_->lastPrepareSeconds();
 }
 
-void GlFramePainter::drawScene(TForm& form, RenderList& list, int x, int y) {
+void GlFramePainter::drawScene(const RenderList& list, int x, int y) {
     const double t0 = measuring_ ? threadCpuSeconds() : 0;
-    // An image whose pixels were let go and that this renderer does not hold (it is new, or dropped the upload
-    // while the image was not drawn) is decoded again for it.
-    const GlTextureCache& textures = renderer_->textures();
-    restoreImagesToUpload(form, list, [&textures](std::uint64_t id) { return textures.holds(id); });
-    // Images new to the renderer are uploaded before the picture is drawn, and each material that can decode its
-    // image again lets go of the pixels the moment the driver has copied them: no image is held twice, not even
-    // while the first frame is drawn.
-    for (const RenderItem& item : list.items) {
-        const std::uint64_t id = item.material.imageId;
-        if (renderer_->uploadImage(item.material))
-            releaseUploadedImages(form, [id](std::uint64_t uploaded) { return uploaded == id; }, &list);
-    }
     renderer_->drawScene(list, x, y);
     if (measuring_) times_.scene += threadCpuSeconds() - t0;
 }

@@ -14,11 +14,11 @@
 //   2. Build, buildFrame() here: the form's controls in tree order; for a viewport, TViewport3D::buildFrame()
 //      (scene/viewport3d.cpp) walks the scene, reading it only, and each TShape3D::render() adds a RenderItem
 //      with its material resolved to plain data (scene/render_list.h: the seam).
-//   3. Submit, submitFrame() here: for each viewport, the images the renderer lacks are uploaded, then
-//      GlRenderer::drawScene() (scene/gl/renderer.h): the mesh uploads, the CPU frame plan
-//      (scene/gl/frame_plan.h), then submit() to GL; then the viewport's 2D children (drawOverlay()), each kept
-//      as an image until it changes, keyed by a link that turns null as its control is freed; images not drawn
-//      in a frame go.
+//   3. Submit, submitFrame() here: for each viewport, GlRenderer::drawScene() (scene/gl/renderer.h): the uploads
+//      of what it lacks (images, their pixels asked of their sources and let go at once, then meshes), the CPU
+//      frame plan (scene/gl/frame_plan.h), then submit() to GL; then the viewport's 2D children (drawOverlay()),
+//      each kept as an image until it changes, keyed by a link that turns null as its control is freed; images
+//      not drawn in a frame go.
 //   4. Present: FrameDriver::paint() calls present() (FramePainter's: swapBuffers) and counts the frame. A paint
 //      that fails is shown once; failing again on the next frame, it ends the program.
 // The tools (brasa-render, brasa-bench) set the clock themselves and take the same way in one call,
@@ -85,7 +85,7 @@ private:
         TControl* control = nullptr;
         int x = 0, y = 0;  // the scene's top-left corner in the window, device pixels
     };
-    void drawScene(TForm& form, RenderList& list, int x, int y);
+    void drawScene(const RenderList& list, int x, int y);
     void drawOverlay(TControl& control, float scale, int deviceWidth, int deviceHeight);
 
     std::unique_ptr<GlRenderer> renderer_;

@@ -36,11 +36,10 @@ FrameDriver& BenchScene::frames() { return form_.application().frames(); }
 
 NativeWindow& BenchScene::window() { return *form_.form().window(); }
 
-const Image& BenchScene::backgroundImage() {
-    form_.form().texturefond->restorePixels();
-    const Image* image = form_.form().texturefond->texture();
+std::shared_ptr<const Image> BenchScene::backgroundImage() {
+    const ImageSource* image = form_.form().texturefond->image();
     if (!image) throw std::logic_error("BenchScene: the background sphere has no image");
-    return *image;
+    return image->pixels();
 }
 
 const char* BenchScene::videoDriver() const { return form_.windows().videoDriver().c_str(); }

@@ -36,7 +36,7 @@ public:
     FrameDriver& frames();
     NativeWindow& window();
     // The background sphere's image, decoded again if its material let go of the pixels once uploaded.
-    const Image& backgroundImage();
+    std::shared_ptr<const Image> backgroundImage();
     const char* videoDriver() const;
 
 private:

@@ -377,7 +377,7 @@ int run(const Options& o) {
     brasa::NativeWindow& window = scene.window();
     const int width = window.deviceWidth(), height = window.deviceHeight();
     const Starts starts = timeStarts(o, window.clientWidth(), window.clientHeight());
-    ReferenceFrames references(scene.backgroundImage());
+    ReferenceFrames references(*scene.backgroundImage());
 
     for (int i = 0; i < o.warmup; ++i) scene.drawFrame();
     scene.finish();

@@ -114,15 +114,16 @@ TEST_F(ReadWithPreloader, TheMaterialTakesTheImageDecodedAhead) {
     ImagePreloader preloader({"flame.png"}, testBytes);
     const TTextureMaterialSource* m = read("flame.png", preloader);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->texture(), preloader.image("flame.png").get());
+    ASSERT_NE(m->image(), nullptr);
+    EXPECT_EQ(m->image()->pixels(), preloader.image("flame.png"));
 }
 
 TEST_F(ReadWithPreloader, AnImageNotDecodedAheadIsDecodedOnTheSpot) {
     ImagePreloader preloader({"flame.png"}, testBytes);
     const TTextureMaterialSource* m = read("bark.png", preloader);
     ASSERT_NE(m, nullptr);
-    ASSERT_NE(m->texture(), nullptr);
-    EXPECT_EQ(m->texture()->width, 626);
+    ASSERT_NE(m->image(), nullptr);
+    EXPECT_EQ(m->image()->pixels()->width, 626);
 }
 
 TEST_F(ReadWithPreloader, AnImageThatFailedAheadIsReportedWithItsLineAndProperty) {

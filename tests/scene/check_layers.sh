@@ -24,7 +24,7 @@ done < <(grep -nE '#include *[<"](platform/|SDL|epoxy|GL/|cairo)' "$src"/scene/*
 while IFS= read -r line; do
   complain "expected scene/gl to include only render_list.h, mesh.h, math3d.h of scene/ and plain data of core/, found $line"
 done < <(grep -nE '#include *"(scene|core|controls|platform|app)/' "$src"/scene/gl/*.h "$src"/scene/gl/*.cpp |
-         grep -vE '"scene/gl/|"scene/(render_list|mesh|math3d)\.h"|"core/(image|property_value)\.h"')
+         grep -vE '"scene/gl/|"scene/(render_list|mesh|math3d)\.h"|"core/(image|image_source|property_value)\.h"')
 
 grep -qE 'void buildFrame\(RenderList& out, int deviceWidth, int deviceHeight\) const;' "$src"/scene/viewport3d.h ||
   complain "expected TViewport3D::buildFrame to be const in scene/viewport3d.h"
