@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -89,7 +90,14 @@ TEST(ImagePreloader, ErrorsReachWhoeverAsksAndSpoilNothingElse) {
 
 TEST(ImagePreloader, NothingTakenIsFine) {
     // The program may fail (no display) before the form asks for anything: the worker is waited for.
-    ImagePreloader preloader({"forest.png", "bad.png"}, testBytes);
+    std::atomic<int> reads = 0;
+    {
+        ImagePreloader preloader({"forest.png", "bad.png"}, [&reads](const std::string& name) {
+            ++reads;
+            return testBytes(name);
+        });
+    }
+    EXPECT_EQ(reads, 2) << "the preloader went before its worker was done";
 }
 
 struct ReadWithPreloader : ::testing::Test {
