@@ -1,16 +1,24 @@
-# Two entry points: `make run` and `make test`. Both install the Debian packages that are missing,
-# configure and build first.
+# Two entry points: `make run` and `make test`. Each installs the Debian packages it needs that are missing,
+# configures and builds first.
+#
+# make run:  what building and running the program needs (RUN_PACKAGES), and builds the program alone.
+# make test: that, and what the tests need (TEST_PACKAGES: GoogleTest, Google Benchmark, the virtual X server
+#            and input tools, a window manager, the screensaver daemon, Weston, the packaging tools, gdb for
+#            backtraces); builds everything and runs the whole suite, failing if any test did not run.
 
-DEBIAN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libepoxy-dev libpng-dev libcairo2-dev \
-	libgtest-dev libgmock-dev libbenchmark-dev libgl1-mesa-dri libegl1 libegl-mesa0 \
-	xvfb xauth xdotool x11-utils imagemagick libx11-dev \
-	desktop-file-utils appstream dpkg-dev file man-db openbox \
+RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libepoxy-dev libpng-dev libcairo2-dev libx11-dev \
+	libgl1-mesa-dri libegl1 libegl-mesa0
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev \
+	xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox gdb \
+	desktop-file-utils appstream dpkg-dev file man-db \
 	xscreensaver weston libdecor-0-plugin-1-cairo
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_ARGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run test clean
+.PHONY: deps run-deps test-deps configure build run test clean
 
+# Installs whichever of DEBIAN_PACKAGES is missing (as root, or through sudo).
 deps:
 	@missing=""; for p in $(DEBIAN_PACKAGES); do \
 		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
@@ -21,17 +29,26 @@ deps:
 		$$SUDO apt-get update && $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	fi
 
-configure: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run-deps:
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(RUN_PACKAGES)"
+
+test-deps:
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(RUN_PACKAGES) $(TEST_PACKAGES)"
+
+# The tests are configured in only once GoogleTest is there (see BRASA_TESTS in CMakeLists.txt).
+run: run-deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_ARGS)
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target brasa
+	$(BUILD_DIR)/app/brasa
+
+configure: test-deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_ARGS) -DBRASA_TESTS=ON
 
 build: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
-run: build
-	$(BUILD_DIR)/app/brasa
-
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+	scripts/run_tests.sh $(BUILD_DIR) -j$(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR)

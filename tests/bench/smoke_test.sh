@@ -1,14 +1,25 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # brasa-bench runs a few frames of every case offscreen and prints its report, ending with the line that
-# scripts read; no figure is judged here. A wrong option is refused before anything is drawn.
+# scripts read; no figure is judged here. A wrong option is refused before anything is drawn. It (and the copies
+# of itself it starts) keeps a core if it dies of a signal, and the failure then shows every thread's backtrace.
 #   smoke_test.sh BRASA_BENCH
 set -u
-bench="$1"
-out="$(mktemp)"
-trap 'rm -f "$out"' EXIT
-fail() { echo "FAIL: $*"; cat "$out"; exit 1; }
+source "$(dirname "$0")/../support/program.sh"
+bench="$(realpath "$1")"
+work="$(mktemp -d)"
+out="$work/out"
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*"
+    cat "$out"
+    if compgen -G "$work/core*" >/dev/null; then report_cores "$work" "$bench"; fi
+    exit 1
+}
 
+cd "$work"
+ulimit -c unlimited 2>/dev/null || true
 "$bench" --offscreen --frames 6 --round 3 --warmup 3 --starts 1 --pace 1 >"$out" 2>&1 || fail "exit status $?"
+compgen -G "$work/core*" >/dev/null && fail "a copy of brasa-bench it started died of a signal"
 last="$(tail -n 1 "$out")"
 echo "$last" | grep -Eq '^fps=[0-9]+(\.[0-9]+)? ms_per_frame=[0-9]+(\.[0-9]+)?$' || fail "last line: $last"
 for label in '^full ' '^one-layer ' '^floor ' '^full / one-layer ' '^full / floor ' 'draw calls per frame' \

@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # The real program's first second in a virtual X server with a window manager, on a 1280 x 720 screen: where the
 # window opens, what it shows from the moment it is mapped, its icon, and what shows while it is resized.
-# Exits 77 (skipped) without a window manager: placement is its part.
 # Usage: first_second_test.sh BRASA X11_PICTURES
 set -euo pipefail
 source "$(dirname "$0")/../support/virtual_display.sh"
 brasa=$(realpath "$1")
 pictures=$(realpath "$2")
-command -v openbox >/dev/null || { echo "SKIP: no window manager (the openbox package)"; exit 77; }
 work=$(mktemp -d)
 trap end_virtual_session EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -28,8 +26,7 @@ no_black_band() {
 # The background xFF505050; column 100 crosses the panel where its ends are straight.
 "$pictures" Brasa 0x505050 100 400 --dir "$work" >"$work/open.txt" &
 sampler=$!
-"$brasa" >"$work/brasa.log" 2>&1 &
-app_pid=$!
+start_program "$work/brasa.log" "$brasa"
 wait "$sampler" || fail "sampling the first pictures failed"
 win=$(xdotool search --name '^Brasa$' | head -n1) || fail "no window named Brasa"
 echo "after mapping:"; sed 's/^/  /' "$work/open.txt"
@@ -69,9 +66,11 @@ echo "icon sizes: $sizes"
 # not failed, as it is not yet mended.
 for size in 640x520 500x660; do
     h=${size#*x}
-    "$pictures" Brasa 0x505050 100 400 --resize "$size" >"$work/resize.txt" || fail "resizing to $size failed"
-    echo "after the resize to $size:"; sed 's/^/  /' "$work/resize.txt"
     want="$((h - 28))-$((h - 3))"
+    # Sampled until 400 ms after the first picture with the bar along the new bottom edge.
+    "$pictures" Brasa 0x505050 100 400 --resize "$size" --until-panel "$want" >"$work/resize.txt" ||
+        fail "resizing to $size failed"
+    echo "after the resize to $size:"; sed 's/^/  /' "$work/resize.txt"
     seen=""
     while read -r line; do
         if [ -z "$seen" ] && [ "$(field panel "$line")" = "$want" ] && [ "$(field bgrows "$line")" = 0 ]; then

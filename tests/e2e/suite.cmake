@@ -1,19 +1,21 @@
-# End-to-end tests of the real program in a real (virtual) X server, driven by real input events.
+# End-to-end tests of the real program in a real (virtual) X server, driven by real input events. Each has an
+# X server of its own and waits for what it checks with a deadline, so they run beside the other tests; under
+# the sanitizers, where every program is several times slower, they run alone (RUN_SERIAL).
 add_executable(x11-close ${CMAKE_CURRENT_LIST_DIR}/x11_close.c)
 target_link_libraries(x11-close PRIVATE X11)
 add_executable(x11-pictures ${CMAKE_CURRENT_LIST_DIR}/x11_pictures.c)
 target_link_libraries(x11-pictures PRIVATE X11)
 if(TARGET brasa)
   add_test(NAME e2e.window COMMAND ${CMAKE_CURRENT_LIST_DIR}/window_test.sh $<TARGET_FILE:brasa> $<TARGET_FILE:x11-close>)
-  set_tests_properties(e2e.window PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+  set_tests_properties(e2e.window PROPERTIES TIMEOUT 120 RUN_SERIAL ${BRASA_SANITIZE})
   add_test(NAME e2e.first_second
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/first_second_test.sh $<TARGET_FILE:brasa> $<TARGET_FILE:x11-pictures>)
-  set_tests_properties(e2e.first_second PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+  set_tests_properties(e2e.first_second PROPERTIES TIMEOUT 120 RUN_SERIAL ${BRASA_SANITIZE})
 endif()
 if(TARGET brasa)
   # The program (and brasa-screensaver in its own window) as a native Wayland client on Weston, nested in
-  # Xvfb; skipped (77) where Weston is not installed.
+  # Xvfb.
   add_test(NAME e2e.weston COMMAND ${CMAKE_CURRENT_LIST_DIR}/weston_test.sh $<TARGET_FILE:brasa>
     $<$<TARGET_EXISTS:brasa-screensaver>:$<TARGET_FILE:brasa-screensaver>>)
-  set_tests_properties(e2e.weston PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+  set_tests_properties(e2e.weston PROPERTIES TIMEOUT 240 RUN_SERIAL ${BRASA_SANITIZE})
 endif()

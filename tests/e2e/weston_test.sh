@@ -8,7 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/../support/virtual_display.sh"
 brasa=$1
 saver=${2:-}
-command -v weston >/dev/null || { echo "SKIP: weston is not installed"; exit 77; }
+command -v weston >/dev/null || { echo "FAIL: weston is not installed (the Debian package weston; make test installs it)"; exit 1; }
 work=$(mktemp -d)
 weston_pid=""
 end_test() {
@@ -59,7 +59,6 @@ look() {
 wait_for_window() {
     local deadline=$(( $(now_ms) + 60000 )) n=0
     while :; do
-        kill -0 "$app_pid" 2>/dev/null || fail "$1 ended: $(cat "$work/app.log")"
         read -r n bar_row thumb < <(look)
         [ "$n" -ge 100 ] && [ "${2:-bar}" = nobar -o "$thumb" -ge 0 ] && break
         [ "$(now_ms)" -lt "$deadline" ] || fail "$1: after 60 s, $n fire pixels, bar row $bar_row, thumb $thumb"
@@ -77,20 +76,15 @@ wait_for_thumb_move() {
     done
 }
 
-# SIGTERM ends it with status 0 (at most 10 s, then killed by a watchdog).
+# SIGTERM ends it with status 0 (at most 10 s, then it is killed).
 stop_app() {
-    local status=0 watchdog
-    ( sleep 10; kill -KILL "$app_pid" 2>/dev/null ) &
-    watchdog=$!
+    program_may_end
     kill -TERM "$app_pid"
-    wait "$app_pid" || status=$?
-    kill "$watchdog" 2>/dev/null || true
-    app_pid=""
-    [ "$status" -eq 0 ] || fail "$1 ended with status $status after SIGTERM: $(cat "$work/app.log")"
+    program_end_status 10 || { kill -KILL "$app_pid"; fail "$1 still runs 10 s after SIGTERM"; }
+    [ "$program_status" -eq 0 ] || fail "$1 ended with status $program_status after SIGTERM: $(cat "$work/app.log")"
 }
 
-WAYLAND_DISPLAY=wayland-brasa SDL_VIDEODRIVER=wayland "$brasa" >"$work/app.log" 2>&1 &
-app_pid=$!
+start_program "$work/app.log" WAYLAND_DISPLAY=wayland-brasa SDL_VIDEODRIVER=wayland "$brasa"
 wait_for_window brasa
 start=$thumb
 echo "brasa on Weston: $fire fire pixels, the bar on screen row $bar_row, thumb at x=$start"
@@ -114,8 +108,7 @@ stop_app brasa
 echo "brasa: SIGTERM, status 0"
 
 if [ -n "$saver" ]; then
-    WAYLAND_DISPLAY=wayland-brasa SDL_VIDEODRIVER=wayland "$saver" >"$work/app.log" 2>&1 &
-    app_pid=$!
+    start_program "$work/app.log" WAYLAND_DISPLAY=wayland-brasa SDL_VIDEODRIVER=wayland "$saver"
     wait_for_window brasa-screensaver nobar
     [ "$thumb" -lt 0 ] || fail "brasa-screensaver shows the wind bar"
     echo "brasa-screensaver on Weston: $fire fire pixels, no bar"

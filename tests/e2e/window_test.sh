@@ -13,8 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # A private X server on the first free display number.
 start_virtual_display "$work" 1024x768
 
-"$brasa" >"$work/brasa.log" 2>&1 &
-app_pid=$!
+start_program "$work/brasa.log" "$brasa"
 win=$(wait_for_window '^Brasa$' 20) || fail "no window named Brasa within 20 s"
 geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
 [ "$(geometry)" = "454x593" ] || fail "client area is $(geometry), expected 454x593"
@@ -124,10 +123,8 @@ case "$panel" in srgb\(*) r=$(echo "$panel" | tr -dc '0-9,' | cut -d, -f1); g=$(
     [ "$r" = "$g" ] || fail "no grey panel at the new bottom edge: $panel";; *) ;; esac
 
 # Closing through WM_DELETE_WINDOW ends the program with status 0.
+program_may_end
 "$x11close" "$win"
-status=0
-timeout 10 tail --pid="$app_pid" -f /dev/null || fail "still running 10 s after the close request"
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status; log: $(cat "$work/brasa.log")"
+program_end_status 10 || fail "still running 10 s after the close request"
+[ "$program_status" -eq 0 ] || fail "exit status $program_status; log: $(cat "$work/brasa.log")"
 echo "closed with status 0"

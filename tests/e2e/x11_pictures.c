@@ -7,13 +7,16 @@
  * first sample after mapping). With --resize WxH it waits for the window to show a picture, resizes it, and
  * starts the moment the server reports the new size (ConfigureNotify); <ms> counts from there. Sampling ends
  * MILLISECONDS after the first sample that differs from the first one (the program's next picture), or 20 s
- * after it began when nothing changes.
+ * after it began when nothing changes. With --until-panel FIRST-LAST it ends MILLISECONDS after the first
+ * picture whose panel (below) lies at those rows instead, however long a loaded machine takes to draw it (up to
+ * the same 20 s).
  * kind is "background" when every pixel has the BACKGROUND colour, else "picture"; black counts pixels of
  * exactly 0x000000 and band is the longest vertical run of them (a black band left undrawn is many rows high,
  * the panel's outline one row); bgrows counts rows wholly of the background colour; panel is the lowest run of
  * rows whose pixel in COLUMN is a grey (red = green = blue, its black outline included), not all black, which
  * is where the wind bar's panel lies (or "none"). With --dir, each printed picture is written there as NNN.ppm.
- * Usage: x11-pictures NAME BACKGROUND COLUMN MILLISECONDS [--resize WxH] [--dir DIR]   (BACKGROUND as 0xRRGGBB)
+ * Usage: x11-pictures NAME BACKGROUND COLUMN MILLISECONDS [--resize WxH] [--until-panel FIRST-LAST] [--dir DIR]
+ *        (BACKGROUND as 0xRRGGBB)
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -87,7 +90,8 @@ static void writePpm(const char* dir, int index, XImage* img) {
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        fprintf(stderr, "usage: x11-pictures NAME BACKGROUND COLUMN MILLISECONDS [--resize WxH] [--dir DIR]\n");
+        fprintf(stderr, "usage: x11-pictures NAME BACKGROUND COLUMN MILLISECONDS [--resize WxH] "
+                        "[--until-panel FIRST-LAST] [--dir DIR]\n");
         return 2;
     }
     const char* name = argv[1];
@@ -96,9 +100,12 @@ int main(int argc, char** argv) {
     const double span = atof(argv[4]);
     const char* dir = NULL;
     int resizeW = 0, resizeH = 0;
+    int untilFirst = -1, untilLast = -1;
     for (int i = 5; i + 1 < argc; i += 2) {
         if (strcmp(argv[i], "--dir") == 0) dir = argv[i + 1];
         else if (strcmp(argv[i], "--resize") == 0 && sscanf(argv[i + 1], "%dx%d", &resizeW, &resizeH) == 2) continue;
+        else if (strcmp(argv[i], "--until-panel") == 0 && sscanf(argv[i + 1], "%d-%d", &untilFirst, &untilLast) == 2)
+            continue;
         else {
             fprintf(stderr, "x11-pictures: unknown argument %s\n", argv[i]);
             return 2;
@@ -164,6 +171,7 @@ int main(int argc, char** argv) {
     uint64_t lastHash = 0;
     int printed = 0;
     double end = start + 20000;
+    int ending = 0;
     while (nowMs() < end) {
         XGetWindowAttributes(d, w, &a);
         XImage* img = XGetImage(d, w, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
@@ -212,7 +220,11 @@ int main(int argc, char** argv) {
                    other ? "picture" : "background", black, band, bgrows, rows);
             fflush(stdout);
             if (dir) writePpm(dir, printed, img);
-            if (printed == 1) end = nowMs() + span;
+            const int awaited = untilFirst < 0 ? printed == 1 : first == untilFirst && last == untilLast;
+            if (awaited && !ending) {
+                end = nowMs() + span;
+                ending = 1;
+            }
             ++printed;
             lastHash = hash;
         }

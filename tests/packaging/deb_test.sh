@@ -2,13 +2,13 @@
 # Builds the Debian package with cpack and checks its control fields, that its dependencies cover every
 # library the programs load, and that it holds exactly what `cmake --install` puts in a prefix.
 #   deb_test.sh BUILD_DIR OUT_DIR INSTALLED_PREFIX VERSION
-# Exits 77 (skipped) when cpack or dpkg-shlibdeps is missing.
+# Fails when cpack, dpkg-shlibdeps, dpkg-deb or objdump is missing (make test installs them).
 set -euo pipefail
 source "$(dirname "$0")/checks.sh"
 build=$1 out=$2 installed=$3 version=$4
 cpack=${CPACK:-cpack}
 for tool in "$cpack" dpkg-shlibdeps dpkg-deb objdump; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool not found (Debian packages cmake, dpkg-dev, binutils)"; exit 77; }
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool not found (Debian packages cmake, dpkg-dev, binutils)"; exit 1; }
 done
 
 rm -rf "$out"

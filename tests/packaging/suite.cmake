@@ -19,5 +19,3 @@ brasa_packaging_test(deb ${CMAKE_BINARY_DIR} ${packaging_scratch}/deb ${packagin
 set_tests_properties(packaging.install_tree PROPERTIES FIXTURES_SETUP brasa_installed)
 set_tests_properties(packaging.desktop_entry packaging.metainfo packaging.manual_pages packaging.deb
   PROPERTIES FIXTURES_REQUIRED brasa_installed)
-# The package needs cpack and dpkg-shlibdeps (dpkg-dev); without them it is skipped rather than failed.
-set_tests_properties(packaging.deb PROPERTIES SKIP_RETURN_CODE 77)

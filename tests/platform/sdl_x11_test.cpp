@@ -112,8 +112,8 @@ void checkWindowAt(float scale, int deviceWidth, int deviceHeight) {
 }
 
 TEST(SdlWindowSystemX11, ScaleComesFromXftDpi) {
-    if (std::system("command -v Xvfb > /dev/null && command -v xrdb > /dev/null") != 0)
-        GTEST_SKIP() << "needs Xvfb and xrdb (Debian packages xvfb, x11-xserver-utils)";
+    ASSERT_EQ(std::system("command -v Xvfb > /dev/null && command -v xrdb > /dev/null"), 0)
+        << "needs Xvfb and xrdb (Debian packages xvfb, x11-xserver-utils; make test installs them)";
     Xvfb server;
     ASSERT_TRUE(server.running()) << "Xvfb did not start";
     const char* oldDisplay = std::getenv("DISPLAY");
@@ -166,7 +166,7 @@ Image solid(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t 
 // No position of ours for the window manager to honour, every icon size, and the background the server
 // paints before the program has drawn anything.
 TEST(SdlWindowSystemX11, WindowIsLeftToTheWindowManagerWithEveryIconAndItsBackground) {
-    if (std::system("command -v Xvfb > /dev/null") != 0) GTEST_SKIP() << "needs Xvfb (Debian package xvfb)";
+    ASSERT_EQ(std::system("command -v Xvfb > /dev/null"), 0) << "needs Xvfb (Debian package xvfb; make test installs it)";
     Xvfb server;
     ASSERT_TRUE(server.running()) << "Xvfb did not start";
     DisplayFor display(server);

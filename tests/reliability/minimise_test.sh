@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # The real program minimised for real, in a virtual X server with a window manager to iconify it: while
 # minimised it draws nothing, which shows as the processor time it uses (painting is nearly all of it: software
-# GL draws the whole window many times a second); once restored it draws again at once. Exits 77 (skipped)
-# when no window manager is installed: without one nothing can minimise a window.
+# GL draws the whole window many times a second); once restored it draws again at once.
 # Usage: minimise_test.sh BRASA
 set -euo pipefail
 source "$(dirname "$0")/../support/virtual_display.sh"
 brasa=$(realpath "$1")
-command -v openbox >/dev/null || { echo "SKIP: no window manager (the openbox package)"; exit 77; }
 work=$(mktemp -d)
 trap end_virtual_session EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -15,8 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 start_virtual_display "$work" 1024x768
 start_window_manager "$work"
 
-"$brasa" >"$work/brasa.log" 2>&1 &
-app_pid=$!
+start_program "$work/brasa.log" "$brasa"
 win=$(wait_for_window '^Brasa$' 20) || fail "no window named Brasa within 20 s"
 
 # Processor time (user + system, in clock ticks) the program uses over 3 s.
@@ -48,7 +45,6 @@ for round in 1 2; do
     timeout 10 xdotool windowminimize --sync "$win" || fail "cannot minimise the window"
     eventually is_state Iconic || fail "round $round: window state $(state) after minimising"
     hidden=$(cpu_over_3s)
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended while minimised: $(cat "$work/brasa.log")"
 
     timeout 10 xdotool windowactivate --sync "$win" 2>/dev/null || fail "cannot restore the window"
     eventually is_state Normal || fail "round $round: window state $(state) after restoring"

@@ -42,24 +42,18 @@ echo "soak: ${duration} s, seed $seed (BRASA_SOAK_SEED=$seed repeats the choices
 # A private X server, large enough for windows bigger than the designed one.
 start_virtual_display "$work" 1920x1200
 
-# Minimising needs a window manager to iconify the window; without one that part of the input is left out.
-if start_window_manager "$work"; then
-    echo "window manager: openbox"
-else
-    echo "window manager: none (install openbox to soak minimise and restore too)"
-fi
+# Minimising needs a window manager to iconify the window.
+start_window_manager "$work"
 
 # The program runs as a user starts it: nothing in its environment tunes the C library's allocator, so what is
 # measured is the memory policy the program sets for itself. A developer's own tuning is taken out too.
 for v in $(compgen -e); do
     case $v in MALLOC_* | GLIBC_TUNABLES) unset "$v" ;; esac
 done
-"$brasa" >"$work/brasa.log" 2>&1 &
-app_pid=$!
+start_program "$work/brasa.log" "$brasa"
 win=$(wait_for_window '^Brasa$' 60) || fail "no window named Brasa within 60 s"
 start=$SECONDS
 
-alive() { kill -0 "$app_pid" 2>/dev/null || fail "the program ended during the soak"; }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$app_pid/status"; }
 geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
 wm_state() { xprop -id "$win" WM_STATE | sed -n 's/.*window state: //p'; }
@@ -108,11 +102,9 @@ act() {
         size=$(pick 1x1 454x1 1x593 2x2 454x593 1900x1150 "$(between 1 1900)x$(between 1 1150)" 320x200)
         xdo windowsize "$win" "${size%x*}" "${size#*x}" ;;
     16)
-        if [ -n "$wm_pid" ]; then
-            xdo windowminimize --sync "$win"
-            sleep "0.$((RANDOM % 5 + 1))"
-            xdo windowactivate --sync "$win" 2>/dev/null
-        fi ;;
+        xdo windowminimize --sync "$win"
+        sleep "0.$((RANDOM % 5 + 1))"
+        xdo windowactivate --sync "$win" 2>/dev/null ;;
     *) xdo windowfocus "$win" key "$(pick Right Left)" ;;
     esac
 }
@@ -137,11 +129,9 @@ thumb_near() {
 # Back to the designed size and in front, then checks that the program still draws and answers.
 home_and_check() {
     xdo mouseup 1 2>/dev/null || true
-    if [ -n "$wm_pid" ]; then
-        xdo windowactivate --sync "$win" 2>/dev/null || true
-        # A window still minimised keeps its size: the request would wait for a change that does not come.
-        eventually eval '[ "$(wm_state)" = Normal ]' || fail "the window is not back from minimised (WM_STATE $(wm_state))"
-    fi
+    xdo windowactivate --sync "$win" 2>/dev/null || true
+    # A window still minimised keeps its size: the request would wait for a change that does not come.
+    eventually eval '[ "$(wm_state)" = Normal ]' || fail "the window is not back from minimised (WM_STATE $(wm_state))"
     # The new size is waited for below, with the other checks' deadline.
     xdo windowsize "$win" 454 593 || fail "cannot ask for 454x593"
     # Fully on the screen: the window manager may have pushed it past an edge, and a screenshot of the window
@@ -149,7 +139,6 @@ home_and_check() {
     xdo windowmove --sync "$win" 100 100 || true
     # The pointer away from the bar, so that nothing is pressed or hovered there.
     xdo mousemove --window "$win" 10 10 || true
-    alive
     eventually eval '[ "$(geometry)" = "454x593" ]' || fail "window is $(geometry) after asking for 454x593"
     drawing || fail "the window's picture stays the same for 30 s: not drawing"
     # The keys go to the window with the input focus, so that must be the program's before they are sent.
@@ -177,13 +166,11 @@ for size in 1x1 1900x1150 454x1 1x593 454x593; do
     eventually eval '[ "$(geometry)" = "$size" ]' || fail "window is $(geometry) after asking for $size"
     case $size in 1900x1150 | 454x593) drawing || fail "not drawing at $size" ;; esac
 done
-if [ -n "$wm_pid" ]; then
-    xdo windowminimize --sync "$win" || fail "cannot minimise the window"
-    eventually eval '[ "$(wm_state)" = "Iconic" ]' || fail "window state $(wm_state) after minimising"
-    xdo windowactivate --sync "$win" 2>/dev/null || true
-    eventually eval '[ "$(wm_state)" = "Normal" ]' || fail "window state $(wm_state) after restoring"
-    drawing || fail "not drawing after restoring"
-fi
+xdo windowminimize --sync "$win" || fail "cannot minimise the window"
+eventually eval '[ "$(wm_state)" = "Iconic" ]' || fail "window state $(wm_state) after minimising"
+xdo windowactivate --sync "$win" 2>/dev/null || true
+eventually eval '[ "$(wm_state)" = "Normal" ]' || fail "window state $(wm_state) after restoring"
+drawing || fail "not drawing after restoring"
 
 cycle=0
 refused=0
@@ -197,7 +184,6 @@ while true; do
     next_read=$((SECONDS + 2))
     actions=0
     while [ $SECONDS -lt $cycle_end ]; do
-        alive
         # A request the window manager or a loaded server did not carry out in time is not the program's
         # fault; a window that went away is.
         act || { xdotool getwindowname "$win" >/dev/null 2>&1 || fail "the window is gone"; refused=$((refused + 1)); }
@@ -225,10 +211,8 @@ echo "memory: ${baseline} kB after warm-up, ${last} kB at the end, growth ${grow
 [ "$growth" -lt "$max_growth_kb" ] || fail "resident memory grew by ${growth} kB over the soak"
 
 # Closing through WM_DELETE_WINDOW ends the program with status 0.
+program_may_end
 "$x11close" "$win"
-timeout 10 tail --pid="$app_pid" -f /dev/null || fail "still running 10 s after the close request"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status after the close request"
+program_end_status 10 || fail "still running 10 s after the close request"
+[ "$program_status" -eq 0 ] || fail "exit status $program_status after the close request"
 echo "PASS: ${cycle} cycles in $((SECONDS - start)) s ($refused input requests not carried out), closed with status 0"

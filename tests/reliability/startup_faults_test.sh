@@ -50,7 +50,7 @@ cat "$work/err"
 
 [ "$status" -ne 124 ] && [ "$status" -ne 137 ] || fail "still running after 10 s (status $status)"
 [ "$status" -ne 0 ] || fail "exit status 0"
-[ "$status" -lt 128 ] || fail "killed by signal $((status - 128))"
+[ "$status" -lt 128 ] || { report_cores "$work" "$brasa"; fail "killed by signal $((status - 128))"; }
 ls "$work"/core* >/dev/null 2>&1 && fail "left a core dump"
 lines=$(wc -l <"$work/err")
 [ "$lines" -eq 1 ] || fail "$lines lines on stderr, expected one"

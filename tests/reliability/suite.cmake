@@ -26,11 +26,11 @@ endif()
 # BRASA_SOAK_SECONDS, 60 by default; BRASA_SOAK_SECONDS=600 ctest -R reliability.soak is the long run.
 if(TARGET brasa)
   add_test(NAME reliability.minimise_x11 COMMAND ${CMAKE_CURRENT_LIST_DIR}/minimise_test.sh $<TARGET_FILE:brasa>)
-  set_tests_properties(reliability.minimise_x11 PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+  set_tests_properties(reliability.minimise_x11 PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
   if(TARGET x11-close)
     add_test(NAME reliability.soak
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/soak_test.sh $<TARGET_FILE:brasa> $<TARGET_FILE:x11-close>)
     # Room for the long run too when it is asked for.
-    set_tests_properties(reliability.soak PROPERTIES TIMEOUT 1200 RUN_SERIAL TRUE)
+    set_tests_properties(reliability.soak PROPERTIES TIMEOUT 1200 RUN_SERIAL ${BRASA_SANITIZE})
   endif()
 endif()

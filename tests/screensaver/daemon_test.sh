@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # brasa-screensaver run by the real screensaver daemon (Debian's xscreensaver) in a virtual X server: a settings
 # file selecting only it, `xscreensaver-command -activate` puts the fire on the screen, `-deactivate` ends it.
-# The daemon refuses to run display modes as root, so it runs as an ordinary user made for the test.
+# The daemon refuses to run display modes as root, so run as root it runs as an ordinary user made for the test.
+# The mode keeps a core if it dies of a signal, and the test then fails at once with its backtrace.
 # Usage: daemon_test.sh BRASA_SCREENSAVER
 set -euo pipefail
 source "$(dirname "$0")/../support/virtual_display.sh"
 saver=$1
-for tool in xscreensaver xscreensaver-command runuser useradd; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+saver=$(realpath "$saver")
+for tool in xscreensaver xscreensaver-command; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (the Debian package xscreensaver)"; exit 1; }
 done
-[ "$(id -u)" -eq 0 ] || { echo "SKIP: making the daemon's user needs root"; exit 77; }
 work=$(mktemp -d)
 daemon_pid=""
-user=brasa-saver-test
-as_user() { runuser -u "$user" -- env HOME="$work/home" DISPLAY="$DISPLAY" PATH="$(dirname "$saver"):/usr/bin:/bin" "$@"; }
+if [ "$(id -u)" -eq 0 ]; then
+    user=brasa-saver-test
+    as_user() { runuser -u "$user" -- env HOME="$work/home" DISPLAY="$DISPLAY" PATH="$(dirname "$saver"):/usr/bin:/bin" "$@"; }
+else
+    user=$(id -un)
+    as_user() { env HOME="$work/home" DISPLAY="$DISPLAY" PATH="$(dirname "$saver"):/usr/bin:/bin" "$@"; }
+fi
 end_test() {
     if [ -n "$daemon_pid" ]; then
         as_user xscreensaver-command -exit >/dev/null 2>&1 || true
@@ -27,6 +33,21 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
 chmod 755 "$work"
+# The daemon starts its modes in its own working folder (or its home), where their cores land.
+mkdir -p "$work/cores"
+chown "$user" "$work/cores"
+# Fails at once, with its backtrace, if the mode has died of a signal.
+no_crash() {
+    local dir
+    for dir in "$work/cores" "$work/home"; do
+        if compgen -G "$dir/core*" >/dev/null; then
+            echo "FAIL: brasa-screensaver died of a signal; the daemon's log:" >&2
+            tail -n 20 "$work/daemon.log" >&2
+            report_cores "$dir" "$saver" >&2
+            exit 1
+        fi
+    done
+}
 start_virtual_display "$work" 800x600
 
 # The daemon's settings: only this mode, no fading, no locking, no blanking of its own accord during the test.
@@ -45,7 +66,7 @@ programs:	GL: brasa-screensaver --root \n
 SETTINGS
 chown -R "$user" "$work/home"
 
-as_user xscreensaver -no-splash -verbose >"$work/daemon.log" 2>&1 &
+( ulimit -c unlimited 2>/dev/null || true; cd "$work/cores"; as_user xscreensaver -no-splash -verbose ) >"$work/daemon.log" 2>&1 &
 daemon_pid=$!
 deadline=$(( $(now_ms) + 30000 ))
 until as_user xscreensaver-command -time >/dev/null 2>&1; do
@@ -65,6 +86,7 @@ deadline=$(( $(now_ms) + 60000 ))
 n=0
 until [ "$n" -ge 100 ]; do
     [ "$(now_ms)" -lt "$deadline" ] || fail "no fire on the screen 60 s after -activate ($n fire pixels)"
+    no_crash
     n=$(fire_pixels)
 done
 pid=$(sed -n 's/.*forked "brasa-screensaver --root" in pid \([0-9]*\).*/\1/p' "$work/daemon.log" | tail -n1)
@@ -78,6 +100,7 @@ while kill -0 "$pid" 2>/dev/null; do
     [ "$(now_ms)" -lt "$deadline" ] || fail "brasa-screensaver still runs 10 s after -deactivate"
     sleep 0.02
 done
+no_crash
 grep -q "brasa-screensaver: " "$work/daemon.log" && fail "brasa-screensaver complained: $(grep "brasa-screensaver: " "$work/daemon.log")"
 echo "-deactivate: brasa-screensaver ended"
 if [ -n "${BRASA_SCREENSHOT:-}" ]; then cp "$work/fire.png" "$BRASA_SCREENSHOT"; fi

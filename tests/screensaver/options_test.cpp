@@ -56,7 +56,9 @@ TEST(SaverOptions, ReadsTheDaemonsSpellings) {
         SCOPED_TRACE(r.name);
         const SaverOptions o = parse(r.args).options;
         EXPECT_EQ(o.target, r.target);
-        if (r.target == Target::WindowId) EXPECT_EQ(o.windowId, r.windowId);
+        if (r.target == Target::WindowId) {
+            EXPECT_EQ(o.windowId, r.windowId);
+        }
         EXPECT_EQ(o.wind, r.wind);
         EXPECT_EQ(o.gusts, r.gusts);
         EXPECT_EQ(o.showFps, r.fps);

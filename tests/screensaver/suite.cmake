@@ -11,7 +11,6 @@ if(TARGET brasa-screensaver)
   set_tests_properties(screensaver.target_window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 endif()
 if(TARGET brasa-screensaver)
-  # Skipped (77) where the daemon is not installed or the test cannot make the daemon's user (not root).
   add_test(NAME screensaver.daemon COMMAND ${CMAKE_CURRENT_LIST_DIR}/daemon_test.sh $<TARGET_FILE:brasa-screensaver>)
-  set_tests_properties(screensaver.daemon PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+  set_tests_properties(screensaver.daemon PROPERTIES TIMEOUT 180 RUN_SERIAL ${BRASA_SANITIZE})
 endif()

@@ -44,7 +44,7 @@ wait_for_fire() {
     while [ "$(now_ms)" -lt "$deadline" ]; do
         n=$(fire_pixels "$1")
         [ "$n" -ge 100 ] && { echo "$n"; return 0; }
-        kill -0 "$app_pid" 2>/dev/null || fail "brasa-screensaver ended: $(cat "$work/saver.log")"
+        ! program_ended || fail "brasa-screensaver ended"
     done
     fail "no fire in window $1 after 60 s ($n fire pixels)"
 }
@@ -62,27 +62,23 @@ bar_grey_percent() {
 }
 
 # Sends signal $1 to the program and waits for its end; fails unless it ends with 0 within 200 ms. Leaves the
-# milliseconds it took in $took. Timed with the shell's own clock and wait, so no fork of the test's own adds to
-# the figure; a watchdog kills it after 10 s. (Not in a subshell: only this shell can wait for the program.)
+# milliseconds it took in $took, from the shell's own clock as the signal is sent to the moment the watcher's
+# wait saw the end, so no fork of the test's own adds to the figure; it is killed if it still runs after 10 s.
 stop_saver() {
-    local sent status=0 watchdog
-    ( sleep 10; kill -KILL "$app_pid" 2>/dev/null ) &
-    watchdog=$!
+    local sent
+    program_may_end
     sent=${EPOCHREALTIME/./}
     kill "-$1" "$app_pid"
-    wait "$app_pid" || status=$?
-    took=$(( (${EPOCHREALTIME/./} - sent) / 1000 ))
-    kill "$watchdog" 2>/dev/null || true
-    app_pid=""
-    [ "$status" -eq 0 ] || fail "exit status $status after SIG$1; log: $(cat "$work/saver.log")"
+    program_end_status 10 || { kill -KILL "$app_pid"; fail "still running 10 s after SIG$1"; }
+    took=$(( (program_ended_us - sent) / 1000 ))
+    [ "$program_status" -eq 0 ] || fail "exit status $program_status after SIG$1; log: $(cat "$work/saver.log")"
     [ "$took" -le 200 ] || fail "SIG$1 took $took ms to end it, more than 200; log: $(cat "$work/saver.log")"
     [ ! -s "$work/saver.log" ] || fail "it printed: $(cat "$work/saver.log")"
 }
 
 # 1. --window-id: the fire in the window, no bar; SIGTERM ends it, leaving a whole last frame.
 make_target 454 593
-"$saver" --window-id "$win" >"$work/saver.log" 2>&1 &
-app_pid=$!
+start_program "$work/saver.log" "$saver" --window-id "$win"
 n=$(wait_for_fire "$win")
 grey=$(bar_grey_percent "$win" 454 593)
 [ "$grey" -lt 50 ] || fail "the wind bar is drawn: $grey % of its row is its grey"
@@ -94,8 +90,7 @@ corner=$(brightness "$work/shot.png" 450 589)
 
 # 2. XSCREENSAVER_WINDOW with --root (and the one-dash -root), a window smaller than the form; SIGINT.
 make_target 320 240
-XSCREENSAVER_WINDOW="$win" "$saver" -root --wind 9 >"$work/saver.log" 2>&1 &
-app_pid=$!
+start_program "$work/saver.log" XSCREENSAVER_WINDOW="$win" "$saver" -root --wind 9
 n=$(wait_for_fire "$win")
 grey=$(bar_grey_percent "$win" 320 240)
 [ "$grey" -lt 50 ] || fail "the wind bar is drawn: $grey % of its row is its grey"
@@ -105,18 +100,15 @@ echo "XSCREENSAVER_WINDOW=$win -root (320 x 240): $n fire pixels, bar row $grey 
 # 3. A 32-bit window with alpha, as the daemon makes when it knows no GL visual: GL has no configuration for
 # it, so the program draws into a child of it in the screen's own visual.
 make_target 400 300 32
-"$saver" --window-id "$win" >"$work/saver.log" 2>&1 &
-app_pid=$!
+start_program "$work/saver.log" "$saver" --window-id "$win"
 n=$(wait_for_fire "$win")
 stop_saver TERM
 echo "32-bit window $win (400 x 300): $n fire pixels; SIGTERM ended it in $took ms"
 
 # 4. A 1 x 1 window, grown while the fire burns in it, then grown again: the picture follows its size.
 make_target 1 1
-"$saver" --window-id "$win" --gusts >"$work/saver.log" 2>&1 &
-app_pid=$!
+start_program "$work/saver.log" "$saver" --window-id "$win" --gusts
 sleep 1  # let it draw a few frames at 1 x 1 first
-kill -0 "$app_pid" 2>/dev/null || fail "it ended in a 1 x 1 window: $(cat "$work/saver.log")"
 xdotool windowsize --sync "$win" 300 200
 n=$(wait_for_fire "$win")
 xdotool windowsize --sync "$win" 800 600
@@ -134,35 +126,26 @@ echo "1 x 1, then 300 x 200 ($n fire pixels), then 800 x 600 (corner R+G+B $corn
 
 # 5. The window destroyed under it (its maker ends): the program ends too, cleanly.
 make_target 200 150
-"$saver" --window-id "$win" >"$work/saver.log" 2>&1 &
-app_pid=$!
+start_program "$work/saver.log" "$saver" --window-id "$win"
 wait_for_fire "$win" >/dev/null
+program_may_end
 kill "${target_pids[-1]}"
-status=0
-deadline=$(( $(now_ms) + 10000 ))
-while kill -0 "$app_pid" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.01; done
-kill -0 "$app_pid" 2>/dev/null && fail "still running 10 s after its window went away"
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status after its window went away: $(cat "$work/saver.log")"
+program_end_status 10 || fail "still running 10 s after its window went away"
+[ "$program_status" -eq 0 ] || fail "exit status $program_status after its window went away: $(cat "$work/saver.log")"
 echo "window destroyed while drawing: ended with 0"
 
 # 6. A window of its own: 454 x 593, named Brasa, the fire without the bar; closing it ends it with 0.
-"$saver" >"$work/saver.log" 2>&1 &
-app_pid=$!
-own=$(timeout 20 xdotool search --sync --name '^Brasa$' | head -n1) || fail "no window named Brasa"
+start_program "$work/saver.log" "$saver"
+own=$(wait_for_window '^Brasa$' 20) || fail "no window named Brasa"
 geometry=$(xdotool getwindowgeometry "$own" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "454x593" ] || fail "its own window is $geometry, expected 454x593"
 n=$(wait_for_fire "$own")
 grey=$(bar_grey_percent "$own" 454 593)
 [ "$grey" -lt 50 ] || fail "the wind bar is drawn in its own window: $grey % grey"
+program_may_end
 "$x11close" "$own"
-status=0
-deadline=$(( $(now_ms) + 10000 ))
-while kill -0 "$app_pid" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.01; done
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "closing its own window gave status $status: $(cat "$work/saver.log")"
+program_end_status 10 || fail "still running 10 s after its window was closed"
+[ "$program_status" -eq 0 ] || fail "closing its own window gave status $program_status: $(cat "$work/saver.log")"
 echo "own window 454 x 593: $n fire pixels, bar row $grey % grey; closed with 0"
 
 # 7. Bad arguments: one line on stderr, status 2. Missing windows: a clear message, status 1.

@@ -1,15 +1,17 @@
 # Sourced by the tests that run the real program in a virtual X server. Each function leaves the pid of what it
-# started in a variable (xvfb_pid, wm_pid) for end_virtual_session to kill, and calls the caller's fail().
+# started in a variable (xvfb_pid, wm_pid) for end_virtual_session to kill, and calls the caller's fail(). The
+# program itself is started with start_program (tests/support/program.sh).
 
+source "$(dirname "${BASH_SOURCE[0]}")/program.sh"
 xvfb_pid=""
 wm_pid=""
-app_pid=""  # the caller's program, when it started one
 
 # Kills what is still running of the program, the window manager and the X server, and removes the
 # caller's working folder $work. Meant for `trap end_virtual_session EXIT`.
 end_virtual_session() {
     local pid
-    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+    stop_program
+    for pid in "$wm_pid" "$xvfb_pid"; do
         [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
     done
     [ -n "${work:-}" ] && rm -rf "$work"
@@ -31,13 +33,13 @@ start_virtual_display() {
     unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 }
 
-# openbox on that display, with WORK as its home; returns 1 when it is not installed. Returns once the window
+# openbox on that display, with WORK as its home. Returns once the window
 # manager has announced itself on the root window (_NET_SUPPORTING_WM_CHECK), so that the first window mapped
 # after it is managed; fails if that takes more than 20 s.
 # Usage: start_window_manager WORK
 start_window_manager() {
     local work=$1 deadline=$((SECONDS + 20))
-    command -v openbox >/dev/null || return 1
+    command -v openbox >/dev/null || fail "openbox is not installed (the Debian package openbox; make test installs it)"
     HOME="$work" openbox --sm-disable >"$work/wm.log" 2>&1 &
     wm_pid=$!
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
@@ -59,6 +61,7 @@ wait_for_window() {
             echo "$id"
             return 0
         fi
+        ! program_ended || return 1
         [ $SECONDS -lt $deadline ] || return 1
         sleep 0.1
     done
