@@ -12,6 +12,7 @@ TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox gdb \
 	desktop-file-utils appstream dpkg-dev file man-db \
 	xscreensaver weston libdecor-0-plugin-1-cairo
+DEBIAN_PACKAGES += mate-screensaver dbus libglib2.0-bin util-linux mount libatk1.0-dev libatk-bridge2.0-dev at-spi2-core python3-pyatspi
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -12,6 +12,7 @@
 #include "app/frame_painter.h"
 #include "app/principale.h"
 #include "app/setup.h"
+#include "platform/atk/accessibility_bridge.h"
 #include "platform/image_preloader.h"
 #include "controls/input.h"
 #include "core/application.h"
@@ -42,7 +43,14 @@ int main(int, char**) {
         Application.setPainter(&painter);
         Application.setInputHandler(&input);
 
-        Application.frames().onFirstFrame = keepLargeBlocksOffTheHeap;
+        // Declared after the application, so it lets go of the form before the form goes.
+        std::unique_ptr<AccessibilityBridge> accessibility;
+        Application.frames().onFirstFrame = [&] {
+            keepLargeBlocksOffTheHeap();
+            // Connected once the first picture is on the screen, so that the bus's round trips never delay it.
+            if (fPrincipale) accessibility = AccessibilityBridge::start(*fPrincipale, "brasa");
+            if (accessibility) Application.onLoopTurn = [&accessibility] { accessibility->serve(); };
+        };
         Application.Initialize();
         Application.CreateForm(fPrincipale);
         // The images decoded ahead serve the forms' loading only; once the materials have them, the preloader

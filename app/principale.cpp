@@ -33,6 +33,11 @@ void bindAs(T*& field, TComponent* c) {
 TfPrincipale::TfPrincipale(TApplication* owner) : TForm(owner) {
     const auto text = owner->asset("principale.brasa");
     loadDescription(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), "principale.brasa");
+    // What a screen reader says of the bar, which shows its meaning only by its place under the fire.
+    if (TrackBar1) {
+        TrackBar1->setAccessibleName("Wind");
+        TrackBar1->setAccessibleDescription("The wind on the fire: 0 is full left, 5 calm, 10 full right");
+    }
 }
 
 // The program-wide reference never outlives the form it names.

@@ -33,6 +33,7 @@ void BenchScene::pumpEvents() {
 void BenchScene::finish() { glFinish(); }
 
 FrameDriver& BenchScene::frames() { return form_.application().frames(); }
+TForm& BenchScene::form() { return form_.form(); }
 
 NativeWindow& BenchScene::window() { return *form_.form().window(); }
 

@@ -34,6 +34,7 @@ public:
 
     GlFramePainter& painter() { return form_.painter(); }
     FrameDriver& frames();
+    TForm& form();
     NativeWindow& window();
     // The background sphere's image, decoded again if its material let go of the pixels once uploaded.
     std::shared_ptr<const Image> backgroundImage();

@@ -32,6 +32,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <future>
 #include <memory>
 #include <optional>
@@ -49,6 +50,7 @@
 #include "controls/input.h"
 #include "core/application.h"
 #include "core/window_system.h"
+#include "platform/atk/accessibility_bridge.h"
 #include "platform/image_preloader.h"
 #include "platform/png_image.h"
 #include "platform/sdl_window_system.h"
@@ -109,11 +111,13 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-bool readCount(std::string_view text, long long minimum, long long& out) {
+// A whole number, or nothing when the text is not one. Too large for a long long reads as the largest one,
+// which every upper bound refuses.
+bool readWholeNumber(std::string_view text, long long& out) {
     char* end = nullptr;
     const std::string s(text);
     const long long v = std::strtoll(s.c_str(), &end, 10);
-    if (s.empty() || *end != '\0' || v < minimum) return false;
+    if (s.empty() || *end != '\0') return false;
     out = v;
     return true;
 }
@@ -144,26 +148,33 @@ std::string parse(int argc, char** argv, Options& o) {
         }
         struct Numeric {
             std::string_view name;
-            long long minimum;
+            long long minimum, maximum;
             std::function<void(long long)> set;
         };
+        // The upper bounds keep every count, and the pacing run's length in milliseconds, within an int, and
+        // the frame loops' sums from overflowing; each is far beyond any run worth waiting for.
+        constexpr long long kMostFrames = 1000000;
         const Numeric numerics[] = {
-            {"--frames", 1, [&](long long v) { o.frames = static_cast<int>(v); }},
-            {"--warmup", 0, [&](long long v) { o.warmup = static_cast<int>(v); }},
-            {"--round", 1, [&](long long v) { o.round = static_cast<int>(v); }},
-            {"--starts", 0, [&](long long v) { o.starts = static_cast<int>(v); }},
-            {"--seed", 0, [&](long long v) { o.seed = static_cast<std::uint64_t>(v); }},
-            {"--pace", 0, [&](long long v) { o.paceSeconds = static_cast<double>(v); }},
-            {"--after-first", 0, [&](long long v) { o.afterFirst = static_cast<int>(v); }},
+            {"--frames", 1, kMostFrames, [&](long long v) { o.frames = static_cast<int>(v); }},
+            {"--warmup", 0, kMostFrames, [&](long long v) { o.warmup = static_cast<int>(v); }},
+            {"--round", 1, kMostFrames, [&](long long v) { o.round = static_cast<int>(v); }},
+            {"--starts", 0, 1000, [&](long long v) { o.starts = static_cast<int>(v); }},
+            {"--seed", 0, std::numeric_limits<long long>::max(),
+             [&](long long v) { o.seed = static_cast<std::uint64_t>(v); }},
+            {"--pace", 0, 3600, [&](long long v) { o.paceSeconds = static_cast<double>(v); }},
+            {"--after-first", 0, kMostFrames, [&](long long v) { o.afterFirst = static_cast<int>(v); }},
         };
         bool known = false;
         for (const Numeric& n : numerics) {
             if (a != n.name) continue;
             known = true;
             long long v = 0;
-            if (i + 1 >= argc || !readCount(argv[i + 1], n.minimum, v))
-                return std::string(a) + ": expected a whole number of at least " + std::to_string(n.minimum) +
-                       (i + 1 < argc ? ", found \"" + std::string(argv[i + 1]) + "\"" : ", found nothing");
+            const bool given = i + 1 < argc;
+            const std::string found = given ? ", found \"" + std::string(argv[i + 1]) + "\"" : ", found nothing";
+            if (!given || !readWholeNumber(argv[i + 1], v) || v < n.minimum)
+                return std::string(a) + ": expected a whole number of at least " + std::to_string(n.minimum) + found;
+            if (v > n.maximum)
+                return std::string(a) + ": expected a whole number of at most " + std::to_string(n.maximum) + found;
             n.set(v);
             ++i;
         }
@@ -184,8 +195,11 @@ int programChild(const Options& o) {
     scene.drawFrame();
     scene.finish();
     reportFirstFrame();
-    // As the program does once its first frame is on screen.
+    // As the program does once its first frame is on screen: with no accessibility bus (as under a bare
+    // Xvfb) this only looks for one.
     brasa::keepLargeBlocksOffTheHeap();
+    const std::unique_ptr<brasa::AccessibilityBridge> accessibility =
+        brasa::AccessibilityBridge::start(scene.form(), "brasa");
     for (int i = 0; i < o.afterFirst; ++i) {
         scene.drawFrame();
         scene.pumpEvents();

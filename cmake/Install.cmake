@@ -23,6 +23,14 @@ set(BRASA_XSCREENSAVER_CONFIG_DIR ${CMAKE_INSTALL_DATADIR}/xscreensaver/config
 if(TARGET brasa-screensaver)
   install(TARGETS brasa-screensaver RUNTIME DESTINATION ${BRASA_XSCREENSAVER_HACK_DIR})
   install(FILES ${CMAKE_SOURCE_DIR}/data/brasa-screensaver.xml DESTINATION ${BRASA_XSCREENSAVER_CONFIG_DIR})
+  # MATE's screensaver (and the older daemons built like it) lists display modes from desktop entries in this
+  # folder, as Debian's own modes ship them; the entry runs the mode by its full path, on the root window.
+  install(CODE "
+    set(BRASA_SCREENSAVER_ENTRY_IN \"${CMAKE_SOURCE_DIR}/data/brasa-screensaver.desktop.in\")
+    set(BRASA_SCREENSAVER_ENTRY_OUT \"${CMAKE_BINARY_DIR}/data/screensavers/brasa-screensaver.desktop\")
+    set(BRASA_SCREENSAVER_ENTRY_DIR \"${CMAKE_INSTALL_DATADIR}/applications/screensavers\")
+    set(BRASA_XSCREENSAVER_HACK_DIR \"${BRASA_XSCREENSAVER_HACK_DIR}\")")
+  install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/InstallScreensaverEntry.cmake)
 endif()
 
 set(brasa_data_dir ${CMAKE_BINARY_DIR}/data)

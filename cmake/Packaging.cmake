@@ -17,7 +17,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "The scene turns slowly for as long as the window stays open, and a bar at the"
   "bottom of the window sets the wind."
   "."
-  "brasa-screensaver shows the same fire as a display mode of XScreenSaver.")
+  "brasa-screensaver shows the same fire as a display mode of XScreenSaver and"
+  "of MATE's screensaver.")
 # Debug information stays in the build folder; the package is for running the programs.
 set(CPACK_STRIP_FILES ON)
 
@@ -31,9 +32,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # OpenGL is not linked but loaded at run time, by SDL and by epoxy, so dpkg-shlibdeps cannot see it: GLX under
 # X11, EGL under Wayland. These two pull in the Mesa drivers; without them the window gets no 3D view.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
-# brasa-screensaver is a display mode of this screensaver daemon; the window decorations under Wayland come
+# brasa-screensaver is a display mode of these screensaver daemons; the window decorations under Wayland come
 # from libdecor's plugin.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver, mate-screensaver")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

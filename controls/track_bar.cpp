@@ -75,9 +75,27 @@ double TTrackBar::clampValue(double v) const {
 
 void TTrackBar::valueRangeChanged() {
     const double v = clampValue(value_);
+    const bool changed = v != value_;
     value_ = v;
     placeThumb();
     repaint();
+    if (AccessibilityListener* listener = accessibilityListener(); listener && changed) listener->valueChanged(*this);
+}
+
+bool TTrackBar::accessibleValue(AccessibleValue& out) const {
+    out.minimum = min_;
+    out.maximum = std::max(min_, max_ - viewportSize_);
+    out.increment = keyStep();
+    out.current = value_;
+    return true;
+}
+
+bool TTrackBar::setAccessibleValue(double v) {
+    // Clamping would turn NaN into either end, and infinity into the far end of the range.
+    if (!std::isfinite(v)) return false;
+    // A value set from outside is a finished gesture: set at once, as a drag's release would.
+    setValue(v);
+    return true;
 }
 
 void TTrackBar::setMin(double v) {
@@ -108,6 +126,7 @@ void TTrackBar::setValue(double v) {
     value_ = v;
     placeThumb();
     repaint();
+    if (AccessibilityListener* listener = accessibilityListener()) listener->valueChanged(*this);
 }
 
 double TTrackBar::smallChange() const { return smallChange_ > 0 ? smallChange_ : (max_ - min_) / 100; }
@@ -141,7 +160,8 @@ double TTrackBar::thumbCenter() const {
 double TTrackBar::valueAt(double pos) const {
     const double s = thumbSize();
     const double free = trackLength() - s;
-    if (free <= 0) return min_;
+    // A thumb that fills the track stands at the same place for every value: the pointer picks none of them.
+    if (free <= 0) return value_;
     return min_ + (max_ - min_ - viewportSize_) * std::clamp((pos - s / 2) / free, 0.0, 1.0);
 }
 
@@ -266,7 +286,7 @@ void TTrackBar::stopRepeat() {
 
 bool TTrackBar::keyDown(Key key, unsigned) {
     if (!isFocused()) return false;
-    const double step = frequency_ > 0 ? frequency_ : 1;
+    const double step = keyStep();
     switch (key) {
     case Key::Left:
     case Key::Up: setValue(value_ - step); return true;

@@ -74,6 +74,15 @@ public:
 
     void realign() override;
 
+    // A slider to assistive tools: the range, the keys' step, the value. A value set through them moves the
+    // thumb and the value as a drag to that value does; one that is not a number is refused.
+    AccessibleRole accessibleRole() const override { return AccessibleRole::Slider; }
+    bool accessibleValue(AccessibleValue& out) const override;
+    bool setAccessibleValue(double value) override;
+
+    // What one press of an arrow key moves the value by: Frequency when set, else 1.
+    double keyStep() const { return frequency_ > 0 ? frequency_ : 1; }
+
 protected:
     void applyStyle() override;
     void childRemoved(TTreeObject* child) override;

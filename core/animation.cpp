@@ -97,8 +97,9 @@ void TAnimation::loaded() {
 void TAnimation::setEnabled(bool e) {
     if (e == enabled_) return;
     enabled_ = e;
-    if (e) start();
-    else if (running_) finish();
+    // An animation already running (started from code) goes on where it is.
+    if (e && !running_) start();
+    else if (!e && running_) finish();
 }
 
 void TAnimation::start() {

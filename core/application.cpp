@@ -83,6 +83,13 @@ bool TApplication::processMessages(bool wait) {
     const bool paintPending = mainForm_ && mainForm_->paintRequested() && onScreen();
     if (wait && !paintPending && !animations_.hasPendingReleases()) dispatch(windows_.waitEvent());
     while (!terminated_ && windows_.pollEvent(e)) dispatch(e);
+    if (onLoopTurn && !terminated_) {
+        try {
+            onLoopTurn();
+        } catch (const std::exception& ex) {
+            showException(ex);
+        }
+    }
     if (immediateError_) {
         const std::exception_ptr error = std::exchange(immediateError_, nullptr);
         try {
@@ -138,13 +145,21 @@ void TApplication::dispatch(const WindowEvent& e) {
                 tick();
             }
             break;
+        case K::KeyDown:
+            // F11 belongs to the window, not to whichever control has the keyboard.
+            if (e.key == Key::F11 && !(e.modifiers & (kModCtrl | kModAlt))) {
+                if (NativeWindow* window = mainForm_ ? mainForm_->window() : nullptr)
+                    window->setFullScreen(!window->fullScreen());
+                break;
+            }
+            if (input_ && mainForm_) input_->handle(*mainForm_, e);
+            break;
         case K::Activated:
         case K::Deactivated:
         case K::MouseMove:
         case K::MouseDown:
         case K::MouseUp:
         case K::Wheel:
-        case K::KeyDown:
             if (input_ && mainForm_) input_->handle(*mainForm_, e);
             break;
         case K::Wake:

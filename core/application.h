@@ -112,6 +112,9 @@ public:
     // The steps of a frame: the animation timer's tick, and the form's paint.
     FrameDriver& frames() { return frames_; }
     void setInputHandler(InputHandler* h) { input_ = h; }
+    // Called at every turn of the message loop, after the window's events: serves another source of events
+    // on this same thread (the accessibility bus). The animation timer turns the loop at least every 10 ms.
+    std::function<void()> onLoopTurn;
     // How an error escaping a handler or a paint is shown; the default is the window system's error box.
     std::function<void(const std::string&)> onError;
     void showException(const std::exception& e);

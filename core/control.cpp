@@ -18,6 +18,13 @@ TAlignLayout parseAlign(const std::string& t) {
     throw DescriptionError("unknown alignment " + t);
 }
 
+TControl::~TControl() {
+    // Leaves the parent while still a control, so that the parent can lay its aligned children out again
+    // without it: by the time the tree's own destructor detaches it, it is no longer a control.
+    announceDestruction();
+    setParent(nullptr);
+}
+
 void TControl::setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) {
     if (name == "Align") setAlign(parseAlign(value.asIdent()));
     else if (name == "Position.X") setBounds(value.asFloat(), top_, width_, height_);
@@ -93,6 +100,7 @@ void TControl::setFocused(bool f) {
     focused_ = f;
     focusChanged();
     repaint();
+    if (AccessibilityListener* listener = accessibilityListener()) listener->focusChanged(*this);
 }
 
 void TControl::setMouseOver(bool over) {

@@ -3,7 +3,9 @@
 // a rectangle in its parent, placed by its alignment, drawn through a Canvas, fed pointer and key events.
 
 #include <string>
+#include <utility>
 
+#include "core/accessible.h"
 #include "core/canvas.h"
 #include "core/component.h"
 #include "core/window_system.h"
@@ -19,6 +21,7 @@ enum class TAlignLayout { None, Top, Bottom, Left, Right, Client, Center, VertCe
 
 class TControl : public TTreeObject {
 public:
+    ~TControl() override;
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 
     // ---- geometry
@@ -90,6 +93,24 @@ public:
 
     TControl* parentControl() const;
 
+    // ---- what assistive tools are told of this control
+    virtual AccessibleRole accessibleRole() const { return AccessibleRole::None; }
+    // The name a screen reader says, and a longer description; empty until the program gives them.
+    const std::string& accessibleName() const { return accessibleName_; }
+    void setAccessibleName(std::string name) { accessibleName_ = std::move(name); }
+    const std::string& accessibleDescription() const { return accessibleDescription_; }
+    void setAccessibleDescription(std::string text) { accessibleDescription_ = std::move(text); }
+    // A ranged control fills `out` and returns true.
+    virtual bool accessibleValue(AccessibleValue& out) const {
+        (void)out;
+        return false;
+    }
+    // A value set by an assistive tool; returns false when the control refuses it.
+    virtual bool setAccessibleValue(double value) {
+        (void)value;
+        return false;
+    }
+
 protected:
     virtual void resized() {}
     virtual void focusChanged() {}
@@ -112,6 +133,8 @@ private:
     bool realigning_ = false;
     bool repaintRequested_ = true;
     int tabOrder_ = -1;
+    std::string accessibleName_;
+    std::string accessibleDescription_;
 };
 
 TAlignLayout parseAlign(const std::string& text);

@@ -37,8 +37,14 @@ public:
         if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.') {
             const char* begin = s_.data() + pos_;
             const char* first = begin + (c == '+' ? 1 : 0);
+            // After its one sign a number goes on with a digit or its point: not with a second sign, nor with
+            // the words for infinity and not-a-number that the converter would take.
+            const char* digits = begin + (c == '+' || c == '-' ? 1 : 0);
+            const char* last = s_.data() + s_.size();
+            if (digits == last || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.'))
+                fail("malformed number");
             double v = 0;
-            auto [end, ec] = std::from_chars(first, s_.data() + s_.size(), v);
+            auto [end, ec] = std::from_chars(first, last, v);
             if (ec != std::errc() || end == first) fail("malformed number");
             pos_ += static_cast<size_t>(end - begin);
             t.kind = Token::Kind::Number;
@@ -54,7 +60,7 @@ public:
                 char ch = s_[pos_++];
                 if (ch == '"') break;
                 if (ch == '\\') {
-                    if (pos_ >= s_.size()) fail("unterminated string");
+                    if (pos_ >= s_.size() || s_[pos_] == '\n') fail("unterminated string");
                     ch = s_[pos_++];
                     if (ch == 'n') ch = '\n';
                     else if (ch != '"' && ch != '\\') fail(std::string("unknown escape \\") + ch);

@@ -36,11 +36,14 @@ void FrameDriver::paint(TForm& form, Presenting presenting) {
     painter_->buildFrame(form);
     painter_->submitFrame(form);
     if (presenting == Presenting::Present) painter_->present(form);
-    counted();
+    drawn(presenting);
 }
 
-void FrameDriver::counted() {
-    if (++framesDrawn_ == 1 && onFirstFrame) onFirstFrame();
+void FrameDriver::drawn(Presenting presenting) {
+    ++framesDrawn_;
+    if (presenting != Presenting::Present || presentedOne_) return;
+    presentedOne_ = true;
+    if (onFirstFrame) onFirstFrame();
 }
 
 void FrameDriver::frame(TForm& form, Presenting presenting) {

@@ -48,9 +48,10 @@ public:
     // swaps buffers) is not started.
     bool painting() const { return painting_; }
 
-    // Frames drawn to the end so far.
+    // Frames drawn to the end so far, presented or kept in the back buffer.
     long long framesDrawn() const { return framesDrawn_; }
-    // Called once the first frame is drawn to the end: the start is over.
+    // Called once the first frame is presented: the start is over. A frame kept in the back buffer to be read
+    // back is never seen, and does not end the start.
     std::function<void()> onFirstFrame;
 
     // Thread CPU seconds the last paint spent on its render events (the flame step), filled only while
@@ -59,7 +60,7 @@ public:
     double lastUpdateSeconds() const { return updateSeconds_; }
 
 private:
-    void counted();
+    void drawn(Presenting presenting);
 
     AnimationClock& animations_;
     FramePainter* painter_ = nullptr;
@@ -67,6 +68,7 @@ private:
     bool painting_ = false;
     bool measuring_ = false;
     double updateSeconds_ = 0;
+    bool presentedOne_ = false;
 };
 
 }  // namespace brasa

@@ -11,7 +11,7 @@ namespace brasa {
 
 struct RenderList;
 
-enum class Key { None, Left, Right, Up, Down, Home, End, Tab, Other };
+enum class Key { None, Left, Right, Up, Down, Home, End, Tab, F11, Other };
 enum MouseButton { kButtonLeft = 1, kButtonMiddle = 2, kButtonRight = 3 };
 enum KeyModifier : unsigned { kModShift = 1, kModCtrl = 2, kModAlt = 4 };
 
@@ -62,6 +62,17 @@ public:
     virtual int deviceWidth() const = 0;    // drawable size in device pixels
     virtual int deviceHeight() const = 0;
     virtual bool minimized() const = 0;
+    // Where the client area's top-left corner lies on the screen, in device pixels; false where the system
+    // does not say (Wayland, no window on a screen).
+    virtual bool screenOrigin(int& x, int& y) const {
+        (void)x;
+        (void)y;
+        return false;
+    }
+    // Full screen as the desktop does it (the window manager's full-screen state: no decorations, no panel,
+    // the whole screen), and back to the size and place the window had. The new size comes as a Resized event.
+    virtual void setFullScreen(bool) {}
+    virtual bool fullScreen() const { return false; }
     virtual void makeCurrent() = 0;
     virtual void swapBuffers() = 0;
 };

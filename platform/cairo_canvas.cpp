@@ -82,39 +82,39 @@ void boxBlur(std::vector<float>& v, int w, int h, int r, bool rows) {
 CairoCanvas::CairoCanvas(int w, int h, float scale, int originX, int originY)
     : width_(std::max(1, w)), height_(std::max(1, h)), scale_(scale), originX_(originX), originY_(originY) {
     if (!(scale > 0)) throw std::invalid_argument("CairoCanvas::CairoCanvas(): expected a device scale above 0, found " + std::to_string(scale));
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
-    check(cairo_surface_status(surface_), "CairoCanvas::CairoCanvas()");
-    cr_ = cairo_create(surface_);
-    check(cairo_status(cr_), "CairoCanvas::CairoCanvas()");
+    // Owned from the moment they are made: a check that throws leaves nothing behind.
+    surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
+    check(cairo_surface_status(surface_.get()), "CairoCanvas::CairoCanvas()");
+    cr_.reset(cairo_create(surface_.get()));
+    check(cairo_status(cr_.get()), "CairoCanvas::CairoCanvas()");
     clear();
 }
 
-CairoCanvas::~CairoCanvas() {
-    cairo_destroy(cr_);
-    cairo_surface_destroy(surface_);
-}
+void CairoCanvas::SurfaceRelease::operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+
+void CairoCanvas::ContextRelease::operator()(cairo_t* cr) const { cairo_destroy(cr); }
 
 void CairoCanvas::resetTransform() {
-    cairo_identity_matrix(cr_);
-    cairo_translate(cr_, -originX_, -originY_);
-    cairo_scale(cr_, scale_, scale_);
+    cairo_identity_matrix(cr_.get());
+    cairo_translate(cr_.get(), -originX_, -originY_);
+    cairo_scale(cr_.get(), scale_, scale_);
 }
 
 void CairoCanvas::clear() {
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
+    cairo_save(cr_.get());
+    cairo_identity_matrix(cr_.get());
+    cairo_set_operator(cr_.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr_.get());
+    cairo_restore(cr_.get());
     resetTransform();
 }
 
 const std::uint8_t* CairoCanvas::pixels() {
-    cairo_surface_flush(surface_);
-    return cairo_image_surface_get_data(surface_);
+    cairo_surface_flush(surface_.get());
+    return cairo_image_surface_get_data(surface_.get());
 }
 
-int CairoCanvas::stride() const { return cairo_image_surface_get_stride(surface_); }
+int CairoCanvas::stride() const { return cairo_image_surface_get_stride(surface_.get()); }
 
 TAlphaColor CairoCanvas::pixel(int x, int y) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
@@ -127,16 +127,16 @@ TAlphaColor CairoCanvas::pixel(int x, int y) {
     return (a << 24) | (un(p[2]) << 16) | (un(p[1]) << 8) | un(p[0]);
 }
 
-void CairoCanvas::save() { cairo_save(cr_); }
-void CairoCanvas::restore() { cairo_restore(cr_); }
-void CairoCanvas::translate(float dx, float dy) { cairo_translate(cr_, dx, dy); }
+void CairoCanvas::save() { cairo_save(cr_.get()); }
+void CairoCanvas::restore() { cairo_restore(cr_.get()); }
+void CairoCanvas::translate(float dx, float dy) { cairo_translate(cr_.get(), dx, dy); }
 
 void CairoCanvas::fill(const TOutline& o, const TFill& brush) {
     if (brush.Kind == TFillKind::None) return;
-    addPath(cr_, o);
+    addPath(cr_.get(), o);
     if (brush.Kind == TFillKind::Solid || brush.Points.empty()) {
-        setSourceColor(cr_, brush.Color);
-        cairo_fill(cr_);
+        setSourceColor(cr_.get(), brush.Color);
+        cairo_fill(cr_.get());
         return;
     }
     // Cairo's linear gradient is the same rule: projection on the start-stop line, padded beyond its ends.
@@ -148,23 +148,23 @@ void CairoCanvas::fill(const TOutline& o, const TFill& brush) {
     for (const TGradientStop& g : brush.Points)
         cairo_pattern_add_color_stop_rgba(p, g.Offset, channel(g.Color, 16), channel(g.Color, 8), channel(g.Color, 0),
                                           channel(g.Color, 24));
-    cairo_set_source(cr_, p);
-    cairo_fill(cr_);
+    cairo_set_source(cr_.get(), p);
+    cairo_fill(cr_.get());
     cairo_pattern_destroy(p);
 }
 
 void CairoCanvas::stroke(const TOutline& o, const TStroke& s) {
     if (s.Kind == TFillKind::None || s.Thickness <= 0) return;
-    addPath(cr_, o);
-    setSourceColor(cr_, s.Color);
-    cairo_set_line_width(cr_, s.Thickness);
-    cairo_stroke(cr_);
+    addPath(cr_.get(), o);
+    setSourceColor(cr_.get(), s.Color);
+    cairo_set_line_width(cr_.get(), s.Thickness);
+    cairo_stroke(cr_.get());
 }
 
 void CairoCanvas::glow(const TOutline& o, TAlphaColor color, float opacity, float reach) {
     if (opacity <= 0 || reach <= 0) return;
     cairo_matrix_t m;
-    cairo_get_matrix(cr_, &m);  // controls only translate, so this is a scale and an offset
+    cairo_get_matrix(cr_.get(), &m);  // controls only translate, so this is a scale and an offset
     const double sx = m.xx, sy = m.yy;
     const int x0 = static_cast<int>(std::floor(m.x0 + (o.rect.Left - reach) * sx));
     const int y0 = static_cast<int>(std::floor(m.y0 + (o.rect.Top - reach) * sy));
@@ -174,15 +174,17 @@ void CairoCanvas::glow(const TOutline& o, TAlphaColor color, float opacity, floa
     if (w <= 0 || h <= 0) return;
 
     // The shape's coverage, drawn alone at device resolution.
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    const std::unique_ptr<cairo_surface_t, SurfaceRelease> maskOwner(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
+    cairo_surface_t* mask = maskOwner.get();
     check(cairo_surface_status(mask), "CairoCanvas::glow()");
-    cairo_t* mc = cairo_create(mask);
-    cairo_translate(mc, m.x0 - x0, m.y0 - y0);
-    cairo_scale(mc, sx, sy);
-    addPath(mc, o);
-    cairo_set_source_rgba(mc, 0, 0, 0, 1);
-    cairo_fill(mc);
-    cairo_destroy(mc);
+    {
+        const std::unique_ptr<cairo_t, ContextRelease> mc(cairo_create(mask));
+        cairo_translate(mc.get(), m.x0 - x0, m.y0 - y0);
+        cairo_scale(mc.get(), sx, sy);
+        addPath(mc.get(), o);
+        cairo_set_source_rgba(mc.get(), 0, 0, 0, 1);
+        cairo_fill(mc.get());
+    }
     cairo_surface_flush(mask);
 
     std::uint8_t* data = cairo_image_surface_get_data(mask);
@@ -204,12 +206,11 @@ void CairoCanvas::glow(const TOutline& o, TAlphaColor color, float opacity, floa
         }
     cairo_surface_mark_dirty(mask);
 
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_set_source_rgb(cr_, channel(color, 16), channel(color, 8), channel(color, 0));
-    cairo_mask_surface(cr_, mask, x0, y0);
-    cairo_restore(cr_);
-    cairo_surface_destroy(mask);
+    cairo_save(cr_.get());
+    cairo_identity_matrix(cr_.get());
+    cairo_set_source_rgb(cr_.get(), channel(color, 16), channel(color, 8), channel(color, 0));
+    cairo_mask_surface(cr_.get(), mask, x0, y0);
+    cairo_restore(cr_.get());
 }
 
 std::unique_ptr<CairoCanvas> renderControlTree(TControl& root, int logicalWidth, int logicalHeight, float scale) {

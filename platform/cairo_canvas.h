@@ -20,7 +20,6 @@ public:
     // An image of deviceWidth x deviceHeight pixels, cleared to transparent, where logical (0, 0) lies at
     // device pixel (originX, originY) and one logical pixel measures `deviceScale` device pixels.
     CairoCanvas(int deviceWidth, int deviceHeight, float deviceScale, int originX = 0, int originY = 0);
-    ~CairoCanvas() override;
     CairoCanvas(const CairoCanvas&) = delete;
     CairoCanvas& operator=(const CairoCanvas&) = delete;
 
@@ -50,9 +49,16 @@ public:
     void glow(const TOutline& outline, TAlphaColor color, float opacity, float reach) override;
 
 private:
+    struct SurfaceRelease {
+        void operator()(cairo_surface_t* surface) const;
+    };
+    struct ContextRelease {
+        void operator()(cairo_t* cr) const;
+    };
     void resetTransform();
-    cairo_t* cr_ = nullptr;
-    cairo_surface_t* surface_ = nullptr;
+    // The context goes first: declared last.
+    std::unique_ptr<cairo_surface_t, SurfaceRelease> surface_;
+    std::unique_ptr<cairo_t, ContextRelease> cr_;
     int width_, height_;
     float scale_;
     int originX_, originY_;

@@ -114,6 +114,22 @@ int SdlWindow::deviceHeight() const {
 
 bool SdlWindow::minimized() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED; }
 
+bool SdlWindow::screenOrigin(int& x, int& y) const {
+    if (system_.headless() || system_.videoDriver() == "wayland") return false;
+    SDL_GetWindowPosition(window_, &x, &y);
+    return true;
+}
+
+void SdlWindow::setFullScreen(bool on) {
+    // The desktop's kind of full screen, at the screen's own mode: changing the video mode would make the
+    // other screens and every other window jump about, for a picture that is drawn at any size anyway.
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        throw std::runtime_error(std::string("SdlWindow::setFullScreen(): cannot ") + (on ? "enter" : "leave") +
+                                 " full screen: " + SDL_GetError());
+}
+
+bool SdlWindow::fullScreen() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN; }
+
 void SdlWindow::makeCurrent() { system_.makeCurrent(window_); }
 
 void SdlWindow::swapBuffers() {

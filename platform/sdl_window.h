@@ -30,6 +30,10 @@ public:
     int deviceWidth() const override;
     int deviceHeight() const override;
     bool minimized() const override;
+    bool screenOrigin(int& x, int& y) const override;
+    // Throws std::runtime_error with SDL's message when the system refuses the change.
+    void setFullScreen(bool on) override;
+    bool fullScreen() const override;
     // Throws std::runtime_error with SDL's message when the context cannot be bound to this window.
     void makeCurrent() override;
     void swapBuffers() override;

@@ -95,6 +95,7 @@ Key translateKey(SDL_Keycode k, Uint16 mod) {
     case SDLK_HOME: return Key::Home;
     case SDLK_END: return Key::End;
     case SDLK_TAB: return Key::Tab;
+    case SDLK_F11: return Key::F11;
     default: return Key::Other;
     }
 }

@@ -74,18 +74,11 @@ GlRenderer::GlRenderer()
     glUniform1i(copyImage_, 0);
     glUseProgram(0);
 
-    glGenBuffers(1, &instanceBuffer_);
-    glGenBuffers(1, &keptIndexBuffer_);
+    instanceBuffer_.make();
+    keptIndexBuffer_.make();
     // Core profile draws need a vertex array bound even when the shader makes its own vertices.
-    glGenVertexArrays(1, &emptyVertexArray_);
+    emptyVertexArray_.make();
     checkErrors("GlRenderer::GlRenderer()");
-}
-
-GlRenderer::~GlRenderer() {
-    glDeleteBuffers(1, &instanceBuffer_);
-    glDeleteBuffers(1, &keptIndexBuffer_);
-    glDeleteVertexArrays(1, &emptyVertexArray_);
-    glDeleteTextures(1, &overlayTexture_);
 }
 
 void GlRenderer::checkErrors(const char* where) const {
@@ -243,7 +236,7 @@ void GlRenderer::pointInstances(const GlMesh& mesh, std::size_t first) {
         }
         mesh.instanceAttributesReady = true;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
     for (GLuint row = 0; row < 4; ++row)
         glVertexAttribPointer(shaders::kModelRows + row, 4, GL_FLOAT, GL_FALSE, stride,
                               at(offsetof(PlanInstance, model) + row * 4 * sizeof(float)));
@@ -301,7 +294,7 @@ void GlRenderer::uploadPlan() {
     if (!plan_.keptIndices.empty() && plan_.keptIndices != uploadedIndices_) {
         ++keptUploads_;
         glBindVertexArray(0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, keptIndexBuffer_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, keptIndexBuffer_.id());
         const auto bytes = static_cast<GLsizeiptr>(plan_.keptIndices.size() * sizeof(std::uint32_t));
         keptIndexCapacity_ = std::max(bytes, keptIndexCapacity_);
         // Orphaned rather than overwritten: the last frame may still be drawing from it.
@@ -311,7 +304,7 @@ void GlRenderer::uploadPlan() {
         uploadedIndices_ = plan_.keptIndices;
     }
 
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
     const auto bytes = static_cast<GLsizeiptr>(plan_.instances.size() * sizeof(PlanInstance));
     if (bytes > instanceCapacity_) {
         instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
@@ -381,7 +374,7 @@ void GlRenderer::submit(const RenderList& list, int x, int y) {
         if (run.thinned) {
             if (run.keptCount == 0) continue;  // wholly hidden
             // The element buffer binding belongs to the vertex array: put the mesh's own back after.
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, keptIndexBuffer_);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, keptIndexBuffer_.id());
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(run.keptCount), GL_UNSIGNED_INT,
                                     reinterpret_cast<const void*>(run.keptFirst * sizeof(std::uint32_t)),
                                     static_cast<GLsizei>(run.count));
@@ -421,7 +414,7 @@ void GlRenderer::copyToWindow(GLuint texture, int x, int y, int width, int heigh
     glUniform1i(copyTopRowFirst_, topRowFirst ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glBindVertexArray(emptyVertexArray_);
+    glBindVertexArray(emptyVertexArray_.id());
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++frameDrawCalls_;
     glBindVertexArray(0);
@@ -438,8 +431,8 @@ void GlRenderer::drawOverlay(const std::uint8_t* premultipliedBgra, int width, i
                                     std::to_string(width * 4) + " bytes and a multiple of 4, found " +
                                     std::to_string(stride));
     if (!overlayTexture_) {
-        glGenTextures(1, &overlayTexture_);
-        glBindTexture(GL_TEXTURE_2D, overlayTexture_);
+        overlayTexture_.make();
+        glBindTexture(GL_TEXTURE_2D, overlayTexture_.id());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -447,7 +440,7 @@ void GlRenderer::drawOverlay(const std::uint8_t* premultipliedBgra, int width, i
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, overlayTexture_);
+    glBindTexture(GL_TEXTURE_2D, overlayTexture_.id());
     // The bar changes only when it is used; most frames show the image already uploaded.
     const bool unchanged = version != 0 && version == overlayVersion_ && width == overlayWidth_ &&
                            height == overlayHeight_;
@@ -465,7 +458,7 @@ void GlRenderer::drawOverlay(const std::uint8_t* premultipliedBgra, int width, i
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         overlayVersion_ = version;
     }
-    copyToWindow(overlayTexture_, x, y, width, height, true, true);
+    copyToWindow(overlayTexture_.id(), x, y, width, height, true, true);
     windowClear_ = false;
     checkErrors("GlRenderer::drawOverlay()");
 }

@@ -9,6 +9,7 @@
 
 #include "core/property_value.h"
 #include "scene/gl/frame_plan.h"
+#include "scene/gl/gl_name.h"
 #include "scene/gl/mesh_cache.h"
 #include "scene/gl/render_target.h"
 #include "scene/gl/shader_program.h"
@@ -37,7 +38,6 @@ class GlRenderer {
 public:
     // Compiles the shaders; throws std::runtime_error with the driver's log when one does not compile.
     GlRenderer();
-    ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
@@ -134,10 +134,10 @@ private:
     GlRenderTarget target_;
     GlMeshCache meshes_;
     GlTextureCache textures_;
-    GLuint instanceBuffer_ = 0;
+    GlBuffer instanceBuffer_;
     GLsizeiptr instanceCapacity_ = 0;
-    GLuint emptyVertexArray_ = 0;
-    GLuint overlayTexture_ = 0;
+    GlVertexArray emptyVertexArray_;
+    GlTexture overlayTexture_;
     int overlayWidth_ = 0, overlayHeight_ = 0;
     std::uint64_t overlayVersion_ = 0;
     int frameWidth_ = 0, frameHeight_ = 0;
@@ -158,7 +158,7 @@ private:
     FramePlan plan_;
     // What the kept-index buffer holds.
     std::vector<std::uint32_t> uploadedIndices_;
-    GLuint keptIndexBuffer_ = 0;
+    GlBuffer keptIndexBuffer_;
     GLsizeiptr keptIndexCapacity_ = 0;
     int keptUploads_ = 0;
     bool measuring_ = false;

@@ -128,7 +128,7 @@ TEST_F(Flames, WindMovesHighFlamesByTheBarsValue) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        FormFixture f;
+        test::FormFixture f;
         f.random.reals = {0.5, 0.5, 0.0};  // first frame: d1, d2, no rise
         f.drawFrame();
         TPlane* flame = flames(*f.form)[0];
@@ -190,6 +190,34 @@ TEST_F(Flames, ResetsKeepTheOrientationTheSpinsGave) {
     for (int i = 0; i < 101; ++i) drawFrame();
     EXPECT_EQ(flame->height(), 1.0f - kStep) << "reset once, then one more step";
     EXPECT_EQ(flame->quaternion(), spun);
+}
+
+TEST(FlameReset, AResetFlameStandsWhereTheFireStartsAtFullSize) {
+    // High rises and the strongest wind take the flame far from the log before its reset; a log moved meanwhile
+    // is where the reset puts it.
+    struct Row {
+        const char* name;
+        TPoint3D logMovedTo;
+    };
+    for (const Row& r : {Row{"the first log where the form puts it", {0, -0.5f, 0}},
+                         Row{"the first log moved after the flame was made", {1.25f, -0.75f, 0.5f}}}) {
+        SCOPED_TRACE(r.name);
+        test::FormFixture f;
+        f.random.fallbackReal = 0.99;
+        f.random.fallbackInt = 9;
+        f.form->TrackBar1->setValue(10);
+        f.drawFrame();
+        TPlane* flame = flames(*f.form)[0];
+        f.form->buche1->setPosition(r.logMovedTo);
+        for (int call = 2; call <= 100; ++call) f.drawFrame();
+        EXPECT_LT(flame->position().Y, -2.5f) << "risen into the wind";
+        EXPECT_GT(flame->position().X, 1.0f + r.logMovedTo.X) << "and blown aside";
+        f.drawFrame();  // the 101st step
+        EXPECT_EQ(flame->position(), r.logMovedTo);
+        EXPECT_EQ(flame->width(), 1.0f);
+        EXPECT_EQ(flame->height(), 1.0f);
+        EXPECT_EQ(flame->depth(), 0.0f);
+    }
 }
 
 TEST_F(Flames, FlamesAndTheirSpinsAreFreedWithTheForm) {

@@ -227,6 +227,65 @@ TEST(DecodePng, RejectsBadDataNamingTheInputAndTheReason) {
     }
 }
 
+// The decoder's own limits, each at its edge: the side it accepts and the one above, and the most rows a file of
+// this size could hold (deflate shrinks at most 1032 to 1) and one more. A header within the limits passes them,
+// and the decoder fails only later, on the image data that does not fit it.
+TEST(DecodePng, ItsOwnLimitsHoldAtTheirEdges) {
+    const std::uint32_t fileSize = std::uint32_t(flameFile().size());
+    // 1024 RGBA texels a row: 4096 bytes and the filter byte.
+    const std::uint32_t storedRow = 1024 * 4 + 1;
+    const std::uint32_t mostRows = std::uint32_t((std::uint64_t(fileSize) * 1032 + 1031) / storedRow);
+    ASSERT_LE(std::uint64_t(storedRow) * mostRows / 1032, fileSize);
+    ASSERT_GT(std::uint64_t(storedRow) * (mostRows + 1) / 1032, fileSize);
+    const char* const kLimits[] = {"exceeds user limit", "image data too short for the size in IHDR"};
+    struct Row {
+        const char* name;
+        std::uint32_t width, height;
+        const char* limit;  // the limit that refuses the header; null: none does
+    };
+    const Row rows[] = {
+        {"16384 wide", 16384, 1, nullptr},
+        {"16385 wide", 16385, 1, "width exceeds user limit"},
+        {"16384 high", 1, 16384, nullptr},
+        {"16385 high", 1, 16385, "height exceeds user limit"},
+        {"as many rows as the file could hold", 1024, mostRows, nullptr},
+        {"one row more", 1024, mostRows + 1, "image data too short for the size in IHDR"},
+        {"one row more than stored", 48, 49, nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        try {
+            const brasa::Image image = brasa::decodePng(withIhdr(r.width, r.height), r.name);
+            ADD_FAILURE() << "decoded a " << image.width << "x" << image.height << " image";
+        } catch (const std::runtime_error& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("decodePng(): expected PNG data in \"" + std::string(r.name) + "\""),
+                      std::string::npos)
+                << message;
+            if (r.limit) EXPECT_NE(message.find(r.limit), std::string::npos) << message;
+            else
+                for (const char* limit : kLimits) EXPECT_EQ(message.find(limit), std::string::npos) << message;
+        }
+    }
+}
+
+// The end chunk says nothing about the texels: a file that stops after its image data decodes as the whole one.
+TEST(DecodePng, AFileWithoutItsEndChunkDecodesAsTheWholeOne) {
+    const std::vector<std::uint8_t> flame = flameFile();
+    const brasa::Image whole = brasa::decodePng(flame, "whole");
+    const std::vector<brasa::test::PngChunk> chunks = brasa::test::pngChunks(flame);
+    ASSERT_EQ(chunks.back().type, "IEND");
+    const std::size_t endChunk = std::size_t(chunks.back().data.data() - flame.data()) - 8;
+    for (const std::size_t cut : {endChunk, endChunk + 4, endChunk + 11}) {
+        SCOPED_TRACE("first " + std::to_string(cut) + " of " + std::to_string(flame.size()) + " bytes");
+        const std::vector<std::uint8_t> bytes(flame.begin(), flame.begin() + std::ptrdiff_t(cut));
+        const brasa::Image image = brasa::decodePng(bytes, "no end");
+        EXPECT_EQ(image.width, whole.width);
+        EXPECT_EQ(image.height, whole.height);
+        EXPECT_EQ(image.rgba, whole.rgba);
+    }
+}
+
 // Whatever prefix of a file arrives, the decoder throws rather than reading past the end or returning a
 // half-filled picture. Every cut up to the end of the image data is tried; after it only IEND is missing, which
 // does not affect the texels.

@@ -1,10 +1,33 @@
 #include "platform/cairo_canvas.h"
 
+#include <cairo.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "bar_fixture.h"
+
+namespace {
+// cairo makes a context only short of memory, which a test cannot arrange: cairo_create, as this program's code
+// calls it, fails on demand instead, with the context in error cairo hands back then, and keeps a reference
+// to the surface it was given so the test can tell whether anyone else still holds it.
+bool failCairoCreate = false;
+cairo_surface_t* surfaceOfFailedCreate = nullptr;
+}  // namespace
+
+extern "C" cairo_t* cairo_create(cairo_surface_t* target) {
+    using Create = cairo_t* (*)(cairo_surface_t*);
+    static const auto real = reinterpret_cast<Create>(::dlsym(RTLD_NEXT, "cairo_create"));
+    if (!failCairoCreate) return real(target);
+    surfaceOfFailedCreate = cairo_surface_reference(target);
+    cairo_surface_t* finished = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_surface_finish(finished);
+    cairo_t* broken = real(finished);
+    cairo_surface_destroy(finished);
+    return broken;
+}
 
 namespace brasa {
 namespace {
@@ -134,6 +157,20 @@ TEST(CairoCanvas, PixelsArePremultipliedAndReadBackUnpremultiplied) {
 }
 
 // ---- the cached bar
+
+TEST(CairoCanvas, AContextThatCannotBeMadeLeavesNoSurfaceBehind) {
+    failCairoCreate = true;
+    try {
+        CairoCanvas canvas(8, 4, 1);
+        ADD_FAILURE() << "a canvas was made without a context";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "CairoCanvas::CairoCanvas(): cairo failed: the target surface has been finished");
+    }
+    failCairoCreate = false;
+    ASSERT_NE(surfaceOfFailedCreate, nullptr);
+    EXPECT_EQ(cairo_surface_get_reference_count(surfaceOfFailedCreate), 1u) << "the canvas still holds its surface";
+    cairo_surface_destroy(surfaceOfFailedCreate);
+}
 
 TEST(ControlOverlay, CoversTheBarAndMatchesTheFullPicture) {
     Bar bar;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "bar_fixture.h"
 
@@ -289,6 +290,68 @@ TEST(TrackBarDrag, KeepsTheTakenPointUnderThePointerAndAgreesWithAClick) {
         clicked.timers.advance(10);
         EXPECT_NEAR(dragged.track->exactValue(), clicked.track->exactValue(), 1e-9);
         EXPECT_NEAR(60 + dragged.track->thumbCenter(), x, 1e-4);
+    }
+}
+
+TEST(TrackBarDrag, WithoutTrackingTheDragLeavesTheValueAndTheReleaseAppliesIt) {
+    std::string described = test::kBarDescription;
+    described.replace(described.find("Max = 10"), 8, "Max = 10\n          Tracking = False");
+    struct Row {
+        const char* name;
+        std::string description;
+        bool setInCode;
+    };
+    for (const Row& r : {Row{"described", test::formDescription(described), false},
+                         Row{"set in code", test::formDescription(), true}}) {
+        SCOPED_TRACE(r.name);
+        Bar bar(454, 593, r.description);
+        if (r.setInCode) bar.track->setTracking(false);
+        ASSERT_FALSE(bar.track->tracking());
+        bar.press(227, 577);
+        const float x347 = 60 + 9.5f + 0.347f * 315;
+        bar.move(x347, 577);
+        EXPECT_EQ(bar.track->value(), 5) << "held: the value waits";
+        EXPECT_EQ(bar.track->thumb()->left(), 156) << "and so does the thumb";
+        bar.move(x347 + 31.5f, 577);
+        EXPECT_EQ(bar.track->value(), 5);
+        bar.release(x347 + 31.5f, 577);
+        EXPECT_NEAR(bar.track->value(), 4.47, 1e-5) << "released where the pointer last was";
+        EXPECT_NEAR(60 + bar.track->thumbCenter(), x347 + 31.5f, 1e-4);
+        bar.move(60, 577);
+        EXPECT_NEAR(bar.track->value(), 4.47, 1e-5);
+
+        bar.press(60 + bar.track->thumbCenter(), 577);
+        bar.release(60 + bar.track->thumbCenter(), 577);
+        EXPECT_NEAR(bar.track->value(), 4.47, 1e-5) << "a press and release without a move changes nothing";
+    }
+}
+
+TEST(TrackBarDrag, ABarNoLongerThanItsThumbKeepsItsValue) {
+    // The thumb cannot move along such a bar, so neither a drag nor a click can say which value is meant.
+    for (const float width : {19.0f, 12.0f}) {
+        SCOPED_TRACE(width);
+        Bar bar;
+        bar.track->setSize(width, 19);
+        bar.track->setValue(7);
+        EXPECT_EQ(bar.track->thumbSize(), width);
+        EXPECT_EQ(bar.track->thumbCenter(), width / 2);
+        EXPECT_EQ(bar.track->valueAt(0), 7);
+        EXPECT_EQ(bar.track->valueAt(width), 7);
+        const TRect2D r = bar.track->absoluteRect();
+        const float middle = (r.Left + r.Right) / 2;
+        bar.press(middle, 577);
+        ASSERT_TRUE(bar.track->thumb()->pressed());
+        bar.move(middle + 40, 577);
+        EXPECT_EQ(bar.track->value(), 7);
+        bar.move(middle - 40, 577);
+        EXPECT_EQ(bar.track->value(), 7);
+        bar.release(middle - 40, 577);
+        EXPECT_EQ(bar.track->value(), 7);
+        // The whole bar is thumb; a click that reached the bar itself would still find nothing to move to.
+        bar.track->mouseDown(kButtonLeft, kModShift, width - 1, 9);
+        bar.timers.advance(600);
+        EXPECT_EQ(bar.track->value(), 7);
+        EXPECT_EQ(bar.timers.running(), 0u);
     }
 }
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "test_objects.h"
 
 namespace brasa {
@@ -184,6 +189,150 @@ TEST_F(ClockFixture, FreeingTheTargetFreesItsRunningAnimations) {
     EXPECT_FALSE(animations.active());
     time.advance(0.1);
     animations.tick();  // nothing dangling to serve
+}
+
+TEST_F(ClockFixture, DurationsFromTheThresholdUpRunAndPassTheirMidpoint) {
+    // 1 ms is the least duration that runs: from there up an animation starts at its start value, passes its
+    // midpoint half way and ends exactly, however short.
+    for (const float duration : {0.001f, 0.002f, 0.0101f}) {
+        SCOPED_TRACE(duration);
+        target.value = 0;
+        TFloatAnimation* a = TAnimator::AnimateFloat(&target, "Value", 359.0f, duration);
+        EXPECT_TRUE(a->running());
+        EXPECT_EQ(target.value, 0.0f) << "the start value, written at once";
+        time.advance(a->duration() / 2);
+        animations.tick();
+        EXPECT_NEAR(target.value, 179.5f, 1e-3);
+        EXPECT_TRUE(a->running());
+        time.advance(a->duration());
+        animations.tick();
+        EXPECT_EQ(target.value, 359.0f);
+        EXPECT_FALSE(a->running());
+        animations.releaseFinished();
+    }
+}
+
+// A node with one colour property, as a shape's fill.
+class TColourProbe : public TProbe {
+public:
+    bool getColorProperty(std::string_view p, TAlphaColor& out) const override {
+        if (p != "Fill.Color") return false;
+        out = colour;
+        return true;
+    }
+    bool setColorProperty(std::string_view p, TAlphaColor v) override {
+        if (p != "Fill.Color") return false;
+        colour = v;
+        return true;
+    }
+    TAlphaColor colour = 0;
+};
+
+TEST_F(ClockFixture, AColourAnimationMovesEachChannelOnItsOwnAndRoundsHalvesUp) {
+    TColourProbe shape;
+    shape.setParent(&root);
+    auto* a = new TColorAnimation();
+    a->setParent(&shape);
+    a->setPropertyName("Fill.Color");
+    // Alpha rises, red falls, green moves a little, blue falls to a half that rounds up.
+    a->setStartValue(0x00FA0AFF);
+    a->setStopValue(0xC8321E00);
+    a->setDuration(1);
+    a->start();
+    EXPECT_EQ(shape.colour, 0x00FA0AFFu);
+    struct Row {
+        double at;
+        TAlphaColor colour;
+    };
+    double now = 0;
+    for (const Row& r : {Row{0.25, 0x32C80FBF}, Row{0.5, 0x64961480}, Row{1.0, 0xC8321E00}}) {
+        SCOPED_TRACE(r.at);
+        time.advance(r.at - now);
+        now = r.at;
+        animations.tick();
+        EXPECT_EQ(shape.colour, r.colour) << std::hex << "found 0x" << shape.colour;
+    }
+    EXPECT_FALSE(a->running());
+    shape.setParent(nullptr);
+}
+
+TEST_F(ClockFixture, EnablingARunningAnimationKeepsItsTime) {
+    struct Row {
+        const char* name;
+        std::function<void(TAnimation*)> run;
+    };
+    for (const Row& r : {Row{"started from code", [](TAnimation* a) { a->start(); }},
+                         Row{"enabled", [](TAnimation* a) { a->setEnabled(true); }}}) {
+        SCOPED_TRACE(r.name);
+        TFloatAnimation* a = animation(0, 10, 1);
+        r.run(a);
+        time.advance(0.4);
+        animations.tick();
+        target.writes.clear();
+        a->setEnabled(true);
+        EXPECT_TRUE(a->running());
+        EXPECT_NEAR(a->currentTime(), 0.4, 1e-9);
+        EXPECT_TRUE(target.writes.empty()) << "nothing written: it did not start again";
+        time.advance(0.1);
+        animations.tick();
+        EXPECT_FLOAT_EQ(target.value, 5.0f);
+        delete a;
+    }
+}
+
+TEST_F(ClockFixture, AnAnimationStoppedByAnotherInTheSameTickIsServedNoMore) {
+    // The later animation is served first and, as it writes, stops or frees the earlier one.
+    struct Stopper : TFloatAnimation {
+        std::function<void()> onWrite;
+        void processAnimation(double t) override {
+            TFloatAnimation::processAnimation(t);
+            if (t > 0 && onWrite) std::exchange(onWrite, nullptr)();
+        }
+    };
+    struct Row {
+        const char* name;
+        bool freed;
+    };
+    for (const Row& r : {Row{"stopped at its end", false}, Row{"freed", true}}) {
+        SCOPED_TRACE(r.name);
+        TProbe other;
+        other.setParent(&root);
+        auto* earlier = new TFloatAnimation();
+        earlier->setParent(&other);
+        earlier->setPropertyName("Value");
+        earlier->setStopValue(100);
+        earlier->setDuration(1);
+        earlier->start();
+        auto* later = new Stopper();
+        later->setParent(&target);
+        later->setPropertyName("Value");
+        later->setStopValue(10);
+        later->setDuration(1);
+        later->onWrite = [&] {
+            if (r.freed) delete earlier;
+            else earlier->stopAtEnd();
+        };
+        later->start();
+        other.writes.clear();
+        time.advance(0.5);
+        animations.tick();
+        EXPECT_FLOAT_EQ(target.value, 5.0f);
+        if (r.freed) {
+            EXPECT_TRUE(other.writes.empty());
+            EXPECT_EQ(other.childrenCount(), 0);
+        } else {
+            EXPECT_EQ(other.writes, std::vector<float>{100.0f}) << "its end, and no step after it";
+            EXPECT_FALSE(earlier->running());
+        }
+        EXPECT_TRUE(animations.active());
+        time.advance(0.25);
+        animations.tick();
+        EXPECT_FLOAT_EQ(target.value, 7.5f) << "the clock serves the other one on";
+        delete later;
+        EXPECT_FALSE(animations.active());
+        other.setParent(nullptr);
+        animations.releaseFinished();
+    }
 }
 
 

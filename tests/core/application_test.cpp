@@ -237,6 +237,55 @@ TEST_F(AppFixture, TheApplicationStopsListeningWhenItEnds) {
     EXPECT_FALSE(windows.immediate);
 }
 
+struct RecordingInput : InputHandler {
+    std::vector<Key> keys;
+    void handle(TForm&, const WindowEvent& e) override {
+        if (e.kind == WindowEvent::Kind::KeyDown) keys.push_back(e.key);
+    }
+};
+
+TEST_F(AppFixture, F11TogglesFullScreenAndLeavesEveryOtherKeyToTheControls) {
+    struct Row {
+        const char* name;
+        Key key;
+        unsigned modifiers;
+        bool toggles;
+    };
+    const Row rows[] = {
+        {"F11", Key::F11, 0, true},
+        {"Shift+F11", Key::F11, kModShift, true},
+        {"Ctrl+F11 is not ours", Key::F11, kModCtrl, false},
+        {"Alt+F11 is the window manager's", Key::F11, kModAlt, false},
+        {"End stays the bar's", Key::End, 0, false},
+        {"Tab stays the bar's", Key::Tab, 0, false},
+    };
+    RecordingInput input;
+    app.setInputHandler(&input);
+    app.CreateForm(TTestForm::reference);
+    app.createForms();
+    test::FakeWindow& window = *windows.lastWindow;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        input.keys.clear();
+        window.fullScreenSet.clear();
+        WindowEvent e = event(WindowEvent::Kind::KeyDown);
+        e.key = row.key;
+        e.modifiers = row.modifiers;
+        const bool before = window.fullScreen();
+        app.dispatch(e);
+        if (row.toggles) {
+            EXPECT_EQ(window.fullScreenSet, std::vector<bool>{!before});
+            EXPECT_TRUE(input.keys.empty()) << "the controls never see the window's key";
+            // And back again, as a second press does.
+            app.dispatch(e);
+            EXPECT_EQ(window.fullScreenSet, (std::vector<bool>{!before, before}));
+        } else {
+            EXPECT_TRUE(window.fullScreenSet.empty());
+            EXPECT_EQ(input.keys, std::vector<Key>{row.key});
+        }
+    }
+}
+
 TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt) {
     struct Row {
         const char* message;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,101 @@ TEST(ComponentLink, ChildrenHeldByLinksAreToldAsTheirParentFreesThem) {
     toChild = child;
     delete parent;
     EXPECT_EQ(heard, (std::vector<std::string>{"parent", "child"}));
+}
+
+TEST(ComponentLink, IsToldOnceWhicheverWayTheComponentGoes) {
+    struct Row {
+        const char* name;
+        // Makes the target under `root` and frees it one way.
+        std::function<TNode*(TNode& root)> make;
+        std::function<void(TNode& root, TNode* target)> free;
+    };
+    const Row rows[] = {
+        {"deleted", [](TNode&) { return new TNode(); }, [](TNode&, TNode* t) { delete t; }},
+        {"freed by its parent",
+         [](TNode& root) {
+             auto* t = new TNode();
+             t->setParent(&root);
+             return t;
+         },
+         [](TNode& root, TNode*) { delete root.children().back(); }},
+        {"freed by its parent's parent",
+         [](TNode& root) {
+             auto* middle = new TNode();
+             middle->setParent(&root);
+             auto* t = new TNode();
+             t->setParent(middle);
+             return t;
+         },
+         [](TNode& root, TNode*) { delete root.children().back(); }},
+        {"freed by its owner, outside the tree",
+         [](TNode& root) {
+             auto* owner = new TNode();
+             owner->setParent(&root);
+             auto* t = new TNode();
+             owner->insertComponent(t);
+             return t;
+         },
+         [](TNode& root, TNode*) { delete root.children().back(); }},
+        {"freed by its owner while it stands in another's tree",
+         [](TNode& root) {
+             auto* owner = new TNode();
+             auto* t = new TNode();
+             owner->insertComponent(t);
+             t->setParent(&root);
+             return t;
+         },
+         [](TNode&, TNode* t) { delete t->owner(); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TNode root;
+        TNode* target = r.make(root);
+        int heard = 0;
+        ComponentLink<TNode> link([&] { ++heard; });
+        ComponentLink<TTreeObject> other;
+        link = target;
+        other = target;
+        r.free(root, target);
+        EXPECT_EQ(heard, 1);
+        EXPECT_EQ(link.get(), nullptr);
+        EXPECT_EQ(other.get(), nullptr);
+        EXPECT_EQ(root.childrenCount(), 0) << "nothing freed is left in the tree";
+    }
+}
+
+// A child that, as it goes, points a link at its parent: the parent is going too and must still tell it.
+class TClinger : public TNode {
+public:
+    explicit TClinger(ComponentLink<TTreeObject>& link) : link_(link) {}
+    ~TClinger() override { link_ = parent(); }
+
+private:
+    ComponentLink<TTreeObject>& link_;
+};
+
+TEST(ComponentLink, ALinkMadeAsTheComponentGoesIsToldToo) {
+    bool heard = false;
+    ComponentLink<TTreeObject> link([&] { heard = true; });
+    auto* parent = new TNode();
+    auto* child = new TClinger(link);
+    child->setParent(parent);
+    delete parent;
+    EXPECT_TRUE(heard);
+    EXPECT_EQ(link.get(), nullptr);
+}
+
+TEST(ComponentLink, AChildToldOfItsParentGoingIsStillWhole) {
+    // The parent's links are told before its children go: a child holding one can still be asked about itself.
+    auto* parent = new TNode();
+    auto* child = new TNode();
+    child->setName("child");
+    child->setParent(parent);
+    std::string seen;
+    ComponentLink<TNode> toParent([&] { seen = child->name() + " of " + std::to_string(parent->childrenCount()); });
+    toParent = parent;
+    delete parent;
+    EXPECT_EQ(seen, "child of 1");
 }
 
 }  // namespace

@@ -138,6 +138,126 @@ TEST_F(ReaderFixture, DeepNestingIsAnErrorNotACrash) {
     EXPECT_THROW(parseDescription(value, "deep"), DescriptionError);
 }
 
+TEST_F(ReaderFixture, StringsAndNumbersReadAsWritten) {
+    struct Row {
+        const char* name;
+        const char* value;  // as it stands after "V = "
+        PropertyValue::Kind kind;
+        std::string text;
+        double number;
+    };
+    const Row rows[] = {
+        {"escaped quote and backslash", R"("a \"b\" \\ c")", PropertyValue::Kind::String, "a \"b\" \\ c", 0},
+        {"escaped line end", R"("one\ntwo")", PropertyValue::Kind::String, "one\ntwo", 0},
+        {"a comment sign inside", R"("#1 # not a comment")", PropertyValue::Kind::String, "#1 # not a comment", 0},
+        {"empty", R"("")", PropertyValue::Kind::String, "", 0},
+        {"leading plus", "+2.5", PropertyValue::Kind::Number, "", 2.5},
+        {"leading plus, fraction only", "+.5", PropertyValue::Kind::Number, "", 0.5},
+        {"leading minus, exponent", "-1.5e2", PropertyValue::Kind::Number, "", -150},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto nodes = parseDescription(std::string("object x: TProbe\n  V = ") + r.value + "\nend", "values");
+        ASSERT_EQ(nodes.size(), 1u);
+        ASSERT_EQ(nodes[0].properties.size(), 1u);
+        const PropertyValue& v = nodes[0].properties[0].value;
+        EXPECT_EQ(v.kind, r.kind);
+        if (r.kind == PropertyValue::Kind::String) EXPECT_EQ(v.asString(), r.text);
+        else EXPECT_EQ(v.asDouble(), r.number);
+    }
+}
+
+TEST_F(ReaderFixture, MalformedStringsAndNumbersAreRefusedWithTheirLine) {
+    struct Row {
+        const char* name;
+        const char* value;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"a string broken by a line end", "\"abc\n  W = 1", "values line 2: unterminated string"},
+        {"a string broken by a line end after a backslash", "\"abc\\\n  W = 1", "values line 2: unterminated string"},
+        {"an escape the format does not have", R"("a\tb")", "values line 2: unknown escape \\t"},
+        {"a sign alone", "+", "values line 2: malformed number"},
+        {"two signs", "+-1", "values line 2: malformed number"},
+        {"plus twice", "++1", "values line 2: malformed number"},
+        {"a signed word", "-inf", "values line 2: malformed number"},
+        {"a signed not-a-number", "+nan", "values line 2: malformed number"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        try {
+            parseDescription(std::string("object x: TProbe\n  V = ") + r.value + "\nend", "values");
+            ADD_FAILURE() << "read without an error";
+        } catch (const DescriptionError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("DescriptionReader::parse(): ") + r.message);
+        }
+    }
+}
+
+TEST_F(ReaderFixture, NestingLimitsHoldAtTheirEdges) {
+    auto objects = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "object o" + std::to_string(i) + ": TProbe\n";
+        for (int i = 0; i < depth; ++i) text += "end\n";
+        return text;
+    };
+    auto lists = [](int depth, const std::string& inside) {
+        return "object f: TProbe\n  V = " + std::string(static_cast<size_t>(depth), '[') + inside +
+               std::string(static_cast<size_t>(depth), ']') + "\nend\n";
+    };
+    struct Row {
+        const char* name;
+        std::string text;
+        const char* error;  // null: read
+    };
+    const Row rows[] = {
+        {"64 objects deep", objects(64), nullptr},
+        {"65 objects deep", objects(65), "deep line 65: objects nested too deeply"},
+        {"32 empty lists deep", lists(32, ""), nullptr},
+        {"33 empty lists deep", lists(33, ""), "deep line 2: values nested too deeply"},
+        {"31 lists round a number", lists(31, "1"), nullptr},
+        {"32 lists round a number", lists(32, "1"), "deep line 2: values nested too deeply"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        try {
+            const auto nodes = parseDescription(r.text, "deep");
+            EXPECT_EQ(r.error, nullptr) << "read without an error";
+            EXPECT_EQ(nodes.size(), 1u);
+        } catch (const DescriptionError& e) {
+            ASSERT_NE(r.error, nullptr) << e.what();
+            EXPECT_EQ(std::string(e.what()), std::string("DescriptionReader::parse(): ") + r.error);
+        }
+    }
+}
+
+TEST_F(ReaderFixture, TheRootIsFoundByTheNameTheTextGivesIt) {
+    TProbe root;
+    root.setName("before");
+    reader().readInto(root, R"(
+object form: TProbe
+  Buddy = form
+  object a: TProbe
+    Buddy = form
+  end
+end)", "test");
+    ASSERT_EQ(root.childrenCount(), 1);
+    EXPECT_EQ(root.buddy, &root) << "itself";
+    EXPECT_EQ(static_cast<TProbe*>(root.children()[0])->buddy, &root);
+
+    TProbe other;
+    other.setName("before");
+    try {
+        reader().readInto(other, "object form: TProbe\n  object a: TProbe\n    Buddy = before\n  end\nend", "test");
+        ADD_FAILURE() << "the root's earlier name was found";
+    } catch (const DescriptionError& e) {
+        EXPECT_NE(std::string(e.what()).find("test line 3: property \"Buddy\" of TProbe \"a\": no component called "
+                                             "\"before\""),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(ComponentTree, FreeingFreesChildrenLastFirstThenOwnedComponents) {
     log().clear();
     auto* root = new TProbe();

@@ -95,13 +95,16 @@ TEST_F(Driver, AFrameWhoseDrawingFailsIsNeitherPresentedNorCounted) {
     EXPECT_EQ(frames.framesDrawn(), 1);
 }
 
-TEST_F(Driver, TheStartEndsWithTheFirstFrameDrawnToTheEnd) {
+TEST_F(Driver, TheStartEndsWithTheFirstFrameOnScreen) {
     int starts = 0;
     frames.onFirstFrame = [&starts] { ++starts; };
     painter.failNextDraw = true;
     EXPECT_THROW(frames.paint(*form), std::runtime_error);
     EXPECT_EQ(starts, 0) << "a frame whose drawing failed";
     frames.frame(*form, FrameDriver::Presenting::KeepInBackBuffer);
+    EXPECT_EQ(starts, 0) << "a frame kept in the back buffer, never shown";
+    EXPECT_EQ(frames.framesDrawn(), 1) << "though drawn to the end";
+    frames.paint(*form);
     EXPECT_EQ(starts, 1);
     frames.paint(*form);
     frames.frame(*form, FrameDriver::Presenting::Present);

@@ -19,3 +19,13 @@ if(TARGET brasa)
     $<$<TARGET_EXISTS:brasa-screensaver>:$<TARGET_FILE:brasa-screensaver>>)
   set_tests_properties(e2e.weston PROPERTIES TIMEOUT 240 RUN_SERIAL ${BRASA_SANITIZE})
 endif()
+if(TARGET brasa)
+  # F11 to full screen and back, under openbox on a 1280 x 720 screen.
+  add_test(NAME e2e.full_screen COMMAND ${CMAKE_CURRENT_LIST_DIR}/full_screen_test.sh $<TARGET_FILE:brasa>)
+  set_tests_properties(e2e.full_screen PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+endif()
+if(TARGET brasa)
+  # The wind bar through the accessibility bus, as a screen reader sees it, in a D-Bus session of its own.
+  add_test(NAME e2e.accessibility COMMAND ${CMAKE_CURRENT_LIST_DIR}/accessibility_test.sh $<TARGET_FILE:brasa>)
+  set_tests_properties(e2e.accessibility PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+endif()

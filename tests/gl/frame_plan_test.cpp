@@ -176,6 +176,93 @@ TEST(FramePlanTest, TheGlobesTrianglesUnderTheGroundAreLeftOutOnlyWhenAsked) {
     EXPECT_EQ(planOf(list).trianglesLeftOut, 0);
 }
 
+TEST(FramePlanTest, ARunOfAlikeItemsIsSolidOnlyIfEveryItemIsAndKeepsEachOpacity) {
+    const Mesh a = facingQuad({0, 0, 0}, 1);
+    TTextureMaterialSource fire;
+    fire.setTexture(solid(1, 1, 255, 200, 0));
+    struct Row {
+        const char* name;
+        std::vector<float> opacities;
+        bool opaqueFlag;
+        bool solid, blend;
+    };
+    const Row rows[] = {
+        {"all opaque", {1, 1, 1}, false, true, false},
+        {"one faded in the middle", {1, 0.5f, 1}, false, false, true},
+        {"the first faded", {0.25f, 1, 1}, false, false, true},
+        {"the last faded", {1, 1, 0.75f}, false, false, true},
+        {"faded, but flagged opaque", {1, 0.5f, 1}, true, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        RenderList list = cameraList();
+        for (std::size_t i = 0; i < r.opacities.size(); ++i) {
+            RenderItem it = item(a, &fire, TMatrix3D::translation({0, static_cast<float>(i), 0}));
+            it.opacity = r.opacities[i];
+            it.opaque = r.opaqueFlag;
+            list.items.push_back(it);
+        }
+        const FramePlan plan = planOf(list);
+        ASSERT_EQ(plan.runs.size(), 1u) << "opacity is the instance's, not the run's";
+        EXPECT_EQ(plan.runs[0].count, r.opacities.size());
+        EXPECT_EQ(plan.runs[0].solid, r.solid);
+        EXPECT_EQ(plan.allSolid, r.solid);
+        EXPECT_EQ(plan.runs[0].blend, r.blend);
+        ASSERT_EQ(plan.instances.size(), r.opacities.size());
+        for (std::size_t i = 0; i < r.opacities.size(); ++i) {
+            EXPECT_EQ(plan.instances[i].opacity, r.opacities[i]);
+            EXPECT_EQ(plan.instances[i].model[13], static_cast<float>(i));
+        }
+    }
+}
+
+TEST(FramePlanTest, RunsOfSeveralInstancesFollowOneAnotherAndAreNeverThinned) {
+    // Each instance would hide other triangles: a run of more than one draws every triangle, even behind the
+    // ground, where a globe drawn alone loses those under it.
+    const Mesh plane = planeMesh();
+    const Mesh globe = sphere({0, 0, 0}, 25, 32, 32);
+    const Mesh small = sphere({0, 0, 0}, 1, 12, 16);
+    RenderList list = cameraList();
+    list.items.push_back(
+        item(plane, nullptr, TMatrix3D::scaling({52, 52, 1}) * TMatrix3D::rotation(TQuaternion3D::fromAxisAngle({1, 0, 0}, 90))));
+    auto add = [&](const Mesh& mesh, float x) {
+        RenderItem it = item(mesh, nullptr, TMatrix3D::translation({x, 0, 0}));
+        it.twoSide = true;
+        list.items.push_back(it);
+    };
+    add(globe, 0);
+    add(globe, 0.5f);
+    add(globe, 1);
+    add(small, 2);
+    add(small, 3);
+    add(globe, 4);
+    add(globe, 5);
+    add(globe, 6);
+    add(globe, 7);
+    const FramePlan plan = planOf(list);
+    struct Run {
+        std::size_t item, first, count;
+    };
+    const Run expected[] = {{0, 0, 1}, {1, 1, 3}, {4, 4, 2}, {6, 6, 4}};
+    ASSERT_EQ(plan.runs.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE("run " + std::to_string(i));
+        EXPECT_EQ(plan.runs[i].item, expected[i].item);
+        EXPECT_EQ(plan.runs[i].first, expected[i].first);
+        EXPECT_EQ(plan.runs[i].count, expected[i].count);
+        EXPECT_FALSE(plan.runs[i].thinned);
+    }
+    ASSERT_EQ(plan.instances.size(), 10u);
+    const float xs[] = {0, 0, 0.5f, 1, 2, 3, 4, 5, 6, 7};
+    for (std::size_t i = 0; i < plan.instances.size(); ++i) EXPECT_EQ(plan.instances[i].model[12], xs[i]) << i;
+    EXPECT_EQ(plan.trianglesLeftOut, 0);
+    EXPECT_TRUE(plan.keptIndices.empty());
+
+    // The same globe alone in its run loses the triangles under the ground.
+    list.items.resize(2);
+    EXPECT_GT(planOf(list).trianglesLeftOut, 0);
+}
+
 TEST(FramePlanTest, PlanningAFrameLikeTheLastAllocatesNothing) {
     const Mesh plane = planeMesh();
     const Mesh globe = sphere({0, 0, 0}, 25, 32, 32);

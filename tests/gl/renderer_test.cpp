@@ -3,6 +3,11 @@
 
 #include "tests/gl/gl_harness.h"
 
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "scene/gl/shader_program.h"
 #include "scene/viewport3d.h"
 
@@ -10,6 +15,87 @@ namespace brasa::test {
 namespace {
 
 class RendererTest : public GlTest {};
+
+// Buffer and vertex array names made and deleted while it lives, seen through libepoxy's entry points.
+class GlNameLedger {
+public:
+    GlNameLedger() {
+        // Called once, so that the entry points hold the driver's functions and not epoxy's resolvers,
+        // which would put the driver's back over ours on their first call.
+        GLuint n = 0;
+        glGenBuffers(1, &n);
+        glDeleteBuffers(1, &n);
+        glGenVertexArrays(1, &n);
+        glDeleteVertexArrays(1, &n);
+        realGenBuffers_ = std::exchange(epoxy_glGenBuffers, &genBuffers);
+        realDeleteBuffers_ = std::exchange(epoxy_glDeleteBuffers, &deleteBuffers);
+        realGenVertexArrays_ = std::exchange(epoxy_glGenVertexArrays, &genVertexArrays);
+        realDeleteVertexArrays_ = std::exchange(epoxy_glDeleteVertexArrays, &deleteVertexArrays);
+        live_.clear();
+        made_ = 0;
+    }
+    ~GlNameLedger() {
+        epoxy_glGenBuffers = realGenBuffers_;
+        epoxy_glDeleteBuffers = realDeleteBuffers_;
+        epoxy_glGenVertexArrays = realGenVertexArrays_;
+        epoxy_glDeleteVertexArrays = realDeleteVertexArrays_;
+    }
+    // Names made and not deleted, as "buffer 3" or "vertex array 1".
+    static const std::vector<std::string>& live() { return live_; }
+    static int made() { return made_; }
+
+private:
+    static void note(const char* kind, GLsizei n, const GLuint* names, bool made) {
+        for (GLsizei i = 0; i < n; ++i) {
+            if (names[i] == 0) continue;
+            const std::string name = std::string(kind) + " " + std::to_string(names[i]);
+            if (made) {
+                live_.push_back(name);
+                ++made_;
+            } else {
+                std::erase(live_, name);
+            }
+        }
+    }
+    static void EPOXY_CALLSPEC genBuffers(GLsizei n, GLuint* names) {
+        realGenBuffers_(n, names);
+        note("buffer", n, names, true);
+    }
+    static void EPOXY_CALLSPEC deleteBuffers(GLsizei n, const GLuint* names) {
+        note("buffer", n, names, false);
+        realDeleteBuffers_(n, names);
+    }
+    static void EPOXY_CALLSPEC genVertexArrays(GLsizei n, GLuint* names) {
+        realGenVertexArrays_(n, names);
+        note("vertex array", n, names, true);
+    }
+    static void EPOXY_CALLSPEC deleteVertexArrays(GLsizei n, const GLuint* names) {
+        note("vertex array", n, names, false);
+        realDeleteVertexArrays_(n, names);
+    }
+    static inline std::vector<std::string> live_;
+    static inline int made_ = 0;
+    static inline PFNGLGENBUFFERSPROC realGenBuffers_ = nullptr;
+    static inline PFNGLDELETEBUFFERSPROC realDeleteBuffers_ = nullptr;
+    static inline PFNGLGENVERTEXARRAYSPROC realGenVertexArrays_ = nullptr;
+    static inline PFNGLDELETEVERTEXARRAYSPROC realDeleteVertexArrays_ = nullptr;
+};
+
+TEST_F(RendererTest, AStartThatFailsAtItsLastCheckLeavesNoBufferOrVertexArrayBehind) {
+    harness().use(64, 64);
+    GlNameLedger ledger;
+    // An error left by whoever used the context before: the renderer finds it at its last check.
+    glBindBuffer(GL_TEXTURE_2D, 0);
+    try {
+        GlRenderer renderer;
+        ADD_FAILURE() << "the renderer started with a GL error pending";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "GlRenderer::GlRenderer(): expected no GL error, found 0x0500");
+    }
+    EXPECT_GE(GlNameLedger::made(), 3) << "two buffers and a vertex array, at least";
+    EXPECT_EQ(GlNameLedger::live(), std::vector<std::string>{});
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
 
 TEST_F(RendererTest, UncoveredPixelsShowTheClearColourOverTheBackground) {
     struct Row {

@@ -45,12 +45,20 @@ done
 suggests=$(field Suggests)
 if [[ -n $(dpkg-deb -c "$deb" | grep ' ./usr/libexec/xscreensaver/brasa-screensaver$') ]]; then
   [[ " $suggests," == *" xscreensaver,"* ]] || fail "Suggests '$suggests' does not name xscreensaver"
+  [[ " $suggests," == *" mate-screensaver,"* ]] || fail "Suggests '$suggests' does not name mate-screensaver"
+fi
+
+root=$out/root
+dpkg-deb -x "$deb" "$root"
+# Installed under /usr, the screensaver's desktop entry runs the display mode from /usr.
+entry=$root/usr/share/applications/screensavers/brasa-screensaver.desktop
+if [[ -f $root/usr/libexec/xscreensaver/brasa-screensaver ]]; then
+  [[ $(desktop_key "$entry" Exec) == "/usr/libexec/xscreensaver/brasa-screensaver --root" ]] ||
+    fail "the package's screensaver entry runs '$(desktop_key "$entry" Exec)'"
 fi
 
 # Every shared library a packaged program loads must come from a package the .deb depends on, or the
 # program fails to start on a machine that lacks it.
-root=$out/root
-dpkg-deb -x "$deb" "$root"
 declare -A loaded_by
 for program in "$root"/usr/bin/* "$root"/usr/libexec/xscreensaver/*; do
   [[ -f $program ]] || continue

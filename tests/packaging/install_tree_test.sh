@@ -35,6 +35,7 @@ if [[ -e libexec/xscreensaver/brasa-screensaver ]]; then
   expect libexec/xscreensaver/brasa-screensaver
   [[ -x libexec/xscreensaver/brasa-screensaver ]] || fail "libexec/xscreensaver/brasa-screensaver is not executable"
   expect share/xscreensaver/config/brasa-screensaver.xml
+  expect share/applications/screensavers/brasa-screensaver.desktop
   expect share/man/man6/brasa-screensaver.6.gz
   printed=$(libexec/xscreensaver/brasa-screensaver --version 2>&1) || fail "brasa-screensaver --version fails: $printed"
   [[ $printed == *"$version"* ]] || fail "brasa-screensaver --version prints '$printed', not the version $version"

@@ -14,6 +14,10 @@ brasa_packaging_test(install_tree ${CMAKE_BINARY_DIR} ${packaging_prefix} ${BRAS
 brasa_packaging_test(desktop_entry ${packaging_prefix} ${BRASA_APP_ID})
 brasa_packaging_test(metainfo ${packaging_prefix} ${BRASA_APP_ID} ${PROJECT_VERSION} ${BRASA_RELEASE_DATE})
 brasa_packaging_test(manual_pages ${packaging_prefix} ${PROJECT_VERSION})
+if(TARGET brasa-screensaver)
+  brasa_packaging_test(screensaver_entry ${packaging_prefix})
+  set_tests_properties(packaging.screensaver_entry PROPERTIES FIXTURES_REQUIRED brasa_installed)
+endif()
 brasa_packaging_test(deb ${CMAKE_BINARY_DIR} ${packaging_scratch}/deb ${packaging_prefix} ${PROJECT_VERSION})
 
 set_tests_properties(packaging.install_tree PROPERTIES FIXTURES_SETUP brasa_installed)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "scene/camera.h"
@@ -144,6 +146,34 @@ TEST(Orientation, AllZeroAnglesMeanNoRotationWhateverWasStored) {
     turned.setRotationAngleY(0);
     EXPECT_EQ(turned.localMatrix(), TMatrix3D::identity());
     EXPECT_EQ(turned.savedRotationAngle(), (TPoint3D{0, 0, 0}));
+}
+
+TEST(Orientation, OnlyAnglesWithinATenThousandthOfADegreeCountAsNone) {
+    // A flame's spin starts with angles of a few thousandths of a degree: those turn it. The matrix element
+    // that shows the turn is sin(angle): row 1, column 2 for a turn about X, row 0, column 1 about Z.
+    struct Row {
+        const char* name;
+        int axis;
+        float angle;
+        bool turns;
+    };
+    const Row rows[] = {
+        {"0.005 on X", 0, 0.005f, true},     {"0.005 on Z", 2, 0.005f, true},
+        {"0.0002 on X", 0, 0.0002f, true},   {"0.00005 on X: none", 0, 0.00005f, false},
+        {"0.00009 on Z: none", 2, 0.00009f, false},
+    };
+    const char* axes = "XYZ";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TDummy node;
+        ASSERT_TRUE(node.setFloatProperty(std::string("RotationAngle.") + axes[r.axis], r.angle));
+        const TMatrix3D& m = node.localMatrix();
+        const float shown = r.axis == 0 ? m.m[1][2] : m.m[0][1];
+        const double expected = r.turns ? std::sin(double(r.angle) * 3.14159265358979323846 / 180) : 0.0;
+        EXPECT_NEAR(shown, expected, 1e-8);
+        if (r.turns) EXPECT_NE(shown, 0.0f);
+        else EXPECT_EQ(node.quaternion(), TQuaternion3D::identity());
+    }
 }
 
 TEST(Orientation, ReadingTheMatrixChangesNothing) {

@@ -14,3 +14,9 @@ if(TARGET brasa-screensaver)
   add_test(NAME screensaver.daemon COMMAND ${CMAKE_CURRENT_LIST_DIR}/daemon_test.sh $<TARGET_FILE:brasa-screensaver>)
   set_tests_properties(screensaver.daemon PROPERTIES TIMEOUT 180 RUN_SERIAL ${BRASA_SANITIZE})
 endif()
+if(TARGET brasa-screensaver)
+  # Installed for /usr and run by MATE's screensaver daemon from its desktop entry (needs root; see the script).
+  add_test(NAME screensaver.mate_daemon
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/mate_daemon_test.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
+  set_tests_properties(screensaver.mate_daemon PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+endif()

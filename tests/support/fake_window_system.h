@@ -34,6 +34,11 @@ public:
     int deviceWidth() const override { return width_; }
     int deviceHeight() const override { return height_; }
     bool minimized() const override { return false; }
+    void setFullScreen(bool on) override {
+        fullScreenSet.push_back(on);
+        full = on;
+    }
+    bool fullScreen() const override { return full; }
     void makeCurrent() override {}
     void swapBuffers() override {}
     bool shown = false;
@@ -44,6 +49,8 @@ public:
         bool whileShown;
     };
     std::vector<SizeSet> sizesSet;
+    bool full = false;
+    std::vector<bool> fullScreenSet;  // every change asked for, in order
 
 private:
     int width_, height_;

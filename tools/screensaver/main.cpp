@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -43,14 +44,18 @@ constexpr int kExitUsage = 2;
 // loop at the same pace, so this costs no extra wake-ups.
 constexpr int kWatchPeriodMs = 10;
 
-volatile std::sig_atomic_t stopRequested = 0;
-volatile std::sig_atomic_t looping = 0;
+// Written by the signal handler, on whichever thread the signal lands (the image preloader's, SDL's timer
+// thread, the GL driver's), and read by the loop on the main thread: lock-free atomics are safe in a handler
+// and seen across threads, where a volatile sig_atomic_t is only promised to the thread it interrupts.
+std::atomic<bool> stopRequested{false};
+std::atomic<bool> looping{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop flags are set from a signal handler");
 // Before the loop runs nothing has been drawn, and starting up (the GL driver compiling its shaders on a slow
 // machine) can take seconds the daemon would wait for: the process simply ends, and the server closes its
 // connection. Once it runs, the loop finishes the frame in progress and closes everything in order.
 void onStopSignal(int) {
-    if (!looping) _exit(0);
-    stopRequested = 1;
+    if (!looping.load()) _exit(0);
+    stopRequested.store(true);
 }
 
 void say(const std::string& message) { std::fprintf(stderr, "brasa-screensaver: %s\n", message.c_str()); }
@@ -126,8 +131,8 @@ int run(const SaverOptions& options) {
     if (options.gusts) gusts.emplace(options.wind, clock.nowSeconds(), gustRandom);
 
     Application.startTimer(kWatchPeriodMs, [&] {
-        looping = 1;
-        if (stopRequested) {
+        looping.store(true);
+        if (stopRequested.load()) {
             Application.Terminate();
             return;
         }

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# brasa-screensaver run by MATE's screensaver daemon, as installed: the build is installed for /usr into a
+# scratch folder, and that folder's display modes and screensaver entries are put in place of the system's
+# (bind mounts in a mount namespace of the test's own: the daemon runs display modes only from its own
+# folders, and nothing outside the test is touched). Then, in a virtual X server and a D-Bus session of their
+# own, with the daemon's settings choosing only this mode: `mate-screensaver-command --activate` puts the fire
+# on the screen, `--deactivate` ends the mode, and the daemon goes on.
+# Needs root (the mount namespace).
+# Usage: mate_daemon_test.sh CMAKE BUILD_DIR
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/virtual_display.sh"
+fail() { echo "FAIL: $*" >&2; [ -f "${work:-}/daemon.log" ] && grep -v '^\s*$' "$work/daemon.log" | tail -n 20 >&2; exit 1; }
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+if [ "${1:-}" != --in-session ]; then
+    cmake=$1 build=$2
+    for tool in Xvfb dbus-run-session unshare mount mate-screensaver mate-screensaver-command gsettings import convert; do
+        command -v "$tool" >/dev/null ||
+            fail "$tool is missing (Debian packages xvfb, dbus, util-linux, mount, mate-screensaver, libglib2.0-bin, imagemagick)"
+    done
+    [ "$(id -u)" -eq 0 ] || fail "the test needs root, for the mount namespace that puts the installed files in place"
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    DESTDIR="$work/root" "$cmake" --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+        fail "cmake --install failed: $(cat "$work/install.log")"
+    installed=$work/root/usr
+    [ -f "$installed/share/applications/screensavers/brasa-screensaver.desktop" ] ||
+        fail "the install put no entry in share/applications/screensavers"
+    # The session's own home, runtime folder and desktop, set before the bus starts: the settings service the
+    # bus starts takes them from it. XDG_CURRENT_DESKTOP is what a MATE session sets (the entry is for MATE).
+    mkdir -p "$work/home" && mkdir -p -m 700 "$work/runtime"
+    status=0
+    HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CURRENT_DESKTOP=MATE \
+        unshare --mount --propagation private -- dbus-run-session -- "$0" --in-session "$work" "$installed" || status=$?
+    exit "$status"
+fi
+
+work=$2 installed=$3
+xvfb_pid="" daemon_pid=""
+end_test() {
+    if [ -n "$daemon_pid" ]; then
+        mate-screensaver-command --exit >/dev/null 2>&1 || true
+        kill "$daemon_pid" 2>/dev/null || true
+    fi
+    end_virtual_session
+}
+trap end_test EXIT
+mount --bind "$installed/libexec/xscreensaver" /usr/libexec/xscreensaver
+mount --bind "$installed/share/applications/screensavers" /usr/share/applications/screensavers
+start_virtual_display "$work" 800x600
+
+# The daemon's settings: this mode alone, no lock.
+gsettings set org.mate.screensaver mode "'single'"
+gsettings set org.mate.screensaver themes "['screensavers-brasa-screensaver']"
+gsettings set org.mate.screensaver lock-enabled false
+[ "$(gsettings get org.mate.screensaver themes)" = "['screensavers-brasa-screensaver']" ] ||
+    fail "the settings did not take: themes $(gsettings get org.mate.screensaver themes)"
+
+# The one place this script starts the daemon; --debug logs the command it runs and the mode's output.
+start_daemon() {
+    mate-screensaver --no-daemon --debug >"$work/daemon.log" 2>&1 &
+    daemon_pid=$!
+}
+start_daemon
+deadline=$(( $(now_ms) + 30000 ))
+until mate-screensaver-command --query >/dev/null 2>&1; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "the daemon does not answer after 30 s"
+    kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended"
+    sleep 0.1
+done
+
+fire_pixels() {
+    import -window root "$work/root.png"
+    convert "$work/root.png" -depth 8 rgb:- | od -An -v -tu1 -w3 |
+        awk '$1 > 200 && $2 > 75 && $2 < 230 && $3 < 100 && $1 - $3 > 115 { k++ } END { print k + 0 }'
+}
+# Whether the daemon's answer to --query says TEXT. (Read from a file: grep -q in a pipe would stop reading
+# at the first line and fail the command with SIGPIPE.)
+daemon_says() {
+    mate-screensaver-command --query >"$work/query.txt" 2>&1 || true
+    grep -q "$1" "$work/query.txt"
+}
+saver_pid() { ps --ppid "$daemon_pid" -o pid=,comm= | awk '$2 == "brasa-screensav" { print $1 }'; }
+
+mate-screensaver-command --activate >/dev/null
+deadline=$(( $(now_ms) + 60000 ))
+n=0
+until [ "$n" -ge 100 ]; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "no fire on the screen 60 s after --activate ($n fire pixels)"
+    kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended"
+    n=$(fire_pixels)
+done
+grep -q "Setting command for job: '/usr/libexec/xscreensaver/brasa-screensaver --root'" "$work/daemon.log" ||
+    fail "the daemon ran something else: $(grep 'Setting command for job' "$work/daemon.log")"
+pid=$(saver_pid)
+[ -n "$pid" ] || fail "no brasa-screensaver runs under the daemon while the fire is on the screen"
+cp "$work/root.png" "$work/fire.png"
+daemon_says "is active" || fail "the daemon says: $(cat "$work/query.txt")"
+echo "--activate: the daemon runs brasa-screensaver --root (pid $pid); $n fire pixels on the root"
+
+mate-screensaver-command --deactivate >/dev/null
+deadline=$(( $(now_ms) + 10000 ))
+while kill -0 "$pid" 2>/dev/null; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "brasa-screensaver still runs 10 s after --deactivate"
+    sleep 0.02
+done
+deadline=$(( $(now_ms) + 10000 ))
+until daemon_says "is inactive"; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "the daemon is still active 10 s after --deactivate"
+    sleep 0.05
+done
+kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended with the mode"
+# The mode's own output comes into the daemon's log; it has nothing to complain of.
+if grep -q "command output: .*brasa-screensaver" "$work/daemon.log"; then
+    fail "brasa-screensaver complained: $(grep "command output: .*brasa-screensaver" "$work/daemon.log")"
+fi
+echo "--deactivate: brasa-screensaver ended, the daemon is inactive and still runs"
+if [ -n "${BRASA_SCREENSHOT:-}" ]; then cp "$work/fire.png" "$BRASA_SCREENSHOT"; fi
+echo "PASS"
