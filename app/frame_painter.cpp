@@ -11,7 +11,6 @@
 #include "core/form.h"
 #include "platform/cairo_canvas.h"
 #include "scene/gl/renderer.h"
-#include "scene/material.h"
 #include "scene/viewport3d.h"
 
 namespace brasa {
@@ -78,13 +77,50 @@ DeviceRect deviceRect(const TControl& control, const TControl& client, float sca
 }
 }  // namespace
 
-// One frame of the window: the background, then the form's controls in tree order, each over those before
-// it: a 3D viewport as its scene's picture in its own rectangle followed by its 2D children; any other
-// control as one image of it and everything below it. Overlays of controls not drawn this frame (gone from
-// the tree, or hidden) are dropped.
-void GlFramePainter::drawFrame(TForm& form) {
+// The frame of the window: the background, then the form's controls in tree order, each over those before it:
+// a 3D viewport as its scene's picture in its own rectangle followed by its 2D children; any other control as one
+// image of it and everything below it.
+void GlFramePainter::buildFrame(TForm& form) {
     NativeWindow* window = form.window();
-    if (!window) throw std::logic_error("GlFramePainter::drawFrame(): the form has no window");
+    if (!window) throw std::logic_error("GlFramePainter::buildFrame(): the form has no window");
+    const int dw = window->deviceWidth(), dh = window->deviceHeight();
+    const float scale = window->deviceScale();
+    const double t0 = measuring_ ? threadCpuSeconds() : 0;
+    steps_.clear();
+    scenesBuilt_ = 0;
+    for (TTreeObject* c : form.children()) {
+        auto* control = dynamic_cast<TControl*>(c);
+        // The background style is the window's colour, which beginFrame draws.
+        if (!control || c == form.background() || !control->visible()) continue;
+        auto* viewport = dynamic_cast<TViewport3D*>(control);
+        if (!viewport) {
+            steps_.push_back({nullptr, control});
+            continue;
+        }
+        if (scenesBuilt_ == scenes_.size()) scenes_.emplace_back();
+        RenderList& list = scenes_[scenesBuilt_++];
+        const DeviceRect r = deviceRect(*viewport, form, scale, dw, dh);
+        viewport->buildFrame(list, r.width, r.height);
+        if (!failNext_.empty()) throw std::runtime_error(std::exchange(failNext_, std::string()));
+        steps_.push_back({&list, nullptr, r.x, r.y});
+        // Its 2D children (the wind bar) go over the picture.
+        for (TTreeObject* child : viewport->children()) {
+            auto* over = dynamic_cast<TControl*>(child);
+            if (over && over->visible()) steps_.push_back({nullptr, over});
+        }
+    }
+    times_ = {};
+    if (measuring_) times_.walk = threadCpuSeconds() - t0;
+}
+
+const RenderList& GlFramePainter::lastFrame() const {
+    static const RenderList none;
+    return scenesBuilt_ > 0 ? scenes_[scenesBuilt_ - 1] : none;
+}
+
+void GlFramePainter::submitFrame(TForm& form) {
+    NativeWindow* window = form.window();
+    if (!window) throw std::logic_error("GlFramePainter::submitFrame(): the form has no window");
     // Built with the window (windowCreated()); here only for a painter given to the application after its
     // forms were made.
     if (!renderer_) windowCreated(form);
@@ -95,51 +131,25 @@ void GlFramePainter::drawFrame(TForm& form) {
     const float scale = window->deviceScale();
     renderer_->beginFrame(dw, dh, form.backgroundColor());
     ++frame_;
-    times_ = {};
-    for (TTreeObject* c : form.children()) {
-        auto* control = dynamic_cast<TControl*>(c);
-        // The background style is the window's colour, which beginFrame has drawn.
-        if (!control || c == form.background() || !control->visible()) continue;
-        if (auto* viewport = dynamic_cast<TViewport3D*>(control)) drawViewport(form, *viewport, scale, dw, dh);
-        else drawOverlay(*control, scale, dw, dh);
+    for (const Step& step : steps_) {
+        if (step.scene) {
+            drawScene(*step.scene, step.x, step.y);
+        } else {
+            const double t0 = measuring_ ? threadCpuSeconds() : 0;
+            drawOverlay(*step.control, scale, dw, dh);
+            if (measuring_) times_.overlay += threadCpuSeconds() - t0;
+        }
     }
+    // Overlays of controls not drawn this frame (gone from the tree, or hidden) are dropped.
     std::erase_if(overlays_,
                   [this](const std::unique_ptr<Overlay>& o) { return o->drawnInFrame != frame_ || !o->root; });
     if (measuring_) times_.prepare = renderer_->lastPrepareSeconds();
 }
 
-void GlFramePainter::drawViewport(TForm& form, TViewport3D& viewport, float scale, int dw, int dh) {
-    const DeviceRect r = deviceRect(viewport, form, scale, dw, dh);
+void GlFramePainter::drawScene(const RenderList& list, int x, int y) {
     const double t0 = measuring_ ? threadCpuSeconds() : 0;
-    list_.clear();
-    // The scene walk: the render events fire during it (the flame step).
-    viewport.buildFrame(list_, r.width, r.height);
-    if (!failNext_.empty()) throw std::runtime_error(std::exchange(failNext_, std::string()));
-    // An image whose pixels were let go and that this renderer does not hold (it is new, or dropped the upload
-    // while the image was not drawn) is decoded again for it.
-    const GlTextureCache& textures = renderer_->textures();
-    restoreImagesToUpload(form, list_, [&textures](std::uint64_t id) { return textures.holds(id); });
-    // Images new to the renderer are uploaded before the picture is drawn, and each material that can decode its
-    // image again lets go of the pixels the moment the driver has copied them: no image is held twice, not even
-    // while the first frame is drawn.
-    for (const RenderItem& item : list_.items) {
-        const std::uint64_t id = item.material.imageId;
-        if (renderer_->uploadImage(item.material))
-            releaseUploadedImages(form, [id](std::uint64_t uploaded) { return uploaded == id; }, &list_);
-    }
-    const double t1 = measuring_ ? threadCpuSeconds() : 0;
-    renderer_->drawScene(list_, r.x, r.y);
-    const double t2 = measuring_ ? threadCpuSeconds() : 0;
-    // Its 2D children (the wind bar) go over the picture, each kept as an image until it changes.
-    for (TTreeObject* c : viewport.children()) {
-        auto* control = dynamic_cast<TControl*>(c);
-        if (control && control->visible()) drawOverlay(*control, scale, dw, dh);
-    }
-    if (measuring_) {
-        times_.walk += t1 - t0;
-        times_.scene += t2 - t1;
-        times_.overlay += threadCpuSeconds() - t2;
-    }
+    renderer_->drawScene(list, x, y);
+    if (measuring_) times_.scene += threadCpuSeconds() - t0;
 }
 
 void GlFramePainter::drawOverlay(TControl& control, float scale, int dw, int dh) {

@@ -2,27 +2,28 @@
 // GlFramePainter: draws a form's frame into its window: the background, then the form's controls in tree
 // order, each 3D viewport in its own rectangle with its 2D children (the wind bar) over it.
 //
-// One frame, to read in this order. FrameDriver (core/frame_driver.h) is the one road every frame takes:
-// tick, then draw (the flame step fires during the scene walk), then present.
-//   1. Tick: the animation timer's beat (every 10 ms while an animation runs) reaches TApplication::dispatch()
+// One frame, to read in this order. FrameDriver (core/frame_driver.h) is the one way every frame takes:
+// update, build, submit, present.
+//   1. Update: the animation timer's beat (every 10 ms while an animation runs) reaches TApplication::dispatch()
 //      (core/application.cpp), which calls FrameDriver::tick(): the animations move to the clock's time (the
 //      scene's turn), and what they change asks the form for a paint. Requests are coalesced: one paint serves
-//      them all.
-//   2. TApplication::processMessages() frees the finished animations and, unless the window is minimised or
-//      hidden, serves the request: TForm::paintIfRequested() -> FrameDriver::paint() -> drawFrame() here. A
-//      resize is drawn the same way from inside the system's event handling (dispatchImmediately()).
-//   3. drawFrame() walks the form's controls; drawViewport(): TViewport3D::buildFrame() (scene/viewport3d.cpp)
-//      walks the scene; the render events fire during the walk (the flame step, TfPrincipale::AnimerFlammes),
-//      and each TShape3D::render() adds a RenderItem with its material resolved to plain data
-//      (scene/render_list.h: the seam).
-//   4. GlRenderer::drawScene() (scene/gl/renderer.h): the uploads, the CPU frame plan (scene/gl/frame_plan.h),
-//      then submit() to GL; then the viewport's 2D children (drawOverlay()), each kept as an image until it
-//      changes, keyed by a link that turns null as its control is freed; images not drawn in a frame go.
-//   5. FrameDriver::paint() calls present() (FramePainter's: swapBuffers) and counts the frame. A paint that
-//      fails is shown once; failing again on the next frame, it ends the program.
-// The tools (brasa-render, brasa-bench) set the clock themselves and take the same road in one call,
-// ClockedForm::frame() -> FrameDriver::frame(): tick, draw, and present or keep the picture to read back.
-// brasa-screensaver runs the program's own loop, its painter adding the frame-rate line to drawFrame().
+//      them all. TApplication::processMessages() frees the finished animations and, unless the window is
+//      minimised or hidden, serves the request: TForm::paintIfRequested() -> FrameDriver::paint(), which first
+//      fires the render events (TViewport3D::updateFrame(): the flame step, TfPrincipale::AnimerFlammes). A
+//      resize is painted the same way from inside the system's event handling (dispatchImmediately()).
+//   2. Build, buildFrame() here: the form's controls in tree order; for a viewport, TViewport3D::buildFrame()
+//      (scene/viewport3d.cpp) walks the scene, reading it only, and each TShape3D::render() adds a RenderItem
+//      with its material resolved to plain data (scene/render_list.h: the seam).
+//   3. Submit, submitFrame() here: for each viewport, GlRenderer::drawScene() (scene/gl/renderer.h): the uploads
+//      of what it lacks (images, their pixels asked of their sources and let go at once, then meshes), the CPU
+//      frame plan (scene/gl/frame_plan.h), then submit() to GL; then the viewport's 2D children (drawOverlay()),
+//      each kept as an image until it changes, keyed by a link that turns null as its control is freed; images
+//      not drawn in a frame go.
+//   4. Present: FrameDriver::paint() calls present() (FramePainter's: swapBuffers) and counts the frame. A paint
+//      that fails is shown once; failing again on the next frame, it ends the program.
+// The tools (brasa-render, brasa-bench) set the clock themselves and take the same way in one call,
+// ClockedForm::frame() -> FrameDriver::frame(): tick, then paint, presenting or keeping the picture to read back.
+// brasa-screensaver runs the program's own loop, its painter adding the frame-rate line to submitFrame().
 
 #include <cstdint>
 #include <memory>
@@ -48,12 +49,16 @@ public:
     // built is a start-up fault.
     void windowCreated(TForm& form) override;
     void windowClosing(TForm& form) override;
-    // Draws the frame into the window's back buffer; present() (FramePainter's) swaps it onto the screen.
-    void drawFrame(TForm& form) override;
+    // Reads the form's viewports into render lists, and notes which controls go over them as 2D images.
+    void buildFrame(TForm& form) override;
+    // Draws what buildFrame() read into the window's back buffer; present() (FramePainter's) swaps it onto the
+    // screen.
+    void submitFrame(TForm& form) override;
 
     // Thread CPU seconds the last frame spent in each part, filled only while measuring (the benchmark):
-    // the flame step, scene walk and render list; the 3D picture's submission to GL (the driver's work on
-    // this thread included); the 2D bar, redrawn when changed and put over the picture.
+    // the scene walk and render list (the flame step before it is the frame driver's to measure); the 3D
+    // picture's submission to GL (the driver's work on this thread included); the 2D bar, redrawn when changed
+    // and put over the picture.
     // `prepare` is the part of `scene` the renderer spends on its own, turning the list into runs.
     struct PhaseTimes {
         double walk = 0, scene = 0, overlay = 0, prepare = 0;
@@ -63,7 +68,7 @@ public:
 
     GlRenderer* renderer() const { return renderer_.get(); }
     // The render list of the last viewport drawn.
-    const RenderList& lastFrame() const { return list_; }
+    const RenderList& lastFrame() const;
     // The 2D images kept between frames, one per control drawn as an overlay in the last frame.
     std::size_t overlays() const { return overlays_.size(); }
     // Test-only fault switch: the next frame throws this message from inside the paint.
@@ -73,12 +78,22 @@ public:
     void failRendererBuild(std::string message) { failBuild_ = std::move(message); }
 
 private:
-    void drawViewport(TForm& form, TViewport3D& viewport, float scale, int deviceWidth, int deviceHeight);
+    // One step of the picture, in drawing order: a viewport's scene in its rectangle, or a 2D control over
+    // what came before it.
+    struct Step {
+        RenderList* scene = nullptr;  // one of scenes_, or null for a control
+        TControl* control = nullptr;
+        int x = 0, y = 0;  // the scene's top-left corner in the window, device pixels
+    };
+    void drawScene(const RenderList& list, int x, int y);
     void drawOverlay(TControl& control, float scale, int deviceWidth, int deviceHeight);
 
     std::unique_ptr<GlRenderer> renderer_;
     NativeWindow* window_ = nullptr;
-    RenderList list_;
+    // The render lists of the frame's viewports, kept from frame to frame for their storage.
+    std::vector<RenderList> scenes_;
+    std::size_t scenesBuilt_ = 0;
+    std::vector<Step> steps_;
     struct Overlay;
     std::vector<std::unique_ptr<Overlay>> overlays_;
     // Numbers each overlay image drawn, so the renderer can tell a new image from one it already holds.

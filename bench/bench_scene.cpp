@@ -6,6 +6,7 @@
 
 #include "app/frame_painter.h"
 #include "app/principale.h"
+#include "core/application.h"
 #include "platform/sdl_window_system.h"
 #include "scene/material.h"
 
@@ -31,15 +32,15 @@ void BenchScene::pumpEvents() {
 
 void BenchScene::finish() { glFinish(); }
 
+FrameDriver& BenchScene::frames() { return form_.application().frames(); }
 TForm& BenchScene::form() { return form_.form(); }
 
 NativeWindow& BenchScene::window() { return *form_.form().window(); }
 
-const Image& BenchScene::backgroundImage() {
-    form_.form().texturefond->restorePixels();
-    const Image* image = form_.form().texturefond->texture();
+std::shared_ptr<const Image> BenchScene::backgroundImage() {
+    const ImageSource* image = form_.form().texturefond->image();
     if (!image) throw std::logic_error("BenchScene: the background sphere has no image");
-    return *image;
+    return image->pixels();
 }
 
 const char* BenchScene::videoDriver() const { return form_.windows().videoDriver().c_str(); }

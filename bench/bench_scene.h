@@ -1,7 +1,7 @@
 #pragma once
 // BenchScene: the program's own form, scene, bar and renderer in a window (on the display, or offscreen
 // through EGL), drawn as fast as it goes on a virtual clock: each frame moves the clock 10 ms, runs the
-// animations as the message loop would, fires the flame step once through the scene walk, and presents.
+// animations as the message loop would, fires the flame step once, walks the scene and presents.
 
 #include <memory>
 
@@ -33,10 +33,11 @@ public:
     void finish();
 
     GlFramePainter& painter() { return form_.painter(); }
+    FrameDriver& frames();
     TForm& form();
     NativeWindow& window();
     // The background sphere's image, decoded again if its material let go of the pixels once uploaded.
-    const Image& backgroundImage();
+    std::shared_ptr<const Image> backgroundImage();
     const char* videoDriver() const;
 
 private:

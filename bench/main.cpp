@@ -246,7 +246,8 @@ int oneLayerFloorChild(const Options& o) {
 class PresentRecorder : public brasa::FramePainter {
 public:
     void windowCreated(brasa::TForm& form) override { painter_.windowCreated(form); }
-    void drawFrame(brasa::TForm& form) override { painter_.drawFrame(form); }
+    void buildFrame(brasa::TForm& form) override { painter_.buildFrame(form); }
+    void submitFrame(brasa::TForm& form) override { painter_.submitFrame(form); }
     void present(brasa::TForm& form) override {
         painter_.present(form);
         presented.push_back({seconds(CLOCK_MONOTONIC), seconds(CLOCK_PROCESS_CPUTIME_ID)});
@@ -390,7 +391,7 @@ int run(const Options& o) {
     brasa::NativeWindow& window = scene.window();
     const int width = window.deviceWidth(), height = window.deviceHeight();
     const Starts starts = timeStarts(o, window.clientWidth(), window.clientHeight());
-    ReferenceFrames references(scene.backgroundImage());
+    ReferenceFrames references(*scene.backgroundImage());
 
     for (int i = 0; i < o.warmup; ++i) scene.drawFrame();
     scene.finish();
@@ -403,11 +404,12 @@ int run(const Options& o) {
              scene.drawFrame();
              uiThreadMs.push_back((seconds(CLOCK_THREAD_CPUTIME_ID) - t0) * 1e3);
              const auto& t = painter.lastTimes();
-             walkMs.push_back(t.walk * 1e3);
+             const double update = scene.frames().lastUpdateSeconds();
+             walkMs.push_back((update + t.walk) * 1e3);
              sceneMs.push_back(t.scene * 1e3);
              overlayMs.push_back(t.overlay * 1e3);
              prepareMs.push_back(t.prepare * 1e3);
-             ownMs.push_back((t.walk + t.prepare) * 1e3);
+             ownMs.push_back((update + t.walk + t.prepare) * 1e3);
              drawCalls.push_back(painter.renderer()->frameDrawCalls());
              sceneRuns.push_back(painter.renderer()->drawCalls());
          }, {}, {}},
@@ -429,6 +431,7 @@ int run(const Options& o) {
 
     const int uploadsBefore = painter.renderer()->keptUploads();
     painter.setMeasuring(true);
+    scene.frames().setMeasuring(true);
     for (int done = 0, r = 0; done < o.frames; done += o.round, ++r) {
         const int n = std::min(o.round, o.frames - done);
         scene.pumpEvents();
@@ -447,6 +450,7 @@ int run(const Options& o) {
         }
     }
     painter.setMeasuring(false);
+    scene.frames().setMeasuring(false);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -55,9 +55,10 @@ struct Fire {
         app->animationClock().tick();
         app->animationClock().releaseFinished();
     }
-    // What a paint does without GL: the animations move on, the walk fires the flame step and fills the list.
+    // What a paint does without GL: the animations move on, the flame step fires, the walk fills the list.
     void frame() {
         tick();
+        form->updateFrame();
         form->viewport->buildFrame(list, kWidth, kHeight);
     }
 };

@@ -173,7 +173,7 @@ void TApplication::dispatch(const WindowEvent& e) {
 void TApplication::dispatchImmediately(const WindowEvent& e) {
     // Drawn at once, before the system shows the new size: a window growing under the pointer shows no band
     // that nothing was drawn in, and never the picture of the size before.
-    if (e.kind != WindowEvent::Kind::Resized || !mainForm_ || terminated_ || !onScreen() || mainForm_->painting())
+    if (e.kind != WindowEvent::Kind::Resized || !mainForm_ || terminated_ || !onScreen() || frames_.painting())
         return;
     try {
         mainForm_->clientResized(e.width, e.height);

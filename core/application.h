@@ -23,13 +23,15 @@ class TForm;
 class TApplication;
 
 // Draws one frame of a form into its window; the app supplies the real one (GL + 2D overlay). The
-// application's FrameDriver calls it.
+// application's FrameDriver calls it, one phase after the other (core/frame_driver.h).
 class FramePainter {
 public:
     // A painter may go before or after the application that uses it: each lets go of the other.
     virtual ~FramePainter();
-    // Draws the form's frame into its window's back buffer.
-    virtual void drawFrame(TForm& form) = 0;
+    // Build: reads the form into what submitFrame() draws, changing nothing in its tree.
+    virtual void buildFrame(TForm&) {}
+    // Submit: draws what buildFrame() read into the form's window's back buffer.
+    virtual void submitFrame(TForm& form) = 0;
     // Puts the frame just drawn on screen (swaps the window's buffers).
     virtual void present(TForm& form);
     // The form's window was just made (hidden, before the form's description is read): make now whatever

@@ -54,6 +54,9 @@ public:
     virtual void realign();
 
     // ---- drawing
+    // What the control does once for each frame drawn, in the frame's update phase, before the frame is built;
+    // nothing by default (a 3D viewport fires its scene's render events).
+    virtual void updateFrame() {}
     // Draws the control itself in its own coordinates; children are drawn after it by paintTree.
     virtual void paint(Canvas&) {}
     // Draws this control at its place in the canvas's current coordinates, then its visible TControl

@@ -98,20 +98,16 @@ void TForm::clientResized(int width, int height) {
     invalidate();
 }
 
-void TForm::invalidate() {
-    if (painting_) return;
-    paintRequested_ = true;
+void TForm::paintIfRequested() {
+    if (!paintRequested_ || !application_ || !application_->painter() || application_->frames().painting()) return;
+    application_->frames().paint(*this);
 }
 
-void TForm::paintIfRequested() {
-    if (!paintRequested_ || painting_ || !application_ || !application_->painter()) return;
-    paintRequested_ = false;
-    struct Guard {
-        bool& flag;
-        explicit Guard(bool& f) : flag(f) { flag = true; }
-        ~Guard() { flag = false; }
-    } guard(painting_);
-    application_->frames().paint(*this);
+void TForm::updateFrame() {
+    for (TTreeObject* c : children()) {
+        auto* control = dynamic_cast<TControl*>(c);
+        if (control && control->visible()) control->updateFrame();
+    }
 }
 
 AnimationClock* TForm::animationClock() const { return application_ ? &application_->animationClock() : nullptr; }

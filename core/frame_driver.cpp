@@ -1,15 +1,42 @@
 #include "core/frame_driver.h"
 
+#include <time.h>
+
 #include "core/application.h"
 #include "core/form.h"
 
 namespace brasa {
 
-void FrameDriver::paint(TForm& form) {
+namespace {
+// CPU time of this thread alone: the driver's own threads do not count.
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+}  // namespace
+
+void FrameDriver::paint(TForm& form, Presenting presenting) {
     if (!painter_) return;
-    painter_->drawFrame(form);
-    painter_->present(form);
-    drawn(Presenting::Present);
+    // Ends the paint and serves the form's request however the phases end: a paint that throws is not tried
+    // again until something asks for one.
+    struct Under {
+        FrameDriver& driver;
+        TForm& form;
+        explicit Under(FrameDriver& d, TForm& f) : driver(d), form(f) { driver.painting_ = true; }
+        ~Under() {
+            form.paintServed();
+            driver.painting_ = false;
+        }
+    } under(*this, form);
+
+    const double t0 = measuring_ ? threadCpuSeconds() : 0;
+    form.updateFrame();
+    if (measuring_) updateSeconds_ = threadCpuSeconds() - t0;
+    painter_->buildFrame(form);
+    painter_->submitFrame(form);
+    if (presenting == Presenting::Present) painter_->present(form);
+    drawn(presenting);
 }
 
 void FrameDriver::drawn(Presenting presenting) {
@@ -22,10 +49,7 @@ void FrameDriver::drawn(Presenting presenting) {
 void FrameDriver::frame(TForm& form, Presenting presenting) {
     tick();
     releaseFinished();
-    if (!painter_) return;
-    painter_->drawFrame(form);
-    if (presenting == Presenting::Present) painter_->present(form);
-    drawn(presenting);
+    paint(form, presenting);
 }
 
 }  // namespace brasa

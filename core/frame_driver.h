@@ -1,12 +1,18 @@
 #pragma once
-// FrameDriver: the one road of a frame, whoever sets its pace:
-//   tick     the animations move to the clock's time (the scene's turn); what they change asks for a paint;
-//   draw     the painter draws the form into the window's back buffer; the scene walk fires the render events,
-//            and with them the flame step;
+// FrameDriver: the one way through a frame, whoever sets its pace. A frame goes in these phases, in this order,
+// and nothing flows back from a later phase to an earlier one:
+//   update   tick(): the animations move to the clock's time (the scene's turn, a flame's spin); then, as the
+//            frame is painted, the form's render events fire in the order the scene walk visits the nodes:
+//            each node's handler before its children are visited, so what the flame step adds or moves below
+//            its node is in the tree before the frame is built. What the update changes asks for a paint; the
+//            frame under way serves that request.
+//   build    the painter reads the form into what it draws (a render list for each 3D viewport): a read-only
+//            walk, nothing in the tree changes while it is built;
+//   submit   the painter turns what was built into the picture in the window's back buffer;
 //   present  the back buffer goes on screen.
-// The message loop (TApplication) takes the steps as their events come: a tick on each beat of the animation
-// timer, draw and present when the form's coalesced repaint request is served, and neither while the window is
-// out of sight. The tools that draw at their own pace (ClockedForm) take all of them at once with frame().
+// The message loop (TApplication) ticks on each beat of the animation timer, and paints (update's render
+// events, build, submit, present) when it serves the form's coalesced repaint request, neither while the window
+// is out of sight. The tools that draw at their own pace (ClockedForm) take every phase at once with frame().
 
 #include <functional>
 
@@ -26,18 +32,21 @@ public:
     void setPainter(FramePainter* painter) { painter_ = painter; }
     FramePainter* painter() const { return painter_; }
 
-    // Moves the animations to the clock's time.
+    // Update, first part: moves the animations to the clock's time.
     void tick() { animations_.tick(); }
     // Frees the animations that finished: out of any tick, whose handlers may still be running them.
     void releaseFinished() { animations_.releaseFinished(); }
-    // Draws and presents the form's frame, and counts it. What the painter throws goes to the caller, the
-    // frame not counted. Without a painter nothing happens.
-    void paint(TForm& form);
 
     enum class Presenting { Present, KeepInBackBuffer };
-    // One whole frame at the caller's pace: tick, release the finished animations, draw, then present unless
-    // the caller reads the picture back from the back buffer instead.
+    // Update's render events, build, submit, then present unless the caller reads the picture back from the
+    // back buffer instead; counts the frame. What a phase throws goes to the caller, the frame not counted.
+    // The form's repaint request is served by it, whether it ends or throws. Without a painter nothing happens.
+    void paint(TForm& form, Presenting presenting = Presenting::Present);
+    // One whole frame at the caller's pace: tick, release the finished animations, then paint().
     void frame(TForm& form, Presenting presenting);
+    // A paint is under way: a paint asked for from inside it (the system's resize handler, while the driver
+    // swaps buffers) is not started.
+    bool painting() const { return painting_; }
 
     // Frames drawn to the end so far, presented or kept in the back buffer.
     long long framesDrawn() const { return framesDrawn_; }
@@ -45,12 +54,20 @@ public:
     // back is never seen, and does not end the start.
     std::function<void()> onFirstFrame;
 
+    // Thread CPU seconds the last paint spent on its render events (the flame step), filled only while
+    // measuring (the benchmark).
+    void setMeasuring(bool on) { measuring_ = on; }
+    double lastUpdateSeconds() const { return updateSeconds_; }
+
 private:
     void drawn(Presenting presenting);
 
     AnimationClock& animations_;
     FramePainter* painter_ = nullptr;
     long long framesDrawn_ = 0;
+    bool painting_ = false;
+    bool measuring_ = false;
+    double updateSeconds_ = 0;
     bool presentedOne_ = false;
 };
 

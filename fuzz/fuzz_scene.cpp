@@ -80,6 +80,7 @@ void readScene(std::string_view text) {
     // What the window does with a loaded scene: frames, with animations advancing in between.
     for (int frame = 0; frame < 3; ++frame) {
         RenderList list;
+        viewport->updateFrame();
         viewport->buildFrame(list, 454, 593);
         time.advance(0.5);
         clock.tick();

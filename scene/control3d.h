@@ -88,7 +88,7 @@ public:
     void setOnRender(RenderEvent e) { onRender_ = std::move(e); }
     const RenderEvent& onRender() const { return onRender_; }
     // Adds the node's own geometry to the frame; dummies, lights and cameras add nothing.
-    virtual void render(RenderContext&) {}
+    virtual void render(RenderContext&) const {}
 
 protected:
     void childAdded(TTreeObject* child) override;

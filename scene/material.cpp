@@ -1,9 +1,7 @@
 #include "scene/material.h"
 
-#include <algorithm>
-#include <stdexcept>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace brasa {
 
@@ -24,79 +22,17 @@ void TMaterialSource::setTexture(std::shared_ptr<const Image> image) { setTextur
 
 void TMaterialSource::setTexture(std::shared_ptr<const Image> image, Decoder decodeAgain) {
     static std::uint64_t next = 0;
-    texture_ = std::move(image);
-    textureId_ = texture_ ? ++next : 0;
-    textureOpaque_ = !texture_ || everyTexelOpaque(*texture_);
-    decodeAgain_ = texture_ ? std::move(decodeAgain) : Decoder();
-    released_ = Image();
-}
-
-bool TMaterialSource::releasePixels() {
-    if (!texture_ || !decodeAgain_) return pixelsReleased();
-    released_.width = texture_->width;
-    released_.height = texture_->height;
-    texture_.reset();
-    return true;
-}
-
-void TMaterialSource::restorePixels() {
-    if (!pixelsReleased()) return;
-    std::shared_ptr<const Image> image = decodeAgain_();
-    if (!image || image->width != released_.width || image->height != released_.height)
-        throw std::runtime_error("TMaterialSource \"" + name() + "\": its image decoded again is not the " +
-                                 std::to_string(released_.width) + " x " + std::to_string(released_.height) +
-                                 " image it let go");
-    texture_ = std::move(image);
+    textureId_ = image ? ++next : 0;
+    textureOpaque_ = !image || everyTexelOpaque(*image);
+    image_ = image ? std::make_unique<ImageSource>(std::move(image), std::move(decodeAgain),
+                                                   std::string(className()) + " \"" + name() + "\"")
+                   : nullptr;
 }
 
 void TMaterialSource::fillImage(RenderMaterial& m) const {
-    m.image = texture();
+    m.image = image_.get();
     m.imageId = textureId_;
     m.imageOpaque = textureOpaque_;
-}
-
-namespace {
-template <typename Visit>
-void forEachMaterial(const TComponent& root, const Visit& visit) {
-    for (TComponent* c : root.components()) {
-        if (auto* material = dynamic_cast<TMaterialSource*>(c)) visit(*material);
-        forEachMaterial(*c, visit);
-    }
-}
-}  // namespace
-
-int releaseUploadedImages(const TComponent& root, const std::function<bool(std::uint64_t)>& uploaded,
-                          RenderList* list) {
-    int released = 0;
-    forEachMaterial(root, [&](TMaterialSource& m) {
-        if (m.textureId() == 0 || m.pixelsReleased() || !uploaded(m.textureId()) || !m.releasePixels()) return;
-        ++released;
-        if (list)
-            for (RenderItem& item : list->items)
-                if (item.material.imageId == m.textureId()) item.material.image = m.texture();
-    });
-    return released;
-}
-
-int restoreImagesToUpload(const TComponent& root, RenderList& list,
-                          const std::function<bool(std::uint64_t)>& uploaded) {
-    std::vector<std::uint64_t> wanted;
-    for (const RenderItem& item : list.items) {
-        const RenderMaterial& m = item.material;
-        if (m.image && m.image->rgba.empty() && !uploaded(m.imageId) &&
-            std::find(wanted.begin(), wanted.end(), m.imageId) == wanted.end())
-            wanted.push_back(m.imageId);
-    }
-    if (wanted.empty()) return 0;
-    int restored = 0;
-    forEachMaterial(root, [&](TMaterialSource& m) {
-        if (!m.pixelsReleased() || std::find(wanted.begin(), wanted.end(), m.textureId()) == wanted.end()) return;
-        m.restorePixels();
-        ++restored;
-        for (RenderItem& item : list.items)
-            if (item.material.imageId == m.textureId()) item.material.image = m.texture();
-    });
-    return restored;
 }
 
 RenderMaterial TMaterialSource::renderMaterial() const {

@@ -2,11 +2,10 @@
 // Material sources: components of the form that scene objects draw with.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "core/component.h"
-#include "core/image.h"
+#include "core/image_source.h"
 #include "scene/render_list.h"
 
 namespace brasa {
@@ -15,23 +14,14 @@ class TMaterialSource : public TTreeObject {
 public:
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 
-    // The decoded image (8-bit RGBA, rows top to bottom), or null when the material has none. Once its pixels
-    // are let go (releasePixels()), an image of the same size without texels until restorePixels().
-    const Image* texture() const { return texture_ ? texture_.get() : textureId_ ? &released_ : nullptr; }
+    // Where the image's pixels come from (8-bit RGBA, rows top to bottom), or null when the material has none.
+    const ImageSource* image() const { return image_.get(); }
     // An image given by code: kept for as long as the material has it.
     void setTexture(std::shared_ptr<const Image> image);
-    using Decoder = std::function<std::shared_ptr<const Image>()>;
-    // An image that `decodeAgain` can give back at any time (one read from an embedded file): its pixels may be
-    // let go once a renderer holds a copy of them.
+    using Decoder = ImageSource::Decoder;
+    // An image that `decodeAgain` can give back at any time (one read from an embedded file): its pixels are let
+    // go once a renderer has asked for them.
     void setTexture(std::shared_ptr<const Image> image, Decoder decodeAgain);
-    // Lets go of the decoded pixels when they can be decoded again, keeping what the render list needs of them
-    // (size, id, whether every texel is opaque): once the driver holds its own copy, a second one here is
-    // memory kept for nothing. Whether the pixels are gone.
-    bool releasePixels();
-    // Decodes the pixels again after releasePixels() (a new renderer, or an upload it dropped, needs them).
-    // The image id stays: they are the same pixels. Throws what the decoder throws.
-    void restorePixels();
-    bool pixelsReleased() const { return textureId_ != 0 && !texture_; }
     // Changes whenever the image changes, so a renderer knows when its upload is stale.
     std::uint64_t textureId() const { return textureId_; }
     // The material as plain data for this frame's render list: here the image as stored (Plain without one).
@@ -42,24 +32,10 @@ protected:
     void fillImage(RenderMaterial& m) const;
 
 private:
-    std::shared_ptr<const Image> texture_;
-    Decoder decodeAgain_;
-    // The image's size while its pixels are let go.
-    Image released_;
+    std::unique_ptr<ImageSource> image_;
     std::uint64_t textureId_ = 0;
     bool textureOpaque_ = true;
 };
-
-// Lets go of the pixels of every material `root` owns, at any depth, whose image `uploaded` says a renderer
-// holds (by image id), and that can decode them again; the items of `list`, when given, that draw those images
-// are pointed at them as they now stand (without texels). How many it let go.
-int releaseUploadedImages(const TComponent& root, const std::function<bool(std::uint64_t)>& uploaded,
-                          RenderList* list = nullptr);
-// Gives back their pixels to the materials `root` owns whose images `list` draws without pixels and that
-// `uploaded` says no renderer holds, and points the list's items at them: a renderer can then upload them.
-// How many images it decoded again.
-int restoreImagesToUpload(const TComponent& root, RenderList& list,
-                          const std::function<bool(std::uint64_t)>& uploaded);
 
 // Lit: emissive + ambient + diffuse and specular light per vertex, times the texture per pixel.
 class TLightMaterialSource : public TMaterialSource {

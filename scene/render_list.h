@@ -1,12 +1,12 @@
 #pragma once
 // What the scene hands the renderer for one frame: camera, lights and drawable items in drawing order.
-// Filled by walking the scene (the render events fire during that walk); read by scene/gl only. Plain data:
+// Filled by the read-only walk of the scene (TViewport3D::buildFrame); read by scene/gl only. Plain data:
 // no component crosses here, so the renderer needs no scene class to read it.
 
 #include <cstdint>
 #include <vector>
 
-#include "core/image.h"
+#include "core/image_source.h"
 #include "core/property_value.h"
 #include "scene/math3d.h"
 
@@ -37,10 +37,10 @@ struct RenderMaterial {
     TMaterialKind kind = TMaterialKind::Plain;
     TAlphaColor emissive = 0, ambient = 0, diffuse = 0, specular = 0;  // Lit only
     int shininess = 0;                                                  // Lit only
-    // Null for none; always set for Image. Owned by the material source: valid while it keeps that image,
-    // which it does for the frame the list is built for. Without texels (rgba empty, the size kept) once the
-    // source let go of them because a renderer holds them uploaded under `imageId`; such a renderer needs none.
-    const Image* image = nullptr;
+    // Where the image's pixels come from, null for none; always set for Image. Owned by the material source:
+    // valid while it keeps that image, which it does for the frame the list is built for. A renderer asks it for
+    // the pixels only when it holds no upload of `imageId`.
+    const ImageSource* image = nullptr;
     // Changes whenever the source's image changes, so a renderer knows when its upload is stale; 0 for none.
     std::uint64_t imageId = 0;
     // Every texel of the image is fully opaque (true without an image).

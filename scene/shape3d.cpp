@@ -70,7 +70,7 @@ TMatrix3D TShape3D::fitMatrix() const {
     return TMatrix3D::scaling(s) * TMatrix3D::translation(t);
 }
 
-void TShape3D::render(RenderContext& ctx) {
+void TShape3D::render(RenderContext& ctx) const {
     RenderItem item;
     item.mesh = &mesh_;
     item.model = fitMatrix() * absoluteMatrix();

@@ -32,7 +32,7 @@ public:
     TMatrix3D fitMatrix() const;
 
     // Adds the mesh, fitted and placed in the world, with this node's material and drawing state.
-    void render(RenderContext& ctx) override;
+    void render(RenderContext& ctx) const override;
 
 protected:
     // Fills `mesh` for the current subdivision counts (vertices and indices only).

@@ -112,8 +112,6 @@ void TViewport3D::childRemoved(TTreeObject* child) {
 }
 
 void TViewport3D::repaint() {
-    // The frame being built already shows whatever its render events change.
-    if (painting_) return;
     if (onInvalidate) onInvalidate();
     else TControl::repaint();
 }
@@ -135,14 +133,29 @@ TPoint3D TViewport3D::project(const TPoint3D& world, float width, float height) 
     return {static_cast<float>((1 + x) * width / 2), static_cast<float>((1 - y) * height / 2), static_cast<float>(z)};
 }
 
-void TViewport3D::buildFrame(RenderList& out, int deviceWidth, int deviceHeight) {
-    struct PaintingScope {
-        bool& flag;
-        bool saved;
-        ~PaintingScope() { flag = saved; }
-    } scope{painting_, painting_};
-    painting_ = true;
+void TViewport3D::updateFrame() {
+    eventItems_.clear();
+    RenderList drawn;
+    RenderContext ctx(drawn);
+    // By index: a handler may add nodes to the lists being walked, and even take some away.
+    for (std::size_t i = 0; i < children3D_.size(); ++i)
+        if (children3D_[i] != designCameraZ_) fireRenderEvents(children3D_[i], ctx);
+}
 
+void TViewport3D::fireRenderEvents(TControl3D* node, RenderContext& ctx) {
+    if (!node->visible()) return;
+    if (const auto& onRender = node->onRender()) {
+        onRender(node, &ctx);
+        // What the handler drew goes with its node, and the context is empty again for the next one.
+        for (const RenderItem& item : ctx.list().items) eventItems_.emplace_back(node, item);
+        ctx.list().items.clear();
+    }
+    // The children as the handler left them.
+    const auto& children = node->renderingList();
+    for (std::size_t i = 0; i < children.size(); ++i) fireRenderEvents(children[i], ctx);
+}
+
+void TViewport3D::buildFrame(RenderList& out, int deviceWidth, int deviceHeight) const {
     out.clear();
     out.width = deviceWidth;
     out.height = deviceHeight;
@@ -155,19 +168,16 @@ void TViewport3D::buildFrame(RenderList& out, int deviceWidth, int deviceHeight)
     for (const TControl3D* node : children3D_) collectLights(node, out.lights);
 
     RenderContext ctx(out);
-    // By index: render events may add nodes anywhere, this list included, while it is walked.
-    for (std::size_t i = 0; i < children3D_.size(); ++i)
-        if (children3D_[i] != designCameraZ_) walk(children3D_[i], ctx);
+    for (const TControl3D* node : children3D_)
+        if (node != designCameraZ_) walk(node, ctx);
 }
 
-void TViewport3D::walk(TControl3D* node, RenderContext& ctx) {
+void TViewport3D::walk(const TControl3D* node, RenderContext& ctx) const {
     if (!node->visible()) return;
     node->render(ctx);
-    // The handler runs before the children are visited, so what it adds, moves or resizes below this node
-    // shows in this same frame.
-    if (const auto& onRender = node->onRender()) onRender(node, &ctx);
-    const auto& children = node->renderingList();
-    for (std::size_t i = 0; i < children.size(); ++i) walk(children[i], ctx);
+    for (const auto& [drawnBy, item] : eventItems_)
+        if (drawnBy == node) ctx.add(item);
+    for (const TControl3D* child : node->renderingList()) walk(child, ctx);
 }
 
 }  // namespace brasa

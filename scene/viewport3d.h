@@ -2,18 +2,18 @@
 // TViewport3D: the 2D control that shows the 3D scene, with its built-in camera rig and the frame walk.
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/control.h"
 #include "scene/math3d.h"
+#include "scene/render_list.h"
 
 namespace brasa {
 
 class TCamera;
 class TControl3D;
 class TDummy;
-class RenderContext;
-struct RenderList;
 
 enum class TMultisample { None, TwoSamples, FourSamples };
 
@@ -50,13 +50,15 @@ public:
     // The scene nodes among the children, in drawing order; the rig comes first.
     const std::vector<TControl3D*>& children3D() const { return children3D_; }
 
+    // The update phase of a frame: fires the render events of the visible nodes in the order the walk visits
+    // them, each node's handler before its children are visited, so what a handler adds, moves or resizes
+    // below its node is in the tree, and in its handlers' reach, before the frame is built.
+    void updateFrame() override;
     // Fills `out` with one frame for a drawing area of the given device size: camera, clear colour, lights
-    // (every TLight of the scene, in tree order), then the visible nodes' geometry in drawing order. The
-    // nodes' render events fire during the walk, after their own geometry and before their children.
-    void buildFrame(RenderList& out, int deviceWidth, int deviceHeight);
-    // True while buildFrame runs; repaints asked for meanwhile are ignored.
-    bool painting() const { return painting_; }
-    // Passes the request to onInvalidate, or up the tree when nobody set it; ignored while painting.
+    // (every TLight of the scene, in tree order), then the visible nodes' geometry in drawing order. Reads the
+    // scene only: nothing in the tree changes while the list is built.
+    void buildFrame(RenderList& out, int deviceWidth, int deviceHeight) const;
+    // Passes the request to onInvalidate, or up the tree when nobody set it.
     void repaint() override;
     std::function<void()> onInvalidate;
 
@@ -72,7 +74,8 @@ protected:
     void childRemoved(TTreeObject* child) override;
 
 private:
-    void walk(TControl3D* node, RenderContext& ctx);
+    void fireRenderEvents(TControl3D* node, RenderContext& ctx);
+    void walk(const TControl3D* node, RenderContext& ctx) const;
 
     TAlphaColor color_ = 0xFFFFFFFF;
     TMultisample multisample_ = TMultisample::FourSamples;
@@ -83,7 +86,9 @@ private:
     TDummy* designCameraX_ = nullptr;
     TCamera* designCamera_ = nullptr;
     std::vector<TControl3D*> children3D_;
-    bool painting_ = false;
+    // What the render events drew into their context in the last update, each after the node whose event it
+    // was: the build puts them in the list right after that node's own geometry.
+    std::vector<std::pair<const TControl3D*, RenderItem>> eventItems_;
 };
 
 }  // namespace brasa

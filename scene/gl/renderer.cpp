@@ -222,15 +222,7 @@ void GlRenderer::useMaterial(const RenderMaterial& material) {
             bound_.sceneMaterialKnown = true;
         }
     }
-    if (material.image) bindTexture(textures_.get(material.imageId, *material.image, frame_));
-}
-
-bool GlRenderer::uploadImage(const RenderMaterial& material) {
-    if (!material.image || textures_.holds(material.imageId)) return false;
-    textures_.get(material.imageId, *material.image, frame_);
-    // The upload bound the new texture to unit 0.
-    forgetBindings();
-    return true;
+    if (material.image) bindTexture(textures_.get(material.imageId, frame_));
 }
 
 void GlRenderer::pointInstances(const GlMesh& mesh, std::size_t first) {
@@ -259,14 +251,7 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
     if (list.width <= 0 || list.height <= 0) return;  // a minimised window has nothing to show
     ++frame_;
     const double started = measuring_ ? threadCpuSeconds() : 0;
-    // The uploads first: the plan reads each mesh's measures off its upload, and alike meshes share one.
-    itemMeshes_.clear();
-    itemFacts_.clear();
-    for (const RenderItem& item : list.items) {
-        const GlMesh* mesh = item.mesh && !item.mesh->indices.empty() ? &meshes_.get(*item.mesh, frame_) : nullptr;
-        itemMeshes_.push_back(mesh);
-        itemFacts_.push_back(mesh ? &mesh->facts : nullptr);
-    }
+    upload(list);
     planner_.plan(list, itemFacts_, plan_);
     if (measuring_) prepareSeconds_ = threadCpuSeconds() - started;
 
@@ -277,6 +262,31 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
         textures_.dropUnusedSince(frame_ - kKeepUnusedFrames);
     }
     checkErrors("GlRenderer::drawScene()");
+}
+
+// Everything the list draws that this renderer does not hold yet, in one place before anything is drawn.
+void GlRenderer::upload(const RenderList& list) {
+    // Images first: each one's pixels are asked of its source, which lets go of its own copy when it can decode
+    // them again, and freed here as soon as the driver has them: no image is held twice, not even while the first
+    // frame is drawn.
+    bool uploadedImage = false;
+    for (const RenderItem& item : list.items) {
+        const RenderMaterial& m = item.material;
+        if (!m.image || textures_.holds(m.imageId)) continue;
+        const std::shared_ptr<const Image> pixels = m.image->pixels();
+        textures_.get(m.imageId, *pixels, frame_);
+        uploadedImage = true;
+    }
+    // An upload leaves its texture bound to unit 0.
+    if (uploadedImage) forgetBindings();
+    // Then the meshes: the plan reads each mesh's measures off its upload, and alike meshes share one.
+    itemMeshes_.clear();
+    itemFacts_.clear();
+    for (const RenderItem& item : list.items) {
+        const GlMesh* mesh = item.mesh && !item.mesh->indices.empty() ? &meshes_.get(*item.mesh, frame_) : nullptr;
+        itemMeshes_.push_back(mesh);
+        itemFacts_.push_back(mesh ? &mesh->facts : nullptr);
+    }
 }
 
 void GlRenderer::uploadPlan() {

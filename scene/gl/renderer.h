@@ -27,12 +27,13 @@ namespace brasa {
 //
 // The 3D picture is drawn offscreen with the samples per pixel the list asks for (4 by default) and put
 // into the window with its transparency, so uncovered pixels show the background. Meshes and images are
-// uploaded once per id and dropped when no frame has used them for a while. Needs its GL context current whenever it is called,
-// destroyed included.
+// uploaded once per id and dropped when no frame has used them for a while; an image's pixels are asked of its
+// source only for its upload and let go once the driver has them. Needs its GL context current whenever it is
+// called, destroyed included.
 //
-// drawScene() works in two steps: it plans the frame on the CPU (frame_plan.h: instances, runs, blending,
-// hidden triangles), then submits the plan to GL (submit(): uploads, the target, one instanced call per run,
-// the resolve into the window).
+// drawScene() works in three steps: it uploads what it lacks (upload(): images, then meshes), plans the frame on
+// the CPU (frame_plan.h: instances, runs, blending, hidden triangles), then submits the plan to GL (submit():
+// the instances, the target, one instanced call per run, the resolve into the window).
 class GlRenderer {
 public:
     // Compiles the shaders; throws std::runtime_error with the driver's log when one does not compile.
@@ -46,9 +47,6 @@ public:
     // and puts it over the window with its top-left corner at device pixel (x, y) of the window.
     // list.projection maps depth to 0 at the near plane and 1 at the far one.
     void drawScene(const RenderList& list, int x = 0, int y = 0);
-    // Uploads the image of `material` now unless it is uploaded already, so that whoever gave its pixels may let
-    // go of them before the frame is drawn (drawScene() uploads what was not). Whether it uploaded it.
-    bool uploadImage(const RenderMaterial& material);
     // Blends a 2D image over the window at device pixel (x, y) of its top-left corner. The image is
     // premultiplied B, G, R, A bytes per pixel (cairo's ARGB32 on a little-endian machine), top row
     // first, `stride` bytes from one row to the next (a multiple of 4). A `version` other than 0 names the
@@ -112,6 +110,7 @@ private:
         RenderMaterial sceneMaterial;  // what the scene program's material uniforms hold
     };
 
+    void upload(const RenderList& list);
     void submit(const RenderList& list, int x, int y);
     void uploadPlan();
     void setBlend(bool on);

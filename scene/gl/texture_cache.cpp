@@ -43,6 +43,14 @@ GLuint GlTextureCache::get(std::uint64_t id, const Image& image, std::uint64_t f
     return e.texture;
 }
 
+GLuint GlTextureCache::get(std::uint64_t id, std::uint64_t frame) {
+    const auto it = textures_.find(id);
+    if (it == textures_.end())
+        throw std::logic_error("GlTextureCache::get(): image " + std::to_string(id) + " is not uploaded");
+    it->second.lastUsed = frame;
+    return it->second.texture;
+}
+
 void GlTextureCache::dropUnusedSince(std::uint64_t frame) {
     std::erase_if(textures_, [frame](auto& kv) {
         if (kv.second.lastUsed >= frame) return false;

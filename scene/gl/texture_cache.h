@@ -24,6 +24,8 @@ public:
 
     // The texture of image `id`, uploaded from `image` on first use (uploadImageTexture()).
     GLuint get(std::uint64_t id, const Image& image, std::uint64_t frame);
+    // The texture of image `id`, which must be uploaded already, marked as used in `frame`.
+    GLuint get(std::uint64_t id, std::uint64_t frame);
     // Whether image `id` is uploaded: drawn again, it needs no pixels.
     bool holds(std::uint64_t id) const { return textures_.count(id) != 0; }
     // Deletes textures last used before `frame`; call with a GL context current.

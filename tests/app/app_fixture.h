@@ -32,9 +32,9 @@ struct FormFixture {
         app.reset();
         fPrincipale = nullptr;
     }
-    // Builds one frame as a paint would: the render event of the fire fires once.
+    // Updates and builds one frame as a paint would: the render event of the fire fires once.
     void drawFrame() {
-        frame.clear();
+        form->updateFrame();
         form->viewport->buildFrame(frame, 454, 593);
     }
     // Advances the animation clock as its timer would.

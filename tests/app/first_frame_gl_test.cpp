@@ -45,17 +45,17 @@ TEST(FirstFrame, TheFlameCreatedByTheRenderEventIsDrawnInThatFrame) {
     for (TCylinder* log : {fPrincipale->buche1, fPrincipale->buche2, fPrincipale->buche3}) log->setVisible(false);
 
     NativeWindow& w = *fPrincipale->window();
-    painter.drawFrame(*fPrincipale);
+    app->frames().paint(*fPrincipale, FrameDriver::Presenting::KeepInBackBuffer);
     const auto withFlame = painter.renderer()->readPixels(0, 0, w.deviceWidth(), w.deviceHeight());
     EXPECT_EQ(fPrincipale->dmyBrasa->childrenCount(), 4);
 
     // The same picture with the flame hidden: everything else is unchanged, so the warm pixels are the flame's.
     delete fPrincipale->dmyBrasa->children().back();
-    painter.drawFrame(*fPrincipale);  // this frame's render event adds the next flame: hide it too
+    app->frames().paint(*fPrincipale, FrameDriver::Presenting::KeepInBackBuffer);  // this frame's render event adds the next flame: hide it too
     auto* second = dynamic_cast<TControl3D*>(fPrincipale->dmyBrasa->children().back());
     ASSERT_NE(second, nullptr);
     second->setVisible(false);
-    painter.drawFrame(*fPrincipale);
+    app->frames().paint(*fPrincipale, FrameDriver::Presenting::KeepInBackBuffer);
     const auto without = painter.renderer()->readPixels(0, 0, w.deviceWidth(), w.deviceHeight());
 
     // A 0.99-unit square about 20 units away covers some hundreds of pixels at 454 x 593.

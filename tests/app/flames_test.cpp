@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "app_fixture.h"
 #include "controls/track_bar.h"
@@ -71,11 +73,13 @@ TEST_F(Flames, FireFillsOneFlamePerFrameUpTo98) {
 TEST_F(Flames, AFlameIsResetOnItsHundredAndFirstStepAndEvery101CallsAfter) {
     random.fallbackReal = 0.0;  // no rise, no spin time: only the shrinking counts here
     std::vector<std::vector<int>> resetsOf(98);
+    float firstAfter100Steps = -1;
     for (int call = 1; call <= 400; ++call) {
         drawFrame();
         const auto f = flames(*form);
         for (size_t i = 0; i < f.size(); ++i)
             if (f[i]->height() == 1.0f) resetsOf[i].push_back(call);
+        if (call == 100) firstAfter100Steps = f[0]->height();
     }
     for (int c : {1, 2, 50, 98}) {
         SCOPED_TRACE(c);
@@ -84,8 +88,9 @@ TEST_F(Flames, AFlameIsResetOnItsHundredAndFirstStepAndEvery101CallsAfter) {
         EXPECT_EQ(r[0], c + 100);
         EXPECT_EQ(r[1], c + 100 + 101);
     }
-    // Heights after 100 steps are still not below zero.
-    EXPECT_GT(1.0f - 100 * kStep, -1.0f);
+    // After 100 steps a flame is still not below zero: only the 101st takes it there.
+    EXPECT_GE(firstAfter100Steps, 0.0f);
+    EXPECT_LT(firstAfter100Steps, kStep);
 }
 
 TEST_F(Flames, OnceFull98Of101FramesResetExactlyOneFlame) {
@@ -218,8 +223,19 @@ TEST(FlameReset, AResetFlameStandsWhereTheFireStartsAtFullSize) {
 TEST_F(Flames, FlamesAndTheirSpinsAreFreedWithTheForm) {
     for (int i = 0; i < 5; ++i) drawFrame();
     EXPECT_TRUE(app->animationClock().active());
+    std::vector<std::unique_ptr<ComponentLink<TComponent>>> links;
+    for (TPlane* flame : flames(*form)) {
+        links.push_back(std::make_unique<ComponentLink<TComponent>>());
+        *links.back() = flame;
+        for (TTreeObject* child : flame->children())
+            if (auto* spin = dynamic_cast<TFloatAnimation*>(child)) {
+                links.push_back(std::make_unique<ComponentLink<TComponent>>());
+                *links.back() = spin;
+            }
+    }
+    ASSERT_GT(links.size(), 5u) << "five flames and their spins still running";
     app.reset();  // frees the form, the fire object, every flame and every running spin
-    SUCCEED();
+    for (const auto& link : links) EXPECT_EQ(link->get(), nullptr);
 }
 
 }  // namespace

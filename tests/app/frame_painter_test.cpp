@@ -45,7 +45,7 @@ struct PainterWalk : ::testing::Test {
         fPrincipale = nullptr;
     }
     std::vector<std::uint8_t> draw() {
-        painter.drawFrame(*fPrincipale);
+        app->frames().paint(*fPrincipale, FrameDriver::Presenting::KeepInBackBuffer);
         NativeWindow& w = *fPrincipale->window();
         return painter.renderer()->readPixels(0, 0, w.deviceWidth(), w.deviceHeight());
     }
@@ -138,7 +138,8 @@ TEST_F(PainterWalk, TheFormsImagesAreHeldOnlyByTheDriverOnceDrawn) {
     const auto expectReleased = [&](bool released) {
         for (const TMaterialSource* m : fromFiles) {
             ASSERT_NE(m, nullptr);
-            EXPECT_EQ(m->pixelsReleased(), released) << m->name();
+            ASSERT_NE(m->image(), nullptr) << m->name();
+            EXPECT_EQ(m->image()->holdsPixels(), !released) << m->name();
         }
     };
     expectReleased(false);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -89,7 +90,14 @@ TEST(ImagePreloader, ErrorsReachWhoeverAsksAndSpoilNothingElse) {
 
 TEST(ImagePreloader, NothingTakenIsFine) {
     // The program may fail (no display) before the form asks for anything: the worker is waited for.
-    ImagePreloader preloader({"forest.png", "bad.png"}, testBytes);
+    std::atomic<int> reads = 0;
+    {
+        ImagePreloader preloader({"forest.png", "bad.png"}, [&reads](const std::string& name) {
+            ++reads;
+            return testBytes(name);
+        });
+    }
+    EXPECT_EQ(reads, 2) << "the preloader went before its worker was done";
 }
 
 struct ReadWithPreloader : ::testing::Test {
@@ -114,15 +122,16 @@ TEST_F(ReadWithPreloader, TheMaterialTakesTheImageDecodedAhead) {
     ImagePreloader preloader({"flame.png"}, testBytes);
     const TTextureMaterialSource* m = read("flame.png", preloader);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->texture(), preloader.image("flame.png").get());
+    ASSERT_NE(m->image(), nullptr);
+    EXPECT_EQ(m->image()->pixels(), preloader.image("flame.png"));
 }
 
 TEST_F(ReadWithPreloader, AnImageNotDecodedAheadIsDecodedOnTheSpot) {
     ImagePreloader preloader({"flame.png"}, testBytes);
     const TTextureMaterialSource* m = read("bark.png", preloader);
     ASSERT_NE(m, nullptr);
-    ASSERT_NE(m->texture(), nullptr);
-    EXPECT_EQ(m->texture()->width, 626);
+    ASSERT_NE(m->image(), nullptr);
+    EXPECT_EQ(m->image()->pixels()->width, 626);
 }
 
 TEST_F(ReadWithPreloader, AnImageThatFailedAheadIsReportedWithItsLineAndProperty) {

@@ -15,7 +15,7 @@ struct CountingPainter : FramePainter {
     int frames = 0;
     bool throwNext = false;
     TForm* lastForm = nullptr;
-    void drawFrame(TForm& form) override {
+    void submitFrame(TForm& form) override {
         ++frames;
         lastForm = &form;
         form.invalidate();  // requests made while painting are ignored
@@ -311,7 +311,7 @@ namespace {
 
 struct ClosingPainter : FramePainter {
     int closed = 0;
-    void drawFrame(TForm&) override {}
+    void submitFrame(TForm&) override {}
     void windowClosing(TForm&) override { ++closed; }
 };
 

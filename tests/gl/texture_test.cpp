@@ -123,32 +123,29 @@ TEST_F(TextureTest, NewImageOrRebuiltMeshReplacesTheUpload) {
 }
 
 // Once uploaded, an image read from a PNG is held by the driver alone, one given by code stays with its material,
-// and a renderer that does not hold the first (a new one) gets its pixels decoded again: the same picture.
+// and a renderer that does not hold the first (a new one) asks for its pixels decoded again: the same picture.
 TEST_F(TextureTest, AnImageFromAFileIsHeldOnlyByTheDriverAndDecodedAgainForANewRenderer) {
     const std::span<const std::uint8_t> png = assets::find("flame.png");
     int decodes = 0;
-    const auto decodeFlame = [png, &decodes] {
+    std::weak_ptr<const Image> lastDecoded;
+    const auto decodeFlame = [png, &decodes, &lastDecoded] {
         ++decodes;
-        return std::make_shared<const Image>(decodePng(png, "flame.png"));
+        auto image = std::make_shared<const Image>(decodePng(png, "flame.png"));
+        lastDecoded = image;
+        return image;
     };
     std::shared_ptr<const Image> decoded = decodeFlame();
-    const std::weak_ptr<const Image> watch = decoded;
     std::shared_ptr<const Image> pixels = image(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
     const std::weak_ptr<const Image> watchPixels = pixels;
-    // Owned by one root, as a form owns its materials.
-    TTextureMaterialSource root;
-    auto* fromFile = new TTextureMaterialSource;
-    auto* fromCode = new TTextureMaterialSource;
-    root.insertComponent(fromFile);
-    root.insertComponent(fromCode);
-    fromFile->setTexture(std::move(decoded), decodeFlame);
-    fromCode->setTexture(std::move(pixels));
+    TTextureMaterialSource fromFile, fromCode;
+    fromFile.setTexture(std::move(decoded), decodeFlame);
+    fromCode.setTexture(std::move(pixels));
 
     const Mesh left = facingQuad({-1.5f, 0, 0}, 1.4f), right = facingQuad({1.5f, 0, 0}, 1.4f);
     const auto listNow = [&] {
         RenderList list = cameraList();
-        list.items.push_back(item(left, fromFile));
-        list.items.push_back(item(right, fromCode));
+        list.items.push_back(item(left, &fromFile));
+        list.items.push_back(item(right, &fromCode));
         return list;
     };
     const Pixels first = draw(harness(), listNow());
@@ -157,27 +154,23 @@ TEST_F(TextureTest, AnImageFromAFileIsHeldOnlyByTheDriverAndDecodedAgainForANewR
         for (int x = 0; x < first.width / 2; ++x)
             if (first.at(x, y).r > first.at(x, y).b + 40) ++flamePixels;
     ASSERT_GT(flamePixels, 1000) << "the flame image was not drawn";
-    const GlTextureCache& firstUploads = harness().renderer().textures();
-    EXPECT_EQ(releaseUploadedImages(root, [&](std::uint64_t id) { return firstUploads.holds(id); }), 1);
-    EXPECT_TRUE(watch.expired()) << "the material kept the decoded pixels after the upload";
+    EXPECT_TRUE(lastDecoded.expired()) << "the decoded pixels outlived their upload";
+    EXPECT_FALSE(fromFile.image()->holdsPixels());
     EXPECT_FALSE(watchPixels.expired()) << "pixels given by code were let go: nothing could bring them back";
 
     // Drawn again by the same renderer from its uploads alone: nothing to decode.
-    RenderList again = listNow();
-    EXPECT_EQ(restoreImagesToUpload(root, again, [&](std::uint64_t id) { return firstUploads.holds(id); }), 0);
-    EXPECT_EQ(draw(harness(), again).rgba, first.rgba);
+    EXPECT_EQ(draw(harness(), listNow()).rgba, first.rgba);
     EXPECT_EQ(decodes, 1);
 
     // A second renderer in the same context holds nothing: the flame is decoded again, and the picture is the same.
-    harness().use(again.width, again.height);
+    const RenderList fresh = listNow();
+    harness().use(fresh.width, fresh.height);
     GlRenderer second;
-    RenderList fresh = listNow();
-    EXPECT_EQ(restoreImagesToUpload(root, fresh, [&](std::uint64_t id) { return second.textures().holds(id); }), 1);
-    EXPECT_EQ(decodes, 2);
     second.render(fresh, kBackground);
+    EXPECT_EQ(decodes, 2);
+    EXPECT_TRUE(lastDecoded.expired()) << "the pixels decoded again outlived their upload";
     const std::vector<std::uint8_t> secondPicture = second.readPixels(0, 0, fresh.width, fresh.height);
     EXPECT_TRUE(secondPicture == first.rgba) << "the image decoded again drew another picture";
-    EXPECT_EQ(releaseUploadedImages(root, [&](std::uint64_t id) { return second.textures().holds(id); }), 1);
 }
 
 }  // namespace

@@ -52,11 +52,12 @@ int main(int argc, char** argv) {
         for (int i = 1; i < steps; ++i) {
             clock.advance(0.010);
             app.animationClock().tick();
+            form.updateFrame();
             form.viewport->buildFrame(list, w, h);
         }
         clock.advance(0.010);
         app.animationClock().tick();
-        painter.drawFrame(form);
+        app.frames().paint(form, FrameDriver::Presenting::KeepInBackBuffer);
         const std::vector<std::uint8_t> rgba = painter.renderer()->readPixels(0, 0, w, h);
         std::printf("%s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 

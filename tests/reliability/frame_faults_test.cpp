@@ -58,7 +58,7 @@ TEST_F(FrameError, IsShownWithItsFullStopAndTheLoopGoesOnDrawingTheGrowingFire) 
         // The failed frame is not counted, but the fire took its step before the error.
         EXPECT_EQ(app->framesPainted(), painted);
         EXPECT_EQ(hearthChildren(*this), std::min(children + 1, 101));
-        EXPECT_FALSE(form->painting());
+        EXPECT_FALSE(app->frames().painting());
         // The next ticks draw again, one frame each, and the fire keeps growing.
         for (int i = 0; i < 5; ++i) tick();
         EXPECT_TRUE(errors.empty());

@@ -48,10 +48,11 @@ private:
 // Paints by building the render list at the window's size, as the GL painter does before drawing it.
 class ListPainter : public FramePainter {
 public:
-    void drawFrame(TForm& form) override {
+    void buildFrame(TForm& form) override {
         auto& f = static_cast<TfPrincipale&>(form);
         f.viewport->buildFrame(list, form.window()->deviceWidth(), form.window()->deviceHeight());
     }
+    void submitFrame(TForm&) override {}
     RenderList list;
 };
 

@@ -1,15 +1,14 @@
-// A material's image once a renderer holds it: which pixels are let go, what the render list still gets of
-// them, and how they come back for a renderer that does not hold them.
+// A material's image as a renderer asks for it: which pixels are handed over and let go, which are kept, and how
+// they come back for a renderer that does not hold them.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
-#include <set>
-#include <vector>
+#include <stdexcept>
+#include <string>
 
 #include "scene/material.h"
-#include "scene/render_list.h"
 
 namespace brasa {
 namespace {
@@ -35,7 +34,6 @@ struct Materials {
 
     Materials() {
         root.insertComponent(fromFile);
-        // At any depth of ownership.
         fromFile->insertComponent(fromFileLit);
         root.insertComponent(fromCode);
         root.insertComponent(none);
@@ -51,17 +49,7 @@ struct Materials {
     }
 };
 
-RenderList listOf(const std::vector<const TMaterialSource*>& materials) {
-    RenderList list;
-    for (const TMaterialSource* m : materials) {
-        RenderItem item;
-        item.material = m->renderMaterial();
-        list.items.push_back(item);
-    }
-    return list;
-}
-
-TEST(MaterialPixels, OnlyUploadedImagesThatCanBeDecodedAgainAreLetGo) {
+TEST(MaterialPixels, PixelsThatCanBeDecodedAgainAreHandedOverAtTheFirstAsk) {
     Materials m;
     const std::weak_ptr<const Image> watch = [&] {
         auto image = twoTexels(true);
@@ -73,70 +61,42 @@ TEST(MaterialPixels, OnlyUploadedImagesThatCanBeDecodedAgainAreLetGo) {
         return w;
     }();
     const RenderMaterial before = m.fromFile->renderMaterial();
-    const RenderMaterial codeBefore = m.fromCode->renderMaterial();
-    const std::set<std::uint64_t> uploaded = {m.fromFile->textureId(), m.fromCode->textureId()};
+    ASSERT_NE(before.image, nullptr);
+    EXPECT_EQ(before.image, m.fromFile->image());
+    EXPECT_TRUE(before.image->holdsPixels());
 
-    EXPECT_EQ(releaseUploadedImages(m.root, [&](std::uint64_t id) { return uploaded.count(id) != 0; }), 1);
-    EXPECT_TRUE(watch.expired()) << "the material kept the decoded pixels after the upload";
-    EXPECT_TRUE(m.fromFile->pixelsReleased());
-    EXPECT_FALSE(m.fromFileLit->pixelsReleased()) << "let go of an image no renderer holds";
-    EXPECT_FALSE(m.fromCode->pixelsReleased()) << "let go of pixels given by code: nothing could bring them back";
-    EXPECT_FALSE(m.fromCode->releasePixels());
-    EXPECT_FALSE(m.none->releasePixels());
-    EXPECT_EQ(m.none->texture(), nullptr);
+    // The first ask gets the pixels decoded ahead, and the material keeps none: once the asker lets go of them
+    // (a renderer, once the driver has its copy), they are freed.
+    std::shared_ptr<const Image> first = before.image->pixels();
+    EXPECT_EQ(first, watch.lock());
+    first.reset();
+    EXPECT_TRUE(watch.expired()) << "the material kept the decoded pixels after handing them over";
+    EXPECT_FALSE(before.image->holdsPixels());
     EXPECT_EQ(m.decodes, 0);
 
-    // The list still gets what it draws with: kind, size, id and opacity, without texels.
-    const RenderMaterial after = m.fromFile->renderMaterial();
-    EXPECT_EQ(after.kind, TMaterialKind::Image);
-    ASSERT_NE(after.image, nullptr);
-    EXPECT_EQ(after.image->width, 2);
-    EXPECT_EQ(after.image->height, 1);
-    EXPECT_TRUE(after.image->rgba.empty());
-    EXPECT_EQ(after.imageId, before.imageId);
-    EXPECT_FALSE(after.imageOpaque);
-    EXPECT_EQ(m.fromCode->renderMaterial(), codeBefore);
-
-    // Told again with every image held, the lit one goes too, and a list drawing it is pointed at what is left
-    // of it (its pixels are freed); nothing is decoded.
-    RenderList list = listOf({m.fromFileLit, m.fromCode});
-    EXPECT_EQ(releaseUploadedImages(m.root, [](std::uint64_t) { return true; }, &list), 1);
-    EXPECT_TRUE(m.fromFileLit->pixelsReleased());
-    EXPECT_EQ(list.items[0].material, m.fromFileLit->renderMaterial());
-    EXPECT_TRUE(list.items[0].material.image->rgba.empty());
-    EXPECT_EQ(list.items[1].material, codeBefore);
-    EXPECT_EQ(m.decodes, 0);
+    // Asked again (a new renderer), they are decoded again; the list still gets the same material.
+    const std::shared_ptr<const Image> again = before.image->pixels();
+    EXPECT_EQ(m.decodes, 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->rgba, twoTexels(true)->rgba);
+    EXPECT_EQ(before.image->width(), 2);
+    EXPECT_EQ(before.image->height(), 1);
+    EXPECT_FALSE(before.image->holdsPixels());
+    EXPECT_EQ(m.fromFile->renderMaterial(), before);
+    EXPECT_FALSE(before.imageOpaque);
+    EXPECT_EQ(before.kind, TMaterialKind::Image);
 }
 
-TEST(MaterialPixels, ImagesARendererDoesNotHoldAreDecodedAgainForIt) {
+TEST(MaterialPixels, PixelsGivenByCodeStayWithTheirMaterial) {
     Materials m;
-    releaseUploadedImages(m.root, [](std::uint64_t) { return true; });
-    ASSERT_TRUE(m.fromFile->pixelsReleased());
-    ASSERT_TRUE(m.fromFileLit->pixelsReleased());
-    // The file image drawn twice, the lit one and the one given by code once.
-    RenderList list = listOf({m.fromFile, m.fromFileLit, m.fromFile, m.fromCode});
-
-    // A renderer that holds the lit image only: the other comes back once, and every item drawing it sees it.
-    const std::uint64_t held = m.fromFileLit->textureId();
-    EXPECT_EQ(restoreImagesToUpload(m.root, list, [held](std::uint64_t id) { return id == held; }), 1);
-    EXPECT_EQ(m.decodes, 1);
-    EXPECT_FALSE(m.fromFile->pixelsReleased());
-    EXPECT_TRUE(m.fromFileLit->pixelsReleased());
-    const std::shared_ptr<const Image> expected = twoTexels(true);
-    for (int i : {0, 2}) {
-        SCOPED_TRACE(i);
-        ASSERT_NE(list.items[i].material.image, nullptr);
-        EXPECT_EQ(list.items[i].material.image->rgba, expected->rgba);
-        EXPECT_EQ(list.items[i].material, m.fromFile->renderMaterial());
-    }
-    EXPECT_TRUE(list.items[1].material.image->rgba.empty());
-
-    // A new renderer holds nothing: what is still let go comes back; what has its pixels is not decoded again.
-    EXPECT_EQ(restoreImagesToUpload(m.root, list, [](std::uint64_t) { return false; }), 1);
-    EXPECT_EQ(m.decodes, 2);
-    EXPECT_EQ(list.items[1].material.image->rgba, twoTexels(false)->rgba);
-    EXPECT_EQ(restoreImagesToUpload(m.root, list, [](std::uint64_t) { return false; }), 0);
-    EXPECT_EQ(m.decodes, 2);
+    const ImageSource* image = m.fromCode->image();
+    ASSERT_NE(image, nullptr);
+    const std::shared_ptr<const Image> first = image->pixels();
+    EXPECT_EQ(image->pixels(), first) << "nothing could bring them back";
+    EXPECT_TRUE(image->holdsPixels());
+    EXPECT_EQ(m.none->image(), nullptr);
+    EXPECT_EQ(m.none->renderMaterial().kind, TMaterialKind::Plain);
+    EXPECT_EQ(m.decodes, 0);
 }
 
 TEST(MaterialPixels, AnImageDecodedAgainOfAnotherSizeIsAnError) {
@@ -147,30 +107,30 @@ TEST(MaterialPixels, AnImageDecodedAgainOfAnotherSizeIsAnError) {
         image->width = 1;
         return std::shared_ptr<const Image>(std::move(image));
     });
-    ASSERT_TRUE(material.releasePixels());
+    material.image()->pixels();
     try {
-        material.restorePixels();
+        material.image()->pixels();
         FAIL() << "expected an error";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("\"textureBois\""), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("2 x 1"), std::string::npos) << e.what();
     }
-    EXPECT_TRUE(material.pixelsReleased());
+    EXPECT_FALSE(material.image()->holdsPixels());
 }
 
-TEST(MaterialPixels, ANewImageTakesBackThePlaceOfPixelsLetGo) {
+TEST(MaterialPixels, ANewImageTakesThePlaceOfPixelsHandedOver) {
     TTextureMaterialSource material;
     material.setTexture(twoTexels(true), [] { return twoTexels(true); });
     const std::uint64_t firstId = material.textureId();
-    ASSERT_TRUE(material.releasePixels());
+    material.image()->pixels();
+    ASSERT_FALSE(material.image()->holdsPixels());
     material.setTexture(twoTexels(false));
-    EXPECT_FALSE(material.pixelsReleased());
+    EXPECT_TRUE(material.image()->holdsPixels());
     EXPECT_NE(material.textureId(), firstId);
-    EXPECT_EQ(material.texture()->rgba.size(), 8u);
+    EXPECT_EQ(material.image()->pixels()->rgba.size(), 8u);
     EXPECT_TRUE(material.renderMaterial().imageOpaque);
     material.setTexture(nullptr);
-    EXPECT_FALSE(material.pixelsReleased());
-    EXPECT_EQ(material.texture(), nullptr);
+    EXPECT_EQ(material.image(), nullptr);
     EXPECT_EQ(material.renderMaterial().kind, TMaterialKind::Plain);
 }
 

@@ -1,14 +1,18 @@
-// Building a frame: what the walk adds, in which order the render events fire, lights and repaints.
+// A frame of the scene: in which order the render events fire, what the read-only walk adds, lights and repaints.
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scene/camera.h"
 #include "scene/cylinder.h"
 #include "scene/light.h"
 #include "scene/material.h"
+#include "scene/mesh.h"
 #include "scene/plane.h"
 #include "scene/render_list.h"
 #include "scene/sphere.h"
@@ -31,7 +35,7 @@ public:
         });
     }
     const char* className() const override { return "Probe"; }
-    void render(RenderContext&) override { log_.push_back(name() + " geometry"); }
+    void render(RenderContext&) const override { log_.push_back(name() + " geometry"); }
 
 private:
     std::vector<std::string>& log_;
@@ -43,7 +47,7 @@ Probe* probe(const std::string& name, std::vector<std::string>& log, TTreeObject
     return p;
 }
 
-TEST(FrameWalk, NodeThenItsEventThenItsChildren) {
+TEST(FrameWalk, EventsFireInWalkOrderThenTheBuildAddsTheGeometryInTheSameOrder) {
     std::vector<std::string> log;
     TViewport3D viewport;
     Probe* a = probe("a", log, &viewport);
@@ -52,11 +56,12 @@ TEST(FrameWalk, NodeThenItsEventThenItsChildren) {
     probe("a2x", log, a2);
     probe("b", log, &viewport);
 
+    viewport.updateFrame();
     RenderList list;
     viewport.buildFrame(list, 100, 100);
-    const std::vector<std::string> expected = {"a geometry",   "a event",   "a1 geometry", "a1 event",
-                                               "a2 geometry",  "a2 event",  "a2x geometry", "a2x event",
-                                               "b geometry",   "b event"};
+    const std::vector<std::string> expected = {"a event",    "a1 event",    "a2 event",    "a2x event",
+                                               "b event",    "a geometry",  "a1 geometry", "a2 geometry",
+                                               "a2x geometry", "b geometry"};
     EXPECT_EQ(log, expected);
 }
 
@@ -71,9 +76,10 @@ TEST(FrameWalk, InvisibleNodesAreSkippedWithTheirSubtree) {
     hidden->setVisible(false);
     b->setVisible(false);
 
+    viewport.updateFrame();
     RenderList list;
     viewport.buildFrame(list, 100, 100);
-    const std::vector<std::string> expected = {"a geometry", "a event", "a2 geometry", "a2 event"};
+    const std::vector<std::string> expected = {"a event", "a2 event", "a geometry", "a2 geometry"};
     EXPECT_EQ(log, expected);
 }
 
@@ -85,8 +91,8 @@ TEST(FrameWalk, ChildrenTheEventAddsOrChangesAreDrawnInTheSameFrame) {
     brasa->setOnRender([&](TTreeObject* sender, void* context) {
         auto* ctx = static_cast<RenderContext*>(context);
         EXPECT_EQ(sender, brasa);
-        // The logs come after this event; the ground and the sphere, earlier siblings, are already in.
-        EXPECT_EQ(ctx->list().items.size(), 2u);
+        // The frame is not built yet: the context holds nothing of the scene.
+        EXPECT_TRUE(ctx->list().items.empty());
         if (!flame) {
             flame = new TPlane();
             flame->setParent(brasa);
@@ -95,6 +101,7 @@ TEST(FrameWalk, ChildrenTheEventAddsOrChangesAreDrawnInTheSameFrame) {
         f.find<TCylinder>("buche2")->setPositionX(3);
     });
 
+    f.viewport->updateFrame();
     RenderList list;
     f.viewport->buildFrame(list, 454, 593);
     ASSERT_NE(flame, nullptr);
@@ -108,6 +115,36 @@ TEST(FrameWalk, ChildrenTheEventAddsOrChangesAreDrawnInTheSameFrame) {
         << "the flame is drawn with the size the event gave it";
     auto* buche2 = f.find<TCylinder>("buche2");
     EXPECT_EQ(list.items[3].model, buche2->fitMatrix() * buche2->absoluteMatrix()) << "moved before drawing";
+}
+
+TEST(FrameWalk, WhatAnEventDrawsIntoItsContextComesRightAfterItsNodeEveryFrame) {
+    std::vector<std::string> log;
+    TViewport3D viewport;
+    Probe* a = probe("a", log, &viewport);
+    probe("a1", log, a);
+    auto* shape = new TPlane();
+    shape->setParent(&viewport);
+    Mesh drawnMesh;
+    a->setOnRender([&](TTreeObject*, void* context) {
+        RenderItem item;
+        item.mesh = &drawnMesh;
+        static_cast<RenderContext*>(context)->add(item);
+    });
+
+    RenderList list;
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        viewport.updateFrame();
+        viewport.buildFrame(list, 100, 100);
+        // a and a1 add nothing of their own: the event's item, then the plane after a's subtree.
+        ASSERT_EQ(list.items.size(), 2u);
+        EXPECT_EQ(list.items[0].mesh, &drawnMesh);
+        EXPECT_EQ(list.items[1].mesh, &shape->mesh());
+    }
+    a->setOnRender(nullptr);
+    viewport.updateFrame();
+    viewport.buildFrame(list, 100, 100);
+    ASSERT_EQ(list.items.size(), 1u) << "what the event drew lasts one frame";
 }
 
 TEST(FrameWalk, ItemsOfTheStoredScene) {
@@ -170,6 +207,7 @@ TEST(FrameWalk, TheCameraRigIsNeverDrawn) {
     TViewport3D viewport;
     probe("under the camera", log, viewport.designCamera());
     viewport.designCameraZ()->setOnRender([&](TTreeObject*, void*) { log.push_back("rig event"); });
+    viewport.updateFrame();
     RenderList list;
     viewport.buildFrame(list, 100, 100);
     EXPECT_TRUE(log.empty());
@@ -233,7 +271,7 @@ TEST(FrameLights, DirectionIsNotNormalised) {
     EXPECT_NEAR(list.lights[0].direction.Z, 0, 1e-5);
 }
 
-TEST(Repaint, ChangesReachTheCallbackExceptWhilePainting) {
+TEST(Repaint, ChangesReachTheCallback) {
     SceneFixture f;
     f.load();
     int requests = 0;
@@ -250,6 +288,10 @@ TEST(Repaint, ChangesReachTheCallbackExceptWhilePainting) {
         {"size", [&] { buche1->setHeight(4); }},
         {"light colour", [&] { f.find<TLight>("lumiere")->setColor(0xFFFF0000); }},
         {"viewport colour", [&] { f.viewport->setColor(0xFF000000); }},
+        {"a render event's change", [&] {
+             f.find<TDummy>("dmyBrasa")->setOnRender([&](TTreeObject*, void*) { buche1->setPositionX(2); });
+             f.viewport->updateFrame();
+         }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -257,30 +299,77 @@ TEST(Repaint, ChangesReachTheCallbackExceptWhilePainting) {
         r.change();
         EXPECT_EQ(requests, 1);
     }
-
-    bool sawPainting = false;
-    f.find<TDummy>("dmyBrasa")->setOnRender([&](TTreeObject*, void*) {
-        sawPainting = f.viewport->painting();
-        buche1->setPositionX(buche1->position().X + 1);
-        buche1->setSize(1, 3, 1);
-        auto* flame = new TPlane();
-        flame->setParent(f.find<TDummy>("dmyBrasa"));
-    });
-    requests = 0;
-    RenderList list;
-    f.viewport->buildFrame(list, 454, 593);
-    EXPECT_TRUE(sawPainting);
-    EXPECT_EQ(requests, 0);
-    EXPECT_FALSE(f.viewport->painting());
 }
 
-TEST(Repaint, PaintingEndsEvenWhenARenderEventThrows) {
+// The state of every node of a subtree that a frame could show, in walk order.
+struct NodeState {
+    const TControl3D* node;
+    TMatrix3D world;
+    TPoint3D size;
+    bool visible;
+    std::size_t children;
+    bool operator==(const NodeState&) const = default;
+};
+
+void collectStates(const TControl3D* node, std::vector<NodeState>& out) {
+    out.push_back({node, node->absoluteMatrix(), {node->width(), node->height(), node->depth()}, node->visible(),
+                   node->renderingList().size()});
+    for (const TControl3D* child : node->renderingList()) collectStates(child, out);
+}
+
+std::vector<NodeState> sceneState(const TViewport3D& viewport) {
+    std::vector<NodeState> out;
+    for (const TControl3D* node : viewport.children3D()) collectStates(node, out);
+    return out;
+}
+
+TEST(Repaint, BuildingAFrameChangesNothingInTheTree) {
     SceneFixture f;
     f.load();
-    f.find<TDummy>("dmyBrasa")->setOnRender([](TTreeObject*, void*) { throw std::runtime_error("boom"); });
+    auto* brasa = f.find<TDummy>("dmyBrasa");
+    // A flame step of its own: it adds a flame each frame and moves every one, as the program's does.
+    brasa->setOnRender([&](TTreeObject*, void*) {
+        auto* flame = new TPlane();
+        flame->setParent(brasa);
+        for (TControl3D* child : brasa->renderingList())
+            if (auto* plane = dynamic_cast<TPlane*>(child)) plane->setPositionY(plane->position().Y - 0.1f);
+    });
+    int requests = 0;
+    f.viewport->onInvalidate = [&] { ++requests; };
+
     RenderList list;
-    EXPECT_THROW(f.viewport->buildFrame(list, 454, 593), std::runtime_error);
-    EXPECT_FALSE(f.viewport->painting());
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        requests = 0;
+        f.viewport->updateFrame();
+        EXPECT_GT(requests, 0) << "the update moved the flames";
+        const std::vector<NodeState> before = sceneState(*f.viewport);
+        requests = 0;
+        f.viewport->buildFrame(list, 454, 593);
+        EXPECT_EQ(requests, 0);
+        EXPECT_EQ(sceneState(*f.viewport), before);
+        EXPECT_EQ(list.items.size(), 5u + static_cast<std::size_t>(frame) + 1);
+    }
+}
+
+TEST(Repaint, AfterARenderEventThrowsTheNextFrameIsWhole) {
+    SceneFixture f;
+    f.load();
+    auto* brasa = f.find<TDummy>("dmyBrasa");
+    Mesh drawnMesh;
+    bool fail = true;
+    brasa->setOnRender([&](TTreeObject*, void* context) {
+        RenderItem item;
+        item.mesh = &drawnMesh;
+        static_cast<RenderContext*>(context)->add(item);
+        if (std::exchange(fail, false)) throw std::runtime_error("boom");
+    });
+    EXPECT_THROW(f.viewport->updateFrame(), std::runtime_error);
+    f.viewport->updateFrame();
+    RenderList list;
+    f.viewport->buildFrame(list, 454, 593);
+    ASSERT_EQ(list.items.size(), 6u) << "the event's one item, none left from the update that threw";
+    EXPECT_EQ(list.items[2].mesh, &drawnMesh);
 }
 
 TEST(Repaint, WithoutACallbackRequestsGoUpTheTree) {

@@ -7,8 +7,8 @@
 
 namespace brasa::screensaver {
 
-void SaverPainter::drawFrame(TForm& form) {
-    frames_.drawFrame(form);
+void SaverPainter::submitFrame(TForm& form) {
+    frames_.submitFrame(form);
     NativeWindow* window = form.window();
     if (showFps_) {
         if (meter_.frameAt(clock_.nowSeconds()) || text_.width == 0) {

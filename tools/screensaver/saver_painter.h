@@ -19,7 +19,8 @@ public:
     SaverPainter(Clock& clock, bool showFps) : clock_(clock), showFps_(showFps) {}
 
     void windowCreated(TForm& form) override { frames_.windowCreated(form); }
-    void drawFrame(TForm& form) override;
+    void buildFrame(TForm& form) override { frames_.buildFrame(form); }
+    void submitFrame(TForm& form) override;
     void windowClosing(TForm& form) override { frames_.windowClosing(form); }
 
 private:
