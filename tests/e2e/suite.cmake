@@ -1,7 +1,9 @@
 # End-to-end tests of the real program in a real (virtual) X server, driven by real input events. Each has an
 # X server of its own and waits for what it checks with a deadline, so they run beside the other tests; under
 # the sanitizers, where every program is several times slower, they run alone (RUN_SERIAL). The first second
-# always runs alone: it samples every picture the window shows as it opens and grows.
+# always runs alone (it samples every picture the window shows as it opens and grows), and so does the run on
+# Weston: with the machine busy, Weston could still be handing the keyboard to the new window when the test's
+# keys came.
 add_executable(x11-close ${CMAKE_CURRENT_LIST_DIR}/x11_close.c)
 target_link_libraries(x11-close PRIVATE X11)
 add_executable(x11-pictures ${CMAKE_CURRENT_LIST_DIR}/x11_pictures.c)
@@ -18,7 +20,7 @@ if(TARGET brasa)
   # Xvfb.
   add_test(NAME e2e.weston COMMAND ${CMAKE_CURRENT_LIST_DIR}/weston_test.sh $<TARGET_FILE:brasa>
     $<$<TARGET_EXISTS:brasa-screensaver>:$<TARGET_FILE:brasa-screensaver>>)
-  set_tests_properties(e2e.weston PROPERTIES TIMEOUT 240 RUN_SERIAL ${BRASA_SANITIZE})
+  set_tests_properties(e2e.weston PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 endif()
 if(TARGET brasa)
   # F11 to full screen and back, under openbox on a 1280 x 720 screen.
