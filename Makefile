@@ -10,7 +10,7 @@
 RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libepoxy-dev libpng-dev libcairo2-dev libx11-dev \
 	libatk1.0-dev libatk-bridge2.0-dev libgl1-mesa-dri libegl1 libegl-mesa0
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev \
-	xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox gdb \
+	xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox gdb procps \
 	desktop-file-utils appstream dpkg-dev file man-db \
 	xscreensaver weston libdecor-0-plugin-1-cairo \
 	mate-screensaver dbus libglib2.0-bin util-linux mount at-spi2-core python3-pyatspi
