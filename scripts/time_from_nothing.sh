@@ -42,6 +42,9 @@ make_root() {
     fi
     cp /etc/resolv.conf "$root/etc/resolv.conf"
     git clone --quiet "$checkout" "$root/src"
+    # The root a mount of its own, as / is on a machine: a test that makes its mounts private in a namespace of
+    # its own (unshare --mount) needs / to be one.
+    mount --bind "$root" "$root" && mounts+=("$root")
     mount -t proc proc "$root/proc" && mounts+=("$root/proc")
     mount --rbind /sys "$root/sys" && mounts+=("$root/sys")
     mount --rbind /dev "$root/dev" && mounts+=("$root/dev")
