@@ -36,18 +36,6 @@ chmod 755 "$work"
 # The daemon starts its modes in its own working folder (or its home), where their cores land.
 mkdir -p "$work/cores"
 chown "$user" "$work/cores"
-# Fails at once, with its backtrace, if the mode has died of a signal.
-no_crash() {
-    local dir
-    for dir in "$work/cores" "$work/home"; do
-        if compgen -G "$dir/core*" >/dev/null; then
-            echo "FAIL: brasa-screensaver died of a signal; the daemon's log:" >&2
-            tail -n 20 "$work/daemon.log" >&2
-            report_cores "$dir" "$saver" >&2
-            exit 1
-        fi
-    done
-}
 start_virtual_display "$work" 800x600
 
 # The daemon's settings: only this mode, no fading, no locking, no blanking of its own accord during the test.
@@ -75,19 +63,13 @@ until as_user xscreensaver-command -time >/dev/null 2>&1; do
     sleep 0.1
 done
 
-fire_pixels() {
-    import -window root "$work/root.png"
-    convert "$work/root.png" -depth 8 rgb:- | od -An -v -tu1 -w3 |
-        awk '$1 > 200 && $2 > 75 && $2 < 230 && $3 < 100 && $1 - $3 > 115 { k++ } END { print k + 0 }'
-}
-
 as_user xscreensaver-command -activate >/dev/null
 deadline=$(( $(now_ms) + 60000 ))
 n=0
 until [ "$n" -ge 100 ]; do
     [ "$(now_ms)" -lt "$deadline" ] || fail "no fire on the screen 60 s after -activate ($n fire pixels)"
-    no_crash
-    n=$(fire_pixels)
+    fail_if_cored "$saver" "$work/daemon.log" "$work/cores" "$work/home"
+    n=$(root_fire_pixels "$work/root.png")
 done
 pid=$(sed -n 's/.*forked "brasa-screensaver --root" in pid \([0-9]*\).*/\1/p' "$work/daemon.log" | tail -n1)
 [ -n "$pid" ] || fail "the daemon's log names no brasa-screensaver it started"
@@ -100,7 +82,7 @@ while kill -0 "$pid" 2>/dev/null; do
     [ "$(now_ms)" -lt "$deadline" ] || fail "brasa-screensaver still runs 10 s after -deactivate"
     sleep 0.02
 done
-no_crash
+fail_if_cored "$saver" "$work/daemon.log" "$work/cores" "$work/home"
 grep -q "brasa-screensaver: " "$work/daemon.log" && fail "brasa-screensaver complained: $(grep "brasa-screensaver: " "$work/daemon.log")"
 echo "-deactivate: brasa-screensaver ended"
 if [ -n "${BRASA_SCREENSHOT:-}" ]; then cp "$work/fire.png" "$BRASA_SCREENSHOT"; fi

@@ -63,15 +63,6 @@ mkdir -p "$work/cores"
 ( ulimit -c unlimited 2>/dev/null || true; cd "$work/cores"; exec mate-screensaver --no-daemon --debug ) \
     >"$work/daemon.log" 2>&1 &
 daemon_pid=$!
-# Fails at once, with its backtrace, if the mode has died of a signal.
-no_crash() {
-    if compgen -G "$work/cores/core*" >/dev/null; then
-        echo "FAIL: brasa-screensaver died of a signal; the daemon's log:" >&2
-        grep -v '^\s*$' "$work/daemon.log" | tail -n 20 >&2
-        report_cores "$work/cores" "$installed/libexec/xscreensaver/brasa-screensaver" >&2
-        exit 1
-    fi
-}
 deadline=$(( $(now_ms) + 30000 ))
 until mate-screensaver-command --query >/dev/null 2>&1; do
     [ "$(now_ms)" -lt "$deadline" ] || fail "the daemon does not answer after 30 s"
@@ -79,11 +70,6 @@ until mate-screensaver-command --query >/dev/null 2>&1; do
     sleep 0.1
 done
 
-fire_pixels() {
-    import -window root "$work/root.png"
-    convert "$work/root.png" -depth 8 rgb:- | od -An -v -tu1 -w3 |
-        awk '$1 > 200 && $2 > 75 && $2 < 230 && $3 < 100 && $1 - $3 > 115 { k++ } END { print k + 0 }'
-}
 # Whether the daemon's answer to --query says TEXT. (Read from a file: grep -q in a pipe would stop reading
 # at the first line and fail the command with SIGPIPE.)
 daemon_says() {
@@ -98,8 +84,8 @@ n=0
 until [ "$n" -ge 100 ]; do
     [ "$(now_ms)" -lt "$deadline" ] || fail "no fire on the screen 60 s after --activate ($n fire pixels)"
     kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended"
-    no_crash
-    n=$(fire_pixels)
+    fail_if_cored "$installed/libexec/xscreensaver/brasa-screensaver" "$work/daemon.log" "$work/cores"
+    n=$(root_fire_pixels "$work/root.png")
 done
 grep -q "Setting command for job: '/usr/libexec/xscreensaver/brasa-screensaver --root'" "$work/daemon.log" ||
     fail "the daemon ran something else: $(grep 'Setting command for job' "$work/daemon.log")"
@@ -121,7 +107,7 @@ until daemon_says "is inactive"; do
     sleep 0.05
 done
 kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended with the mode"
-no_crash
+fail_if_cored "$installed/libexec/xscreensaver/brasa-screensaver" "$work/daemon.log" "$work/cores"
 # The mode's own output comes into the daemon's log; it has nothing to complain of.
 if grep -q "command output: .*brasa-screensaver" "$work/daemon.log"; then
     fail "brasa-screensaver complained: $(grep "command output: .*brasa-screensaver" "$work/daemon.log")"

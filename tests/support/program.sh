@@ -43,6 +43,22 @@ report_cores() {
     [ -n "$found" ] || echo "(no core dump in $dir; the system writes cores as: $(cat /proc/sys/kernel/core_pattern 2>/dev/null))"
 }
 
+# Fails the test at once, with every thread's backtrace, if BINARY left a core in one of the folders DIR: for
+# the modes a screensaver daemon starts, which the test does not start itself. Shows the daemon's LOG too.
+# Usage: fail_if_cored BINARY LOG DIR...
+fail_if_cored() {
+    local binary=$1 log=$2 dir
+    shift 2
+    for dir in "$@"; do
+        if compgen -G "$dir/core*" >/dev/null; then
+            echo "FAIL: $(basename "$binary") died of a signal; the daemon's log:" >&2
+            grep -v '^\s*$' "$log" | tail -n 20 >&2
+            report_cores "$dir" "$binary" >&2
+            exit 1
+        fi
+    done
+}
+
 # Starts [VAR=VALUE ...] PROGRAM [ARGUMENTS ...] in the background, its output (stdout and stderr) into LOG,
 # its working folder one where a core dump is kept; sets app_pid to the program's own pid. From then on an
 # end the test did not announce fails the test at once.

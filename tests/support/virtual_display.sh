@@ -90,3 +90,11 @@ window_drawing() {
     done
     return 1
 }
+
+# Fire pixels on the whole screen (bright orange, as only the flames are drawn); the screenshot is left in FILE.
+# Usage: n=$(root_fire_pixels FILE)
+root_fire_pixels() {
+    import -window root "$1"
+    convert "$1" -depth 8 rgb:- | od -An -v -tu1 -w3 |
+        awk '$1 > 200 && $2 > 75 && $2 < 230 && $3 < 100 && $1 - $3 > 115 { k++ } END { print k + 0 }'
+}
