@@ -21,23 +21,6 @@ win=$(wait_for_window '^Brasa$' 20) || fail "no window named Brasa within 20 s"
 geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
 position() { xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'; }
 full_state() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
-# Polls a check until it passes, for up to 30 s (a loaded machine may take a while to draw what was asked).
-eventually() {
-    local deadline=$((SECONDS + 30))
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.1
-    done
-}
-# Centre x of the thumb on row Y of the window's picture: the span of its near-black outline (xFF202020), which
-# nothing else on the bar's rows is drawn with; -1 when it is not there. Keeps the screenshot in $work/shot.png.
-thumb_x() {
-    import -window "$win" "$work/shot.png"
-    convert "$work/shot.png" -crop "$(geometry | cut -dx -f1)x1+0+$1" +repage txt:- |
-        awk -F'[,:() ]+' 'function d(a, b) { return a > b ? a - b : b - a }
-                          NR > 1 && d($3, $4) <= 3 && d($4, $5) <= 3 && $3 >= 26 && $3 <= 40 { if (min == "") min = $1; max = $1 }
-                          END { if (min == "") print -1; else print int((min + max) / 2) }'
-}
 # Whether the thumb on row Y lies within [FROM, TO]; leaves the position read in $x.
 thumb_within() {
     x=$(thumb_x "$1")

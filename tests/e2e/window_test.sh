@@ -23,24 +23,6 @@ echo "window at $pos, 454x593"
 icon=$(xprop -id "$win" -f _NET_WM_ICON 32c _NET_WM_ICON); icon=${icon:0:60}
 case "$icon" in *"= 16, 16,"*) echo "icon from 16 x 16" ;; *) fail "no 16 x 16 window icon first: $icon" ;; esac
 
-# Centre x of the thumb on a row of the window: the span of its near-black outline (xFF202020), which
-# nothing else on the bar's rows is drawn with.
-thumb_x() {
-    import -window "$win" "$work/shot.png"
-    convert "$work/shot.png" -crop "$(geometry | cut -dx -f1)x1+0+$1" +repage txt:- |
-        awk -F'[,:() ]+' 'function d(a, b) { return a > b ? a - b : b - a }
-                          NR > 1 && d($3, $4) <= 3 && d($4, $5) <= 3 && $3 >= 26 && $3 <= 40 { if (min == "") min = $1; max = $1 }
-                          END { if (min == "") print -1; else print int((min + max) / 2) }'
-}
-# A loaded machine may take a while to draw what was asked: checks of the picture are run until they pass, for
-# up to 30 s, instead of after a fixed pause.
-eventually() {
-    local deadline=$((SECONDS + 30))
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.1
-    done
-}
 # Whether the thumb on the bar's row is within [FROM, TO]; leaves the position read in $x.
 thumb_within() {
     x=$(thumb_x 577)

@@ -26,14 +26,6 @@ cpu_over_3s() {
     echo $((b - a))
 }
 state() { xprop -id "$win" WM_STATE | sed -n 's/.*window state: //p'; }
-# Runs a check until it passes, for up to 30 s.
-eventually() {
-    local deadline=$((SECONDS + 30))
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.1
-    done
-}
 drawing() { window_drawing "$win" "$work"; }
 is_state() { [ "$(state)" = "$1" ]; }
 

@@ -61,15 +61,6 @@ width() { geometry | cut -dx -f1; }
 pick() { local a=("$@"); echo "${a[RANDOM % ${#a[@]}]}"; }
 between() { echo $(($1 + RANDOM % ($2 - $1 + 1))); }
 
-# Centre x of the thumb on a row of the window: the span of its near-black outline (xFF202020), which nothing
-# else on the bar's rows is drawn with; -1 when it is not there.
-thumb_x() {
-    import -window "$win" "$work/shot.png"
-    convert "$work/shot.png" -crop "$(width)x1+0+$1" +repage txt:- |
-        awk -F'[,:() ]+' 'function d(a, b) { return a > b ? a - b : b - a }
-                          NR > 1 && d($3, $4) <= 3 && d($4, $5) <= 3 && $3 >= 26 && $3 <= 40 { if (min == "") min = $1; max = $1 }
-                          END { if (min == "") print -1; else print int((min + max) / 2) }'
-}
 
 # xdotool, but never stuck: a request the server or the window manager does not answer fails the step.
 xdo() { timeout 5 xdotool "$@"; }

@@ -98,3 +98,26 @@ root_fire_pixels() {
     convert "$1" -depth 8 rgb:- | od -An -v -tu1 -w3 |
         awk '$1 > 200 && $2 > 75 && $2 < 230 && $3 < 100 && $1 - $3 > 115 { k++ } END { print k + 0 }'
 }
+
+# Centre x of the thumb on row Y of window $win's picture: the span of its near-black outline (xFF202020), which
+# nothing else on the bar's rows is drawn with; -1 when it is not there. Keeps the screenshot in $work/shot.png.
+# Usage: x=$(thumb_x Y)
+thumb_x() {
+    local width
+    width=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+    import -window "$win" "$work/shot.png"
+    convert "$work/shot.png" -crop "${width}x1+0+$1" +repage txt:- |
+        awk -F'[,:() ]+' 'function d(a, b) { return a > b ? a - b : b - a }
+                          NR > 1 && d($3, $4) <= 3 && d($4, $5) <= 3 && $3 >= 26 && $3 <= 40 { if (min == "") min = $1; max = $1 }
+                          END { if (min == "") print -1; else print int((min + max) / 2) }'
+}
+
+# Runs a check until it passes, for up to 30 s: a loaded machine may take a while to draw what was asked.
+# Usage: eventually COMMAND [ARGUMENTS ...] || fail "..."
+eventually() {
+    local deadline=$((SECONDS + 30))
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
