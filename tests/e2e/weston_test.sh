@@ -92,6 +92,9 @@ if [ -n "${BRASA_SCREENSHOT:-}" ]; then cp "$work/screen.png" "$BRASA_SCREENSHOT
 
 # Keys go to the X11 window of the compositor, which hands them to the focused Wayland client.
 xdotool windowfocus --sync "$output"
+# A click on the scene, well above the bar, gives the window the keyboard: Weston may not yet have given it to
+# the new window when the fire first shows, and the keys would go nowhere.
+xdotool mousemove --window "$output" "$start" "$((bar_row - 200))" click 1
 xdotool key --window "$output" Tab End
 wait_for_thumb_move "$start"
 right=$thumb
