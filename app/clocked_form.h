@@ -9,6 +9,7 @@
 
 #include "core/clock.h"
 #include "core/frame_driver.h"
+#include "core/random_source.h"
 
 namespace brasa {
 

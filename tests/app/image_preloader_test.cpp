@@ -11,6 +11,7 @@
 #include "app/setup.h"
 #include "assets/embedded.h"
 #include "core/description_reader.h"
+#include "platform/png_image.h"
 #include "scene/material.h"
 #include "scene/scene_classes.h"
 
