@@ -5,7 +5,7 @@
 #include "platform/device_scale.h"
 #include "platform/png_image.h"
 #include "platform/sdl_window_system.h"
-#include "platform/x11_window.h"
+#include "platform/x11/window_hints.h"
 
 namespace brasa {
 
