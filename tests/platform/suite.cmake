@@ -1,1 +1,1 @@
-brasa_test_suite(platform brasa_platform brasa_assets)
+brasa_test_suite(platform brasa_platform brasa_controls brasa_assets)
