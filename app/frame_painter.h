@@ -15,7 +15,8 @@
 //      (scene/viewport3d.cpp) walks the scene, reading it only, and each TShape3D::render() adds a RenderItem
 //      with its material resolved to plain data (scene/render_list.h: the seam). Then, as a step of its own
 //      (drawControlLayers()), each 2D control over a viewport (the wind bar) becomes a RenderLayer: its
-//      ControlLayer (platform/control_layer.h) redraws its image with cairo only when something in it changed,
+//      ControlLayer (platform/control_layer.h) redraws its image with cairo only when the control's count of
+//      repaints (TControl::repaints(), read, never reset) moved on since it drew,
 //      and the layer carries the image with an id of its own and the count of its redraws as its version.
 //      A control's layer is found again by a link that turns null as the control is freed, so a control made
 //      later at its address gets a new id; the layers of controls not in the frame go. Whoever wraps this

@@ -111,6 +111,7 @@ void TControl::setMouseOver(bool over) {
 
 void TControl::repaint() {
     repaintRequested_ = true;
+    ++repaints_;
     TTreeObject::repaint();
 }
 

@@ -2,6 +2,7 @@
 // TControl: base of the 2D objects of a form (layouts, shapes, the track bar, the 3D viewport):
 // a rectangle in its parent, placed by its alignment, drawn through a Canvas, fed pointer and key events.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -65,12 +66,15 @@ public:
     // How far this control's drawing may reach beyond its rectangle (a glow, say).
     virtual float paintOverhang() const { return 0; }
 
-    // Remembers the request (see repaintRequested) and forwards it up the tree.
+    // Remembers the request (see repaintRequested and repaints) and forwards it up the tree.
     void repaint() override;
-    // Whether this control or anything below it asked for a repaint since clearRepaintRequest():
-    // lets a cached picture of a subtree be kept until something in it changes.
+    // Whether this control or anything below it asked for a repaint since clearRepaintRequest(): the form's
+    // coalesced request, cleared as a paint serves it.
     bool repaintRequested() const { return repaintRequested_; }
     void clearRepaintRequest() { repaintRequested_ = false; }
+    // How many repaints this control and everything below it asked for so far. A cached picture of the subtree
+    // drawn at one count stays current while the count stays: reading it changes nothing in the tree.
+    std::uint64_t repaints() const { return repaints_; }
 
     // ---- input, in this control's coordinates
     virtual bool pointInObject(float x, float y) const { return localRect().contains(x, y); }
@@ -132,6 +136,7 @@ private:
     bool mouseOver_ = false;
     bool realigning_ = false;
     bool repaintRequested_ = true;
+    std::uint64_t repaints_ = 0;
     int tabOrder_ = -1;
     std::string accessibleName_;
     std::string accessibleDescription_;

@@ -6,8 +6,9 @@
 //            each node's handler before its children are visited, so what the flame step adds or moves below
 //            its node is in the tree before the frame is built. What the update changes asks for a paint; the
 //            frame under way serves that request.
-//   build    the painter reads the form into what it draws (a render list for each 3D viewport): a read-only
-//            walk, nothing in the tree changes while it is built;
+//   build    the painter reads the form into what it draws (a render list for each 3D viewport, a layer of
+//            pixels for each 2D control over one): a read-only walk, nothing in the tree changes while it is
+//            built;
 //   submit   the painter turns what was built into the picture in the window's back buffer;
 //   present  the back buffer goes on screen.
 // The message loop (TApplication) ticks on each beat of the animation timer, and paints (update's render

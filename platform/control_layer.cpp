@@ -40,14 +40,14 @@ void paintedArea(const TControl& c, TRect2D& acc, bool& any) {
 
 }  // namespace
 
-bool ControlLayer::dirty() const { return !canvas_ || root_.repaintRequested(); }
+bool ControlLayer::dirty() const { return !canvas_ || root_.repaints() != drawnAtRepaints_; }
 
 const LayerImage& ControlLayer::render(float scale, int clientW, int clientH) {
     if (!dirty() && scale == scale_ && clientW == clientWidth_ && clientH == clientHeight_) return image_;
     scale_ = scale;
     clientWidth_ = clientW;
     clientHeight_ = clientH;
-    root_.clearRepaintRequest();
+    drawnAtRepaints_ = root_.repaints();
     ++redraws_;
 
     TRect2D area;

@@ -43,6 +43,7 @@ private:
     float scale_ = 0;
     int clientWidth_ = -1, clientHeight_ = -1;
     int redraws_ = 0;
+    std::uint64_t drawnAtRepaints_ = 0;  // root_.repaints() when the image was drawn
 };
 
 }  // namespace brasa

@@ -84,6 +84,27 @@ TEST(ControlLayer, RedrawsOnlyWhenSomethingInTheBarChanged) {
     EXPECT_EQ(layer.redraws(), expected + 1);
 }
 
+TEST(ControlLayer, DrawingReadsTheTreeWithoutChangingIt) {
+    // Drawn in the build phase of a frame, the layer must leave the tree as it found it: the form's pending
+    // repaint stays for the paint to serve, and a second picture of the same subtree (another painter) still
+    // sees the change the first one drew.
+    Bar bar;
+    ControlLayer first(*bar.layVent), second(*bar.layVent);
+    first.render(1, 454, 593);
+    second.render(1, 454, 593);
+    bar.form->clearRepaintRequest();
+    bar.layVent->clearRepaintRequest();
+
+    bar.track->setValue(7);
+    first.render(1, 454, 593);
+    EXPECT_TRUE(bar.form->repaintRequested());
+    EXPECT_TRUE(bar.layVent->repaintRequested());
+    EXPECT_FALSE(first.dirty());
+    EXPECT_TRUE(second.dirty());
+    second.render(1, 454, 593);
+    EXPECT_EQ(second.redraws(), 2);
+}
+
 TEST(ControlLayer, IsClippedToTheClientArea) {
     Bar bar(200, 593);  // the track bar and its glow reach beyond the window's left and right edges
     bar.key(Key::Tab);
