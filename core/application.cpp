@@ -80,7 +80,7 @@ void TApplication::Run() {
 
 bool TApplication::processMessages(bool wait) {
     WindowEvent e;
-    const bool paintPending = mainForm_ && mainForm_->paintRequested() && onScreen();
+    const bool paintPending = mainForm_ && mainForm_->repaintRequested() && onScreen();
     if (wait && !paintPending && !animations_.hasPendingReleases()) dispatch(windows_.waitEvent());
     while (!terminated_ && windows_.pollEvent(e)) dispatch(e);
     if (onLoopTurn && !terminated_) {
@@ -100,10 +100,10 @@ bool TApplication::processMessages(bool wait) {
     }
     frames_.releaseFinished();
     if (!terminated_ && mainForm_ && onScreen()) {
-        const bool painting = mainForm_->paintRequested();
+        const bool asked = mainForm_->repaintRequested();
         try {
             mainForm_->paintIfRequested();
-            if (painting) lastPaintFailed_ = false;
+            if (asked) lastPaintFailed_ = false;
         } catch (const std::exception& ex) {
             // A fault that comes back frame after frame (a framebuffer the driver cannot make at this size,
             // GL out of memory) would show a modal box per frame, for ever: shown once, then it ends the loop.
@@ -125,17 +125,17 @@ void TApplication::dispatch(const WindowEvent& e) {
             if (mainForm_) mainForm_->clientResized(e.width, e.height);
             break;
         case K::Exposed:
-            if (mainForm_) mainForm_->invalidate();
+            if (mainForm_) mainForm_->repaint();
             break;
         case K::Minimized: minimized_ = true; break;
         case K::Restored:
             minimized_ = false;
-            if (mainForm_) mainForm_->invalidate();
+            if (mainForm_) mainForm_->repaint();
             break;
         case K::Hidden: hidden_ = true; break;
         case K::Shown:
             hidden_ = false;
-            if (mainForm_) mainForm_->invalidate();
+            if (mainForm_) mainForm_->repaint();
             break;
         case K::Timer:
             if (e.timerId == kAnimationTimerId) {

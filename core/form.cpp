@@ -86,7 +86,7 @@ void TForm::show() {
         window_->setBackgroundColor(backgroundColor());
         window_->show();
     }
-    invalidate();
+    repaint();
 }
 
 void TForm::clientResized(int width, int height) {
@@ -95,11 +95,11 @@ void TForm::clientResized(int width, int height) {
     clientWidth_ = width;
     clientHeight_ = height;
     setBounds(0, 0, static_cast<float>(width), static_cast<float>(height));
-    invalidate();
+    repaint();
 }
 
 void TForm::paintIfRequested() {
-    if (!paintRequested_ || !application_ || !application_->painter() || application_->frames().painting()) return;
+    if (!repaintRequested() || !application_ || !application_->painter() || application_->frames().painting()) return;
     application_->frames().paint(*this);
 }
 

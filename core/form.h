@@ -45,20 +45,16 @@ public:
     // The client area changed size (logical pixels): the tree lays itself out again.
     void clientResized(int width, int height);
 
-    // Repaint requests: coalesced until the loop paints; a paint serves every request made before it ends.
-    void invalidate() { paintRequested_ = true; }
-    bool paintRequested() const { return paintRequested_; }
+    // Repaint requests (repaint(), repaintRequested()) are coalesced until the loop paints; a paint serves every
+    // request made before it ends, clearing the request as it ends.
     // Paints one frame through the application's frame driver, if one was asked for and none is under way.
     void paintIfRequested();
     // The update phase of a frame: the visible controls' per-frame work (a 3D viewport's render events), in
     // child order.
     void updateFrame() override;
-    // Called by the frame driver as a paint ends.
-    void paintServed() { paintRequested_ = false; }
 
     AnimationClock* animationClock() const override;
     TimerHost* timerHost() const override;
-    void repaint() override { invalidate(); }
 
 protected:
     // Called as each component of the description is created: fill the field of that name.
@@ -75,7 +71,6 @@ private:
     ComponentLink<StyleProvider> styleBook_;
     std::string styleLookup_ = "backgroundstyle";
     TTreeObject* background_ = nullptr;
-    bool paintRequested_ = false;
 };
 
 }  // namespace brasa

@@ -25,7 +25,7 @@ void FrameDriver::paint(TForm& form, Presenting presenting) {
         TForm& form;
         explicit Under(FrameDriver& d, TForm& f) : driver(d), form(f) { driver.painting_ = true; }
         ~Under() {
-            form.paintServed();
+            form.clearRepaintRequest();
             driver.painting_ = false;
         }
     } under(*this, form);

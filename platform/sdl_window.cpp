@@ -5,7 +5,7 @@
 #include "platform/device_scale.h"
 #include "platform/png_image.h"
 #include "platform/sdl_window_system.h"
-#include "platform/x11_window.h"
+#include "platform/x11/window_hints.h"
 
 namespace brasa {
 
@@ -136,8 +136,10 @@ void SdlWindow::swapBuffers() {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     SDL_GL_SwapWindow(window_);
-    // A window that grew while the frame was drawn would show the driver's padding around the smaller picture,
-    // black, until the next frame; what lies beyond the picture gets the background instead.
+    // A window that grew while the frame was drawn or sent shows the driver's padding beside the smaller picture
+    // (it sends its whole buffer, rows padded to 64 pixels, black beyond the picture) until the next frame; what
+    // lies beyond the picture gets the background at once instead. The clear is the request right after the
+    // driver's, so only a reader of the screen in between (a screenshot) can catch the black.
     clearBeyond(window_, w, h);
 }
 

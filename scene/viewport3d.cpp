@@ -112,7 +112,7 @@ void TViewport3D::childRemoved(TTreeObject* child) {
 }
 
 void TViewport3D::repaint() {
-    if (onInvalidate) onInvalidate();
+    if (onRepaint) onRepaint();
     else TControl::repaint();
 }
 

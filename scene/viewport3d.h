@@ -58,9 +58,9 @@ public:
     // (every TLight of the scene, in tree order), then the visible nodes' geometry in drawing order. Reads the
     // scene only: nothing in the tree changes while the list is built.
     void buildFrame(RenderList& out, int deviceWidth, int deviceHeight) const;
-    // Passes the request to onInvalidate, or up the tree when nobody set it.
+    // Passes the request to onRepaint, or up the tree when nobody set it.
     void repaint() override;
-    std::function<void()> onInvalidate;
+    std::function<void()> onRepaint;
 
     TMatrix3D viewMatrix() const;
     // Perspective for a drawing area of width x height pixels; a height of 0 counts as a square.

@@ -18,7 +18,7 @@ struct CountingPainter : FramePainter {
     void submitFrame(TForm& form) override {
         ++frames;
         lastForm = &form;
-        form.invalidate();  // requests made while painting are ignored
+        form.repaint();  // requests made while painting are ignored
         if (throwNext) {
             throwNext = false;
             throw std::runtime_error("the fire went out");
@@ -89,8 +89,8 @@ TEST_F(AppFixture, RepaintRequestsCoalesceAndAreIgnoredWhilePainting) {
     app.CreateForm(TTestForm::reference);
     app.createForms();
     TForm& form = *app.mainForm();
-    form.invalidate();
-    form.invalidate();
+    form.repaint();
+    form.repaint();
     app.processMessages(false);
     EXPECT_EQ(painter.frames, 1);
     app.processMessages(false);
@@ -100,12 +100,12 @@ TEST_F(AppFixture, RepaintRequestsCoalesceAndAreIgnoredWhilePainting) {
 TEST_F(AppFixture, AnErrorInAPaintShowsTheBoxAndTheLoopGoesOn) {
     app.CreateForm(TTestForm::reference);
     app.createForms();
-    app.mainForm()->invalidate();
+    app.mainForm()->repaint();
     painter.throwNext = true;
     app.processMessages(false);
     ASSERT_EQ(windows.errors.size(), 1u);
     EXPECT_EQ(windows.errors[0], ": the fire went out.");
-    app.mainForm()->invalidate();
+    app.mainForm()->repaint();
     app.processMessages(false);
     EXPECT_EQ(painter.frames, 2);
 }
@@ -113,11 +113,11 @@ TEST_F(AppFixture, AnErrorInAPaintShowsTheBoxAndTheLoopGoesOn) {
 TEST_F(AppFixture, APaintFailingOnTwoFramesInARowIsShownOnceThenEndsTheLoop) {
     app.CreateForm(TTestForm::reference);
     app.createForms();
-    app.mainForm()->invalidate();
+    app.mainForm()->repaint();
     painter.throwNext = true;
     app.processMessages(false);
     ASSERT_EQ(windows.errors.size(), 1u);
-    app.mainForm()->invalidate();
+    app.mainForm()->repaint();
     painter.throwNext = true;
     try {
         app.processMessages(false);
@@ -133,7 +133,7 @@ TEST_F(AppFixture, PaintFailuresWithAGoodFrameBetweenAreEachShown) {
     app.CreateForm(TTestForm::reference);
     app.createForms();
     for (const bool fails : {true, false, true, false, true}) {
-        app.mainForm()->invalidate();
+        app.mainForm()->repaint();
         painter.throwNext = fails;
         app.processMessages(false);
         // Passes with nothing to paint do not count as good frames.
@@ -161,7 +161,7 @@ TEST_F(AppFixture, AWindowOffTheScreenIsNotPaintedUntilItIsBack) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         for (K k : row.away) windows.events.push_back(event(k));
-        app.mainForm()->invalidate();
+        app.mainForm()->repaint();
         app.processMessages(false);
         EXPECT_EQ(painter.frames, frames);
         for (std::size_t i = 0; i < row.back.size(); ++i) {

@@ -61,9 +61,10 @@ echo "icon sizes: $sizes"
 
 # Resized, wider and shorter, then narrower and taller: the next picture at the new size covers the window with
 # the bar along its new bottom edge, with no black band, and no picture of the old size follows it. Before it,
-# the window shows what it showed, cut or with the background beside it; a frame that was being drawn when the
-# window grew can still come out with the driver's black padding beside it for that one frame: it is reported,
-# not failed, as it is not yet mended.
+# the window shows what it showed, cut or with the background beside it. One picture is reported, not failed:
+# when the window grows while a frame is being sent, the GL driver sends its whole buffer, rows padded to 64
+# pixels, and the padding shows black beside the picture (up to 63 columns or rows) until the program's clear
+# beyond the picture, its next request, paints it; a sampler reading between the two requests sees it.
 for size in 640x520 500x660; do
     h=${size#*x}
     want="$((h - 28))-$((h - 3))"
@@ -81,7 +82,7 @@ for size in 640x520 500x660; do
                 fail "resized to $size: after a picture of the new size came $line"
             [ "$(field band "$line")" -le 2 ] || fail "resized to $size: a black band in $line"
         elif [ "$(field band "$line")" -gt 2 ]; then
-            echo "NOTE: resized to $size: black padding in the frame drawn as it happened: $line"
+            echo "NOTE: resized to $size: the driver's padding, read before the clear that follows it: $line"
         fi
     done <"$work/resize.txt"
     [ -n "$seen" ] || fail "resized to $size: no picture with the bar at rows $want"

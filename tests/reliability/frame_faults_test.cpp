@@ -173,7 +173,7 @@ TEST_F(Minimised, DrawsNothingWhileTheTurnGoesOnAndDrawsAgainOnceBack) {
         send(row.away);
         for (int i = 0; i < row.ticks; ++i) tick(row.seconds);
         // Asked for, but not drawn: the fire holds still, the turn does not.
-        EXPECT_TRUE(form->paintRequested());
+        EXPECT_TRUE(form->repaintRequested());
         EXPECT_EQ(app->framesPainted(), frames);
         EXPECT_EQ(hearthChildren(*this), children);
         EXPECT_NEAR(turnedBy(angle, turn()), std::fmod(18.0 * row.ticks * row.seconds, 360.0), 1e-3);

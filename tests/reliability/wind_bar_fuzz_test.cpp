@@ -246,7 +246,7 @@ TEST(WindBarFuzz, TwoHundredThousandRandomEventsKeepTheBarAndTheFireSound) {
             } else {
                 // The loop paints what was asked for: the fire takes a step at whatever size the window has.
                 const long long painted = f.app->framesPainted();
-                f.form->invalidate();
+                f.form->repaint();
                 f.app->processMessages(false);
                 frames += f.app->framesPainted() - painted;
                 t.last = "frame";
@@ -284,7 +284,7 @@ TEST(WindBarFuzz, TwoHundredThousandRandomEventsKeepTheBarAndTheFireSound) {
 
         // The fire is full and still burning: 98 flames and the three logs under the hearth, all in place.
         for (int i = 0; i < 110; ++i) {
-            f.form->invalidate();
+            f.form->repaint();
             f.app->processMessages(false);
         }
         EXPECT_EQ(f.form->dmyBrasa->childrenCount(), 101);

@@ -191,7 +191,7 @@ TEST(FrameWalk, AShapeWhoseMaterialSourceIsFreedDrawsInPlainWhite) {
     f.load();
     auto* sol = f.find<TShape3D>("sol");
     int repaints = 0;
-    f.viewport->onInvalidate = [&] { ++repaints; };
+    f.viewport->onRepaint = [&] { ++repaints; };
     delete f.find<TMaterialSource>("textureSol");
     EXPECT_EQ(sol->materialSource(), nullptr);
     EXPECT_GE(repaints, 1);
@@ -275,7 +275,7 @@ TEST(Repaint, ChangesReachTheCallback) {
     SceneFixture f;
     f.load();
     int requests = 0;
-    f.viewport->onInvalidate = [&] { ++requests; };
+    f.viewport->onRepaint = [&] { ++requests; };
     auto* buche1 = f.find<TCylinder>("buche1");
 
     struct Row {
@@ -335,7 +335,7 @@ TEST(Repaint, BuildingAFrameChangesNothingInTheTree) {
             if (auto* plane = dynamic_cast<TPlane*>(child)) plane->setPositionY(plane->position().Y - 0.1f);
     });
     int requests = 0;
-    f.viewport->onInvalidate = [&] { ++requests; };
+    f.viewport->onRepaint = [&] { ++requests; };
 
     RenderList list;
     for (int frame = 0; frame < 3; ++frame) {

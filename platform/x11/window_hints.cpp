@@ -1,4 +1,4 @@
-#include "platform/x11_window.h"
+#include "platform/x11/window_hints.h"
 
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
