@@ -10,6 +10,7 @@
 #include "app/form_host.h"
 #include "core/clock.h"
 #include "core/frame_driver.h"
+#include "core/random_source.h"
 
 namespace brasa {
 

@@ -12,6 +12,7 @@
 #include "scene/sphere.h"
 #include "app/setup.h"
 #include "core/application.h"
+#include "core/random_source.h"
 #include "scene/control3d.h"
 #include "scene/gl/frame_plan.h"
 #include "scene/gl/mesh_bounds.h"

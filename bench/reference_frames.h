@@ -8,7 +8,7 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/png_image.h"
+#include "core/image.h"
 #include "scene/gl/shader_program.h"
 
 namespace brasa::bench {

@@ -14,6 +14,7 @@
 #include "core/class_registry.h"
 #include "core/clock.h"
 #include "core/frame_driver.h"
+#include "core/random_source.h"
 #include "core/timer_host.h"
 #include "core/window_system.h"
 

@@ -1,8 +1,6 @@
 #pragma once
-// Time and randomness, injected so that animations and the fire are deterministic under test.
-
-#include <cstdint>
-#include <vector>
+// Time, injected so that animations are deterministic under test: the system clock in the program, a manual
+// one in tests and the offscreen renderer.
 
 namespace brasa {
 
@@ -22,26 +20,6 @@ public:
 
 private:
     double now_;
-};
-
-class Random {
-public:
-    virtual ~Random() = default;
-    virtual double real() = 0;    // uniform in [0, 1)
-    virtual int below(int n) = 0;  // uniform in 0 .. n - 1
-};
-
-// The program's one generator: 64-bit Mersenne twister, seeded once at start-up.
-class UniformRandom : public Random {
-public:
-    explicit UniformRandom(std::uint64_t seed);
-    double real() override;
-    int below(int n) override;
-
-private:
-    std::uint64_t state_[312];
-    int index_;
-    std::uint64_t next();
 };
 
 }  // namespace brasa

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/png_image.h"
+
 namespace brasa {
 
 ImagePreloader::ImagePreloader(std::vector<std::string> names, Bytes bytes) {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "core/image.h"
 
 namespace brasa {
 

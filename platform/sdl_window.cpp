@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "core/image.h"
 #include "platform/device_scale.h"
-#include "platform/png_image.h"
 #include "platform/sdl_window_system.h"
 #include "platform/x11/window_hints.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/image.h"
 #include "core/window_system.h"
-#include "platform/png_image.h"
 
 namespace brasa {
 

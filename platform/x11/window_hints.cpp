@@ -5,7 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "platform/png_image.h"
+#include "core/image.h"
 
 namespace brasa {
 

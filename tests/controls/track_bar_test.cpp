@@ -320,8 +320,8 @@ TEST(TrackBarDrag, WithoutTrackingTheDragLeavesTheValueAndTheReleaseAppliesIt) {
         bar.move(60, 577);
         EXPECT_NEAR(bar.track->value(), 4.47, 1e-5);
 
-        bar.press(60 + bar.track->thumbCenter(), 577);
-        bar.release(60 + bar.track->thumbCenter(), 577);
+        bar.press(60 + static_cast<float>(bar.track->thumbCenter()), 577);
+        bar.release(60 + static_cast<float>(bar.track->thumbCenter()), 577);
         EXPECT_NEAR(bar.track->value(), 4.47, 1e-5) << "a press and release without a move changes nothing";
     }
 }

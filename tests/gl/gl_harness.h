@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "core/image.h"
 #include "platform/sdl_window_system.h"
 #include "scene/gl/renderer.h"
 #include "scene/material.h"

@@ -4,6 +4,7 @@
 #include "tests/gl/gl_harness.h"
 
 #include "assets/embedded.h"
+#include "platform/png_image.h"
 
 namespace brasa::test {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "core/image.h"
 #include "platform/device_scale.h"
-#include "platform/png_image.h"
 #include "platform/sdl_window.h"
 #include "platform/sdl_window_system.h"
 

@@ -17,6 +17,7 @@
 #include "app/principale.h"
 #include "app/setup.h"
 #include "core/application.h"
+#include "core/random_source.h"
 #include "platform/sdl_window_system.h"
 #include "scene/gl/renderer.h"
 #include "scene/render_list.h"

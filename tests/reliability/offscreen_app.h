@@ -14,6 +14,7 @@
 #include "app/setup.h"
 #include "controls/input.h"
 #include "core/application.h"
+#include "core/random_source.h"
 #include "platform/sdl_window_system.h"
 
 namespace brasa::test {

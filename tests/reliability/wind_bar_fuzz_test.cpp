@@ -16,6 +16,7 @@
 #include "controls/thumb.h"
 #include "controls/track_bar.h"
 #include "core/application.h"
+#include "core/random_source.h"
 #include "scene/control3d.h"
 #include "scene/render_list.h"
 #include "scene/viewport3d.h"

@@ -1,10 +1,17 @@
 #pragma once
-// The form's scene as stored, loaded under a root that serves a hand-driven animation clock.
+// The program's scene as stored, loaded under a root that serves a hand-driven animation clock.
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "assets/embedded.h"
 #include "core/animation.h"
 #include "core/class_registry.h"
 #include "core/clock.h"
@@ -14,120 +21,48 @@
 
 namespace brasa::testing {
 
-// The viewport part of the main form's description, with the material sources beside the scene
-// (their images are left out: nothing here looks at pixels).
-inline constexpr const char* kSceneText = R"text(
-object viewport: TViewport3D
-  Align = Client
-  Color = claNull
-  Size.Width = 454
-  Size.Height = 593
-  object dmyScene: TDummy
-    Position.Z = -5
-    RotationAngle.X = 355
-    Width = 1
-    Height = 1
-    Depth = 1
-    Quanternion = "(0.0436192862689495,0,0,-0.999048233032227)"
-    object sol: TPlane
-      RotationAngle.X = 90
-      Width = 30
-      Height = 30
-      Depth = 0.001
-      MaterialSource = textureSol
-      Quanternion = "(0.70710676908493,0,0,0.70710676908493)"
-    end
-    object FloatAnimation1: TFloatAnimation
-      Enabled = True
-      Duration = 20
-      Loop = True
-      PropertyName = "RotationAngle.Y"
-      StartValue = 0
-      StopValue = 360
-    end
-    object fond: TSphere
-      Scale.X = 30
-      Scale.Y = 30
-      Scale.Z = 30
-      Width = 1
-      Height = 1
-      Depth = 1
-      HitTest = False
-      TwoSide = True
-      SubdivisionsAxes = 32
-      SubdivisionsHeight = 32
-      MaterialSource = texturefond
-    end
-    object lumiere: TLight
-      Color = claWhitesmoke
-      LightType = Directional
-      SpotCutOff = 180
-      Position.Y = -5
-      Position.Z = -5
-      RotationAngle.X = 300
-      Width = 1
-      Height = 1
-      Depth = 1
-      Quanternion = "(0.499999910593033,0,0,-0.866025388240814)"
-    end
-    object dmyBrasa: TDummy
-      Width = 1
-      Height = 1
-      Depth = 1
-      OnRender = dmyBrasaRender
-      object buche1: TCylinder
-        Position.Y = -0.5
-        RotationAngle.X = 45
-        RotationAngle.Z = 90
-        Width = 1
-        Height = 5
-        Depth = 1
-        MaterialSource = texturebois
-        Quanternion = "(0.270598113536835,0.27059805393219,0.653281450271606,0.653281509876251)"
-      end
-      object buche2: TCylinder
-        Position.Y = -1.3
-        Position.Z = -0.8
-        RotationAngle.X = 90
-        RotationAngle.Z = 111
-        Width = 1
-        Height = 5
-        Depth = 1
-        MaterialSource = texturebois
-        Quanternion = "(0.582745373249054,0.400509506464005,0.582745254039764,0.400509685277939)"
-      end
-      object buche3: TCylinder
-        Position.X = -0.5
-        Position.Y = -1.1
-        Position.Z = 0.2
-        RotationAngle.X = 340
-        RotationAngle.Z = 110
-        Width = 0.7
-        Height = 5
-        Depth = 1
-        MaterialSource = texturebois
-        Quanternion = "(0.191350758075714,0.0504943244159222,-0.786366641521454,-0.585203111171722)"
-      end
-    end
-  end
-  object textureSol: TLightMaterialSource
-    Diffuse = claWhite
-    Ambient = xFF202020
-    Emissive = claNull
-    Specular = xFF606060
-    Shininess = 30
-  end
-  object texturebois: TLightMaterialSource
-    Diffuse = claWhite
-    Ambient = xFF202020
-    Emissive = claNull
-    Specular = xFF606060
-    Shininess = 30
-  end
-  object texturefond: TTextureMaterialSource
-  end
-end
-)text";
+// The scene of the program's own stored form (the embedded principale.brasa), as one viewport description:
+// the viewport with its 3D nodes, and the form's material sources moved inside it so that the viewport owns
+// and finds them. Left out, as this library has no class for them or nothing here looks at them: the 2D
+// controls over the scene, the style book and the images (a material keeps its colours, not its texture).
+inline std::string storedScene() {
+    ClassRegistry known;
+    registerSceneClasses(known);
+    const std::span<const std::uint8_t> bytes = assets::find("principale.brasa");
+    std::istringstream in(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+
+    std::string viewport, materials;
+    // Where each open block's lines go (null: left out), innermost last; the form's own block is the first.
+    std::vector<std::string*> open;
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos || line[indent] == '#') continue;
+        const std::string_view trimmed = std::string_view(line).substr(indent);
+        std::string* into = open.empty() ? nullptr : open.back();
+        if (trimmed.starts_with("object ")) {
+            const std::string className(trimmed.substr(trimmed.find(": ") + 2));
+            if (open.empty()) into = nullptr;  // the form itself
+            else if (open.size() == 1 && className == "TViewport3D") into = &viewport;
+            // The 2D controls and what they hold, the style book.
+            else if (!known.contains(className)) into = nullptr;
+            else if (open.size() == 1) into = &materials;
+            open.push_back(into);
+        } else if (trimmed == "end") {
+            if (open.empty()) throw std::runtime_error("storedScene(): an \"end\" without its object");
+            open.pop_back();
+            // The viewport closes after the material sources.
+            if (open.size() == 1 && into == &viewport) continue;
+        } else if (trimmed.find("= asset(") != std::string_view::npos) {
+            continue;
+        }
+        // One level out: the viewport is the top of this description, the form's material sources its children.
+        if (into == &viewport) *into += line.substr(2) + "\n";
+        else if (into) *into += line + "\n";
+    }
+    if (viewport.empty()) throw std::runtime_error("storedScene(): no TViewport3D in principale.brasa");
+    return viewport + materials + "end\n";
+}
 
 // Stands in for the form: serves the animation clock to everything below it.
 class TestRoot : public TTreeObject {
@@ -155,7 +90,8 @@ struct SceneFixture {
         handlers["dmyBrasaRender"] = [](TTreeObject*, void*) {};
     }
 
-    void load(const char* text = kSceneText) {
+    void load() { load(storedScene().c_str()); }
+    void load(const char* text) {
         DescriptionReader reader(classes, {}, [this](const std::string& name) {
             auto it = handlers.find(name);
             return it == handlers.end() ? LoadContext::Method{} : it->second;

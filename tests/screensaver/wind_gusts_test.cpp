@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/clock.h"
+#include "core/random_source.h"
 
 #include "tests/support/fake_window_system.h"
 #include "tools/screensaver/wind_gusts.h"

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/random_source.h"
 #include "core/window_system.h"
 
 namespace brasa::test {

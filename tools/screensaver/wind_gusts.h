@@ -3,7 +3,7 @@
 // smoothly to a new value, and so on. Time comes in as an argument and the randomness from the Random given,
 // so a test can replay any stretch exactly.
 
-#include "core/clock.h"
+#include "core/random_source.h"
 
 namespace brasa::screensaver {
 

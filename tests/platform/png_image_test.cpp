@@ -1,6 +1,6 @@
 #include "assets/embedded.h"
 #include "platform/png_image.h"
-#include "png_chunks.h"
+#include "tests/support/png_chunks.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
