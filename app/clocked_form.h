@@ -10,7 +10,6 @@
 #include "app/form_host.h"
 #include "core/clock.h"
 #include "core/frame_driver.h"
-#include "core/random_source.h"
 
 namespace brasa {
 

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/clock.h"
+#include "core/random_source.h"
 #include "platform/system_clock.h"
 
 namespace brasa {

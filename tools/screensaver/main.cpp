@@ -24,6 +24,7 @@
 #include "controls/layout.h"
 #include "controls/track_bar.h"
 #include "core/application.h"
+#include "core/random_source.h"
 #include "platform/sdl_window_system.h"
 #include "platform/x11/foreign_window.h"
 #include "platform/x11/target_window.h"
