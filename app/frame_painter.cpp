@@ -9,21 +9,21 @@
 
 #include "core/component.h"
 #include "core/form.h"
-#include "platform/cairo_canvas.h"
+#include "platform/control_layer.h"
 #include "scene/gl/renderer.h"
 #include "scene/viewport3d.h"
 
 namespace brasa {
 
-struct GlFramePainter::Overlay {
+// A control drawn over a viewport, kept as an image from frame to frame under the id of its layer.
+struct GlFramePainter::ControlImage {
     // Turns null as the control is freed, so that a control made later at the same address is never taken
-    // for it (and handed its image); the overlay goes at the end of the frame.
+    // for it (and handed its image); the image goes at the end of the frame's build.
     ComponentLink<TControl> root;
-    ControlOverlay image;
-    int redraws = -1;  // image.redraws() when `version` was given
-    std::uint64_t version = 0;
-    std::uint64_t drawnInFrame = 0;
-    explicit Overlay(TControl& r) : image(r) { root = &r; }
+    ControlLayer image;
+    std::uint64_t layerId;
+    std::uint64_t builtInFrame = 0;
+    ControlImage(TControl& r, std::uint64_t id) : image(r), layerId(id) { root = &r; }
 };
 
 GlFramePainter::GlFramePainter() = default;
@@ -48,7 +48,7 @@ void GlFramePainter::windowClosing(TForm& form) {
     if (form.window() != window_) return;
     if (renderer_) window_->makeCurrent();
     renderer_.reset();
-    overlays_.clear();
+    controls_.clear();
     window_ = nullptr;
 }
 
@@ -85,16 +85,18 @@ void GlFramePainter::buildFrame(TForm& form) {
     if (!window) throw std::logic_error("GlFramePainter::buildFrame(): the form has no window");
     const int dw = window->deviceWidth(), dh = window->deviceHeight();
     const float scale = window->deviceScale();
+    times_ = {};
     const double t0 = measuring_ ? threadCpuSeconds() : 0;
     steps_.clear();
     scenesBuilt_ = 0;
+    ++frame_;
     for (TTreeObject* c : form.children()) {
         auto* control = dynamic_cast<TControl*>(c);
         // The background style is the window's colour, which beginFrame draws.
         if (!control || c == form.background() || !control->visible()) continue;
         auto* viewport = dynamic_cast<TViewport3D*>(control);
         if (!viewport) {
-            steps_.push_back({nullptr, control});
+            steps_.emplace_back().control = control;
             continue;
         }
         if (scenesBuilt_ == scenes_.size()) scenes_.emplace_back();
@@ -102,16 +104,49 @@ void GlFramePainter::buildFrame(TForm& form) {
         const DeviceRect r = deviceRect(*viewport, form, scale, dw, dh);
         viewport->buildFrame(list, r.width, r.height);
         if (!failNext_.empty()) throw std::runtime_error(std::exchange(failNext_, std::string()));
-        steps_.push_back({&list, nullptr, r.x, r.y});
+        Step& scene = steps_.emplace_back();
+        scene.scene = &list;
+        scene.x = r.x;
+        scene.y = r.y;
         // Its 2D children (the wind bar) go over the picture.
         for (TTreeObject* child : viewport->children()) {
             auto* over = dynamic_cast<TControl*>(child);
-            if (over && over->visible()) steps_.push_back({nullptr, over});
+            if (over && over->visible()) steps_.emplace_back().control = over;
         }
     }
-    times_ = {};
     if (measuring_) times_.walk = threadCpuSeconds() - t0;
+    drawControlLayers(scale, dw, dh);
 }
+
+// Each control step's layer: the control's image, drawn again only when something in it changed, under the id
+// its first frame gave it; the version is the image's count of redraws, so the renderer uploads it again only
+// then.
+void GlFramePainter::drawControlLayers(float scale, int dw, int dh) {
+    const double t0 = measuring_ ? threadCpuSeconds() : 0;
+    for (Step& step : steps_) {
+        if (!step.control) continue;
+        ControlImage* kept = nullptr;
+        for (auto& c : controls_)
+            if (c->root.get() == step.control) kept = c.get();
+        if (!kept) kept = controls_.emplace_back(std::make_unique<ControlImage>(*step.control, newLayerId())).get();
+        kept->builtInFrame = frame_;
+        const LayerImage& img = kept->image.render(scale, dw, dh);
+        step.layer = {.id = kept->layerId,
+                      .version = static_cast<std::uint64_t>(kept->image.redraws()),
+                      .pixels = img.pixels,
+                      .stride = img.stride,
+                      .x = img.x,
+                      .y = img.y,
+                      .width = img.width,
+                      .height = img.height};
+    }
+    // The images of controls not in this frame (gone from the tree, or hidden) go.
+    std::erase_if(controls_,
+                  [this](const std::unique_ptr<ControlImage>& c) { return c->builtInFrame != frame_ || !c->root; });
+    if (measuring_) times_.overlay = threadCpuSeconds() - t0;
+}
+
+void GlFramePainter::addLayer(const RenderLayer& layer) { steps_.emplace_back().layer = layer; }
 
 const RenderList& GlFramePainter::lastFrame() const {
     static const RenderList none;
@@ -127,22 +162,17 @@ void GlFramePainter::submitFrame(TForm& form) {
     window->makeCurrent();
     window_ = window;
 
-    const int dw = window->deviceWidth(), dh = window->deviceHeight();
-    const float scale = window->deviceScale();
-    renderer_->beginFrame(dw, dh, form.backgroundColor());
-    ++frame_;
+    renderer_->beginFrame(window->deviceWidth(), window->deviceHeight(), form.backgroundColor());
     for (const Step& step : steps_) {
         if (step.scene) {
             drawScene(*step.scene, step.x, step.y);
         } else {
             const double t0 = measuring_ ? threadCpuSeconds() : 0;
-            drawOverlay(*step.control, scale, dw, dh);
+            renderer_->drawLayer(step.layer);
             if (measuring_) times_.overlay += threadCpuSeconds() - t0;
         }
     }
-    // Overlays of controls not drawn this frame (gone from the tree, or hidden) are dropped.
-    std::erase_if(overlays_,
-                  [this](const std::unique_ptr<Overlay>& o) { return o->drawnInFrame != frame_ || !o->root; });
+    renderer_->endFrame();
     if (measuring_) times_.prepare = renderer_->lastPrepareSeconds();
 }
 
@@ -150,21 +180,6 @@ void GlFramePainter::drawScene(const RenderList& list, int x, int y) {
     const double t0 = measuring_ ? threadCpuSeconds() : 0;
     renderer_->drawScene(list, x, y);
     if (measuring_) times_.scene += threadCpuSeconds() - t0;
-}
-
-void GlFramePainter::drawOverlay(TControl& control, float scale, int dw, int dh) {
-    Overlay* overlay = nullptr;
-    for (auto& o : overlays_)
-        if (o->root.get() == &control) overlay = o.get();
-    if (!overlay) overlay = overlays_.emplace_back(std::make_unique<Overlay>(control)).get();
-    overlay->drawnInFrame = frame_;
-    const OverlayImage& img = overlay->image.render(scale, dw, dh);
-    if (overlay->image.redraws() != overlay->redraws) {
-        overlay->redraws = overlay->image.redraws();
-        overlay->version = ++overlayVersions_;
-    }
-    if (!img.empty())
-        renderer_->drawOverlay(img.pixels, img.width, img.height, img.stride, img.x, img.y, overlay->version);
 }
 
 void GlFramePainter::setMeasuring(bool on) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/control.h"
 
 namespace brasa {
 
@@ -211,76 +210,6 @@ void CairoCanvas::glow(const TOutline& o, TAlphaColor color, float opacity, floa
     cairo_set_source_rgb(cr_.get(), channel(color, 16), channel(color, 8), channel(color, 0));
     cairo_mask_surface(cr_.get(), mask, x0, y0);
     cairo_restore(cr_.get());
-}
-
-std::unique_ptr<CairoCanvas> renderControlTree(TControl& root, int logicalWidth, int logicalHeight, float scale) {
-    auto canvas = std::make_unique<CairoCanvas>(static_cast<int>(std::ceil(static_cast<float>(logicalWidth) * scale - 1e-4f)),
-                                                static_cast<int>(std::ceil(static_cast<float>(logicalHeight) * scale - 1e-4f)), scale);
-    const TPoint2D o = root.absoluteOrigin();
-    canvas->translate(o.X - root.left(), o.Y - root.top());
-    root.paintTree(*canvas);
-    return canvas;
-}
-
-// ---- ControlOverlay
-
-namespace {
-
-void unite(TRect2D& acc, bool& any, const TRect2D& r) {
-    if (r.width() <= 0 || r.height() <= 0) return;
-    if (!any) {
-        acc = r;
-        any = true;
-        return;
-    }
-    acc = {std::min(acc.Left, r.Left), std::min(acc.Top, r.Top), std::max(acc.Right, r.Right),
-           std::max(acc.Bottom, r.Bottom)};
-}
-
-// Everything the subtree may draw on, in client coordinates: the rectangles of its visible controls
-// (children may reach beyond their parents) widened by their effects.
-void paintedArea(const TControl& c, TRect2D& acc, bool& any) {
-    if (!c.visible()) return;
-    unite(acc, any, c.absoluteRect().inflated(c.paintOverhang()));
-    for (TTreeObject* child : c.children())
-        if (auto* ctl = dynamic_cast<TControl*>(child)) paintedArea(*ctl, acc, any);
-}
-
-}  // namespace
-
-bool ControlOverlay::dirty() const { return !canvas_ || root_.repaintRequested(); }
-
-const OverlayImage& ControlOverlay::render(float scale, int clientW, int clientH) {
-    if (!dirty() && scale == scale_ && clientW == clientWidth_ && clientH == clientHeight_) return image_;
-    scale_ = scale;
-    clientWidth_ = clientW;
-    clientHeight_ = clientH;
-    root_.clearRepaintRequest();
-    ++redraws_;
-
-    TRect2D area;
-    bool any = false;
-    paintedArea(root_, area, any);
-    const int x0 = std::max(0, static_cast<int>(std::floor(area.Left * scale)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(area.Top * scale)));
-    const int x1 = std::min(clientW, static_cast<int>(std::ceil(area.Right * scale)));
-    const int y1 = std::min(clientH, static_cast<int>(std::ceil(area.Bottom * scale)));
-    if (!any || x1 <= x0 || y1 <= y0) {
-        canvas_ = std::make_unique<CairoCanvas>(1, 1, scale);
-        image_ = {};
-        return image_;
-    }
-    if (canvas_ && canvas_->width() == x1 - x0 && canvas_->height() == y1 - y0 && canvas_->deviceScale() == scale) {
-        canvas_->setOrigin(x0, y0);
-        canvas_->clear();
-    } else {
-        canvas_ = std::make_unique<CairoCanvas>(x1 - x0, y1 - y0, scale, x0, y0);
-    }
-    const TPoint2D o = root_.absoluteOrigin();
-    canvas_->translate(o.X - root_.left(), o.Y - root_.top());
-    root_.paintTree(*canvas_);
-    image_ = {canvas_->pixels(), x1 - x0, y1 - y0, canvas_->stride(), x0, y0};
-    return image_;
 }
 
 }  // namespace brasa

@@ -1,7 +1,8 @@
 #pragma once
-// What the scene hands the renderer for one frame: camera, lights and drawable items in drawing order.
-// Filled by the read-only walk of the scene (TViewport3D::buildFrame); read by scene/gl only. Plain data:
-// no component crosses here, so the renderer needs no scene class to read it.
+// What the renderer is handed for one frame: for each scene its camera, lights and drawable items in drawing
+// order, filled by the read-only walk of the scene (TViewport3D::buildFrame); and the 2D layers laid over the
+// pictures. Read by scene/gl only. Plain data: no component crosses here, so the renderer needs no scene class
+// to read it.
 
 #include <cstdint>
 #include <vector>
@@ -72,6 +73,20 @@ struct RenderList {
         lights.clear();
         items.clear();
     }
+};
+
+// A 2D picture laid over the window (the wind bar, the screensaver's frame-rate line), handed to the renderer
+// in drawing order with the scenes. Its owner names it by `id` and counts its redraws in `version`: the renderer
+// keeps one texture per id and uploads the pixels again only when the version or the size changes.
+struct RenderLayer {
+    std::uint64_t id = 0;
+    std::uint64_t version = 0;
+    // Premultiplied B, G, R, A bytes per pixel (cairo's ARGB32 on a little-endian machine), top row first,
+    // `stride` bytes from one row to the next; read only when the layer is uploaded, in the frame it is handed in.
+    const std::uint8_t* pixels = nullptr;
+    int stride = 0;
+    // Where it goes: device pixels of the window, from its top-left corner.
+    int x = 0, y = 0, width = 0, height = 0;
 };
 
 // The drawing context that render events receive: the list being built for this frame.

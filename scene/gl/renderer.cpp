@@ -130,6 +130,7 @@ void GlRenderer::beginFrame(int width, int height, TAlphaColor background) {
     background_ = background;
     windowClear_ = true;
     frameDrawCalls_ = 0;
+    for (auto& [id, held] : layers_) held.drawn = false;
 }
 
 void GlRenderer::render(const RenderList& list, TAlphaColor windowBackground) {
@@ -423,44 +424,50 @@ void GlRenderer::copyToWindow(GLuint texture, int x, int y, int width, int heigh
     forgetBindings();
 }
 
-void GlRenderer::drawOverlay(const std::uint8_t* premultipliedBgra, int width, int height, int stride, int x,
-                             int y, std::uint64_t version) {
-    if (!premultipliedBgra || width <= 0 || height <= 0) return;
-    if (stride < width * 4 || stride % 4 != 0)
-        throw std::invalid_argument("GlRenderer::drawOverlay(): expected a stride of at least " +
-                                    std::to_string(width * 4) + " bytes and a multiple of 4, found " +
-                                    std::to_string(stride));
-    if (!overlayTexture_) {
-        overlayTexture_.make();
-        glBindTexture(GL_TEXTURE_2D, overlayTexture_.id());
+void GlRenderer::drawLayer(const RenderLayer& layer) {
+    if (!layer.pixels || layer.width <= 0 || layer.height <= 0) return;
+    if (layer.stride < layer.width * 4 || layer.stride % 4 != 0)
+        throw std::invalid_argument("GlRenderer::drawLayer(): expected a stride of at least " +
+                                    std::to_string(layer.width * 4) + " bytes and a multiple of 4, found " +
+                                    std::to_string(layer.stride) + " (layer " + std::to_string(layer.id) + ")");
+    auto [it, made] = layers_.try_emplace(layer.id);
+    LayerTexture& held = it->second;
+    if (made) {
+        held.texture.make();
+        glBindTexture(GL_TEXTURE_2D, held.texture.id());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
+    held.drawn = true;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, overlayTexture_.id());
-    // The bar changes only when it is used; most frames show the image already uploaded.
-    const bool unchanged = version != 0 && version == overlayVersion_ && width == overlayWidth_ &&
-                           height == overlayHeight_;
-    if (!unchanged) {
+    glBindTexture(GL_TEXTURE_2D, held.texture.id());
+    // A control changes only when it is used; most frames show the upload already made.
+    if (made || layer.version != held.version || layer.width != held.width || layer.height != held.height) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, stride / 4);
-        if (width != overlayWidth_ || height != overlayHeight_) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                         premultipliedBgra);
-            overlayWidth_ = width;
-            overlayHeight_ = height;
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, layer.stride / 4);
+        if (layer.width != held.width || layer.height != held.height) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, layer.width, layer.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         layer.pixels);
+            held.width = layer.width;
+            held.height = layer.height;
         } else {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, premultipliedBgra);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, layer.width, layer.height, GL_BGRA, GL_UNSIGNED_BYTE,
+                            layer.pixels);
         }
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        overlayVersion_ = version;
+        held.version = layer.version;
+        ++layerUploads_;
     }
-    copyToWindow(overlayTexture_.id(), x, y, width, height, true, true);
+    copyToWindow(held.texture.id(), layer.x, layer.y, layer.width, layer.height, true, true);
     windowClear_ = false;
-    checkErrors("GlRenderer::drawOverlay()");
+    checkErrors("GlRenderer::drawLayer()");
+}
+
+void GlRenderer::endFrame() {
+    std::erase_if(layers_, [](const auto& entry) { return !entry.second.drawn; });
 }
 
 std::vector<std::uint8_t> GlRenderer::readPixels(int x, int y, int width, int height) const {

@@ -1,10 +1,11 @@
 #pragma once
-// GlRenderer: draws the scene's RenderList with OpenGL 3.3 into the current window, then the 2D overlay.
+// GlRenderer: draws the scene's RenderList with OpenGL 3.3 into the current window, and the 2D layers over it.
 
 #include <epoxy/gl.h>
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/property_value.h"
@@ -22,14 +23,16 @@ namespace brasa {
 //
 //     renderer.beginFrame(deviceWidth, deviceHeight, background);  // the window's background colour
 //     renderer.drawScene(list);                                      // the 3D picture over it
-//     renderer.drawOverlay(pixels, w, h, stride, x, y);              // the 2D controls on top
+//     renderer.drawLayer(layer);                                     // each 2D layer on top, in order
+//     renderer.endFrame();                                           // layers not drawn let go
 //     window.swapBuffers();
 //
 // The 3D picture is drawn offscreen with the samples per pixel the list asks for (4 by default) and put
 // into the window with its transparency, so uncovered pixels show the background. Meshes and images are
 // uploaded once per id and dropped when no frame has used them for a while; an image's pixels are asked of its
-// source only for its upload and let go once the driver has them. Needs its GL context current whenever it is
-// called, destroyed included.
+// source only for its upload and let go once the driver has them. Each layer keeps a texture of its own, under
+// its id, for as long as every frame draws it. Needs its GL context current whenever it is called, destroyed
+// included.
 //
 // drawScene() works in three steps: it uploads what it lacks (upload(): images, then meshes), plans the frame on
 // the CPU (frame_plan.h: instances, runs, blending, hidden triangles), then submits the plan to GL (submit():
@@ -47,12 +50,12 @@ public:
     // and puts it over the window with its top-left corner at device pixel (x, y) of the window.
     // list.projection maps depth to 0 at the near plane and 1 at the far one.
     void drawScene(const RenderList& list, int x = 0, int y = 0);
-    // Blends a 2D image over the window at device pixel (x, y) of its top-left corner. The image is
-    // premultiplied B, G, R, A bytes per pixel (cairo's ARGB32 on a little-endian machine), top row
-    // first, `stride` bytes from one row to the next (a multiple of 4). A `version` other than 0 names the
-    // pixels: drawn again with the version and size of the last overlay, the image is not uploaded anew.
-    void drawOverlay(const std::uint8_t* premultipliedBgra, int width, int height, int stride, int x, int y,
-                     std::uint64_t version = 0);
+    // Blends a 2D layer over the window where it says. Its pixels are uploaded into the texture kept for its
+    // id when there is none yet, or when its version or size differs from the upload's; otherwise the upload
+    // is shown again and the pixels are not read. A layer without pixels or area draws nothing.
+    void drawLayer(const RenderLayer& layer);
+    // The frame is complete: the textures of layers not drawn since beginFrame go.
+    void endFrame();
     // beginFrame(list.width, list.height, windowBackground), then drawScene(list): a window showing only
     // the 3D view.
     void render(const RenderList& list, TAlphaColor windowBackground);
@@ -65,7 +68,7 @@ public:
     // drawing state take one call between them.
     int drawCalls() const { return drawCalls_; }
     // Draw calls since beginFrame: the scene's runs, the copy of the picture into the window when it is not
-    // resolved straight there, and one per overlay.
+    // resolved straight there, and one per layer.
     int frameDrawCalls() const { return frameDrawCalls_; }
     // The shortcuts the frame plan takes (frame_plan.h), all on by default; off, for comparing pictures.
     void setSwitches(const PlanSwitches& s) { planner_.setSwitches(s); }
@@ -82,6 +85,10 @@ public:
     const FramePlan& lastPlan() const { return plan_; }
     // How many times the kept triangles had to be uploaded again since the renderer was made.
     int keptUploads() const { return keptUploads_; }
+    // Textures held for layers, one per id; and how many times a layer's pixels were uploaded since the
+    // renderer was made.
+    std::size_t layerTextures() const { return layers_.size(); }
+    int layerUploads() const { return layerUploads_; }
     // Thread CPU seconds the last drawScene spent on its uploads' lookup and its frame plan (instances, runs, hidden
     // triangles) before any drawing, measured only while asked (the benchmark): the renderer's own work,
     // apart from the driver's.
@@ -137,9 +144,15 @@ private:
     GlBuffer instanceBuffer_;
     GLsizeiptr instanceCapacity_ = 0;
     GlVertexArray emptyVertexArray_;
-    GlTexture overlayTexture_;
-    int overlayWidth_ = 0, overlayHeight_ = 0;
-    std::uint64_t overlayVersion_ = 0;
+    // A layer's upload: the version and size its pixels had, and whether this frame has drawn it yet.
+    struct LayerTexture {
+        GlTexture texture;
+        int width = 0, height = 0;
+        std::uint64_t version = 0;
+        bool drawn = false;
+    };
+    std::unordered_map<std::uint64_t, LayerTexture> layers_;
+    int layerUploads_ = 0;
     int frameWidth_ = 0, frameHeight_ = 0;
     TAlphaColor background_ = 0;
     // Nothing drawn into the window since beginFrame cleared it to background_.

@@ -14,6 +14,7 @@
 #include "app/setup.h"
 #include "controls/layout.h"
 #include "controls/rectangle.h"
+#include "controls/track_bar.h"
 #include "core/application.h"
 #include "platform/sdl_window_system.h"
 #include "scene/gl/renderer.h"
@@ -115,19 +116,64 @@ TEST_F(PainterWalk, AControlMadeWhereAFreedOneWasGetsAnImageOfItsOwn) {
     EXPECT_EQ(colourAtCentre(draw()), (std::array<int, 3>{0, 0, 255}));
     delete blue;
     draw();
-    EXPECT_EQ(painter.overlays(), 1u) << "the wind bar's image alone";
+    EXPECT_EQ(painter.controlLayers(), 1u) << "the wind bar's image alone";
 }
 
 TEST_F(PainterWalk, TheImageOfAControlThatLeftTheTreeIsDropped) {
     TLayout& bar = *fPrincipale->layVent;
     draw();
-    EXPECT_EQ(painter.overlays(), 1u);
+    EXPECT_EQ(painter.controlLayers(), 1u);
+    EXPECT_EQ(painter.renderer()->layerTextures(), 1u);
     bar.setParent(nullptr);
     draw();
-    EXPECT_EQ(painter.overlays(), 0u);
+    EXPECT_EQ(painter.controlLayers(), 0u);
+    EXPECT_EQ(painter.renderer()->layerTextures(), 0u) << "the bar's texture goes with it";
     bar.setParent(fPrincipale->viewport);
     draw();
-    EXPECT_EQ(painter.overlays(), 1u);
+    EXPECT_EQ(painter.controlLayers(), 1u);
+    EXPECT_EQ(painter.renderer()->layerTextures(), 1u);
+}
+
+// A layer the painter's owner adds (the screensaver's frame-rate line) goes over the frame with a texture of its
+// own beside the bar's, and is uploaded again only under a new version, as the bar is only once changed.
+TEST_F(PainterWalk, AnAddedLayerKeepsItsOwnTextureBesideTheBars) {
+    const std::uint64_t id = painter.newLayerId();
+    std::uint8_t pixel[4] = {0, 0, 255, 255};  // opaque red, B G R A
+    const int w = fPrincipale->window()->deviceWidth();
+    auto colourAt = [&](const std::vector<std::uint8_t>& rgba, int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+        return std::array<int, 3>{rgba[i], rgba[i + 1], rgba[i + 2]};
+    };
+    struct Row {
+        const char* name;
+        std::uint8_t red, blue;  // written into the layer's pixel before the frame
+        std::uint64_t version;
+        bool barChanged;
+        std::array<int, 3> shown;
+        int uploads;  // of the frame's layers
+    };
+    const Row rows[] = {
+        {"first frame: the bar and the line", 255, 0, 1, false, {255, 0, 0}, 2},
+        {"neither changed", 0, 255, 1, false, {255, 0, 0}, 0},
+        {"the bar changed", 0, 255, 1, true, {255, 0, 0}, 1},
+        {"the line's new version", 0, 255, 2, false, {0, 0, 255}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        pixel[0] = row.blue;
+        pixel[2] = row.red;
+        if (row.barChanged) fPrincipale->TrackBar1->setValue(fPrincipale->TrackBar1->value() + 1);
+        const int before = painter.renderer()->layerUploads();
+        painter.buildFrame(*fPrincipale);
+        painter.addLayer({.id = id, .version = row.version, .pixels = pixel, .stride = 4, .x = 5, .y = 6, .width = 1,
+                          .height = 1});
+        painter.submitFrame(*fPrincipale);
+        const std::vector<std::uint8_t> rgba =
+            painter.renderer()->readPixels(0, 0, w, fPrincipale->window()->deviceHeight());
+        EXPECT_EQ(colourAt(rgba, 5, 6), row.shown);
+        EXPECT_EQ(painter.renderer()->layerTextures(), 2u);
+        EXPECT_EQ(painter.renderer()->layerUploads() - before, row.uploads);
+    }
 }
 
 // The form's images are read from PNG files: once a frame has uploaded them, the driver alone holds their pixels;

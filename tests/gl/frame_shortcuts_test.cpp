@@ -141,7 +141,7 @@ TEST_F(FrameShortcutsTest, FrameDrawCallsCountEveryPass) {
         list.items.push_back(second);
         r.beginFrame(windowWidth, kHeight, kBackground);
         r.drawScene(list, row.x, 0);
-        if (row.withOverlay) r.drawOverlay(overlay, 1, 1, 4, 0, 0);
+        if (row.withOverlay) r.drawLayer({.id = 1, .pixels = overlay, .stride = 4, .width = 1, .height = 1});
         EXPECT_EQ(r.drawCalls(), 2);
         EXPECT_EQ(r.frameDrawCalls(), row.calls);
     }
@@ -228,35 +228,6 @@ TEST_F(FrameShortcutsTest, FirstRunKeepsTheNearestUnlessFlat) {
         // Half white over the transparent picture, over the background: the far square stays hidden.
         expectColor(Pixels{list.width, list.height, r.readPixels(0, 0, list.width, list.height)}.at(227, 296),
                     168, 168, 168);
-    }
-}
-
-TEST_F(FrameShortcutsTest, OverlayIsUploadedAgainOnlyUnderANewVersion) {
-    GlRenderer& r = harness().use(kWidth, kHeight);
-    std::uint8_t pixel[] = {0, 0, 255, 255};  // opaque red, B G R A
-    struct Row {
-        const char* name;
-        std::uint8_t red, green;  // written into the caller's buffer before the frame
-        std::uint64_t version;
-        int r, g;  // shown
-    };
-    const Row rows[] = {
-        {"first upload", 255, 0, 7, 255, 0},
-        // The caller vouches that version 7 is still the same image: the upload kept is shown.
-        {"same version, buffer changed behind the renderer's back", 0, 255, 7, 255, 0},
-        {"new version", 0, 255, 8, 0, 255},
-        {"no version: always uploaded", 255, 255, 0, 255, 255},
-        {"no version twice", 0, 0, 0, 0, 0},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        pixel[1] = row.green;
-        pixel[2] = row.red;
-        r.beginFrame(kWidth, kHeight, kBackground);
-        r.drawOverlay(pixel, 1, 1, 4, 3, 4, row.version);
-        const Pixels p{kWidth, kHeight, r.readPixels(0, 0, kWidth, kHeight)};
-        expectColor(p.at(3, 4), row.r, row.g, 0);
-        expectColor(p.at(4, 4), 0x50, 0x50, 0x50);
     }
 }
 

@@ -1,8 +1,9 @@
 // The frame as a whole: clearing, putting the picture over the window's background, blending, the 2D
-// overlay, drawing runs of alike items in one call, uploads, and failures.
+// layers, drawing runs of alike items in one call, uploads, and failures.
 
 #include "tests/gl/gl_harness.h"
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -165,7 +166,7 @@ TEST_F(RendererTest, SceneAndOverlayGoWhereTheyAreAskedFromTheTopLeft) {
         0, 0, 255, 255, 0, 255, 0, 255, 128, 0, 0, 128, 0, 0, 0, 0, 9, 9, 9, 9,
         255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 9,
     };
-    r.drawOverlay(overlay, 4, 2, 20, 400, 600);
+    r.drawLayer({.id = 1, .version = 1, .pixels = overlay, .stride = 20, .x = 400, .y = 600, .width = 4, .height = 2});
     const Pixels p{500, 650, r.readPixels(0, 0, 500, 650)};
 
     struct Row {
@@ -190,6 +191,70 @@ TEST_F(RendererTest, SceneAndOverlayGoWhereTheyAreAskedFromTheTopLeft) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         expectColor(p.at(row.x, row.y), row.r, row.g, row.b);
+    }
+}
+
+// Each layer keeps a texture of its own under its id: frame after frame, a layer whose version and size stay
+// is shown from its upload (its buffer is not read again), a changed one is uploaded alone, and the texture of
+// a layer left out of a frame goes, so coming back it is uploaded afresh whatever its version.
+TEST_F(RendererTest, LayersKeepATextureEachAndUploadOnlyWhatChanged) {
+    constexpr int kW = 16, kH = 8;
+    constexpr TAlphaColor kBack = 0xFF505050;
+    GlRenderer& r = harness().use(kW, kH);
+    struct Layer {
+        std::uint64_t id;
+        int x, width;
+        TAlphaColor colour;  // written into the owner's buffer before the frame, every pixel of it
+        std::uint64_t version;
+    };
+    struct Shown {
+        int x;
+        TAlphaColor colour;
+    };
+    struct Frame {
+        const char* name;
+        std::vector<Layer> layers;
+        std::vector<Shown> shown;  // on row 4
+        std::size_t textures;
+        int uploads;  // in this frame
+    };
+    const Frame frames[] = {
+        {"two layers", {{1, 3, 1, 0xFFFF0000, 1}, {2, 8, 1, 0xFF00FF00, 1}}, {{3, 0xFFFF0000}, {8, 0xFF00FF00}}, 2, 2},
+        // Each owner vouches that its version is still the same picture: the uploads made are shown.
+        {"both unchanged, buffers changed behind the renderer's back",
+         {{1, 3, 1, 0xFF0000FF, 1}, {2, 8, 1, 0xFF0000FF, 1}}, {{3, 0xFFFF0000}, {8, 0xFF00FF00}}, 2, 0},
+        {"the first one's new version", {{1, 3, 1, 0xFF0000FF, 2}, {2, 8, 1, 0xFFFFFFFF, 1}},
+         {{3, 0xFF0000FF}, {8, 0xFF00FF00}}, 2, 1},
+        {"the second one left out", {{1, 3, 1, 0xFF0000FF, 2}}, {{3, 0xFF0000FF}, {8, kBack}}, 1, 0},
+        {"the second one back under its old version", {{1, 3, 1, 0xFF0000FF, 2}, {2, 8, 1, 0xFFFFFFFF, 1}},
+         {{3, 0xFF0000FF}, {8, 0xFFFFFFFF}}, 2, 1},
+        {"the first one wider under the same version", {{1, 3, 2, 0xFFFFFF00, 2}, {2, 8, 1, 0xFFFFFFFF, 1}},
+         {{3, 0xFFFFFF00}, {4, 0xFFFFFF00}, {8, 0xFFFFFFFF}}, 2, 1},
+        {"none", {}, {{3, kBack}, {8, kBack}}, 0, 0},
+    };
+    // One buffer per owner, as a control keeps its image.
+    std::map<std::uint64_t, std::vector<std::uint8_t>> buffers;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        const int uploadsBefore = r.layerUploads();
+        r.beginFrame(kW, kH, kBack);
+        for (const Layer& l : f.layers) {
+            std::vector<std::uint8_t>& px = buffers[l.id];
+            px.clear();
+            for (int i = 0; i < l.width; ++i)
+                px.insert(px.end(), {static_cast<std::uint8_t>(l.colour & 0xFF), static_cast<std::uint8_t>(l.colour >> 8),
+                                     static_cast<std::uint8_t>(l.colour >> 16), static_cast<std::uint8_t>(l.colour >> 24)});
+            r.drawLayer({.id = l.id, .version = l.version, .pixels = px.data(), .stride = l.width * 4, .x = l.x, .y = 4,
+                         .width = l.width, .height = 1});
+        }
+        r.endFrame();
+        const Pixels p{kW, kH, r.readPixels(0, 0, kW, kH)};
+        for (const Shown& s : f.shown) {
+            SCOPED_TRACE("x " + std::to_string(s.x));
+            expectColor(p.at(s.x, 4), (s.colour >> 16) & 0xFF, (s.colour >> 8) & 0xFF, s.colour & 0xFF);
+        }
+        EXPECT_EQ(r.layerTextures(), f.textures);
+        EXPECT_EQ(r.layerUploads() - uploadsBefore, f.uploads);
     }
 }
 
@@ -359,11 +424,11 @@ TEST_F(RendererTest, FailuresSayWhatWasExpected) {
 
     const std::uint8_t px[8] = {};
     try {
-        harness().renderer().drawOverlay(px, 2, 1, 6, 0, 0);
+        harness().renderer().drawLayer({.id = 3, .pixels = px, .stride = 6, .width = 2, .height = 1});
         ADD_FAILURE() << "a stride shorter than a row was taken";
     } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(),
-                     "GlRenderer::drawOverlay(): expected a stride of at least 8 bytes and a multiple of 4, found 6");
+        EXPECT_STREQ(e.what(), "GlRenderer::drawLayer(): expected a stride of at least 8 bytes and a multiple of 4, "
+                               "found 6 (layer 3)");
     }
 
     const char* vertex = "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n";

@@ -3,25 +3,25 @@
 #include <algorithm>
 
 #include "core/form.h"
-#include "scene/gl/renderer.h"
 
 namespace brasa::screensaver {
 
-void SaverPainter::submitFrame(TForm& form) {
-    frames_.submitFrame(form);
-    NativeWindow* window = form.window();
-    if (showFps_) {
-        if (meter_.frameAt(clock_.nowSeconds()) || text_.width == 0) {
-            text_ = drawText(meter_.text(), kTextScale);
-            ++textVersion_;
-        }
-        // Versions far above the frame painter's own, so the renderer never takes this line for one of its
-        // overlays.
-        const std::uint64_t version = (std::uint64_t{1} << 62) + textVersion_;
-        const int y = std::max(0, window->deviceHeight() - text_.height - kTextMargin);
-        frames_.renderer()->drawOverlay(text_.bgra.data(), text_.width, text_.height, text_.width * 4, kTextMargin,
-                                        y, version);
+void SaverPainter::buildFrame(TForm& form) {
+    frames_.buildFrame(form);
+    if (!showFps_) return;
+    if (meter_.frameAt(clock_.nowSeconds()) || text_.width == 0) {
+        text_ = drawText(meter_.text(), kTextScale);
+        ++textVersion_;
     }
+    const int y = std::max(0, form.window()->deviceHeight() - text_.height - kTextMargin);
+    frames_.addLayer({.id = textLayer_,
+                      .version = textVersion_,
+                      .pixels = text_.bgra.data(),
+                      .stride = text_.width * 4,
+                      .x = kTextMargin,
+                      .y = y,
+                      .width = text_.width,
+                      .height = text_.height});
 }
 
 }  // namespace brasa::screensaver

@@ -19,8 +19,9 @@ public:
     SaverPainter(Clock& clock, bool showFps) : clock_(clock), showFps_(showFps) {}
 
     void windowCreated(TForm& form) override { frames_.windowCreated(form); }
-    void buildFrame(TForm& form) override { frames_.buildFrame(form); }
-    void submitFrame(TForm& form) override;
+    // The program's frame, then the frame-rate line as a layer over it, drawn again when its text changes.
+    void buildFrame(TForm& form) override;
+    void submitFrame(TForm& form) override { frames_.submitFrame(form); }
     void windowClosing(TForm& form) override { frames_.windowClosing(form); }
 
 private:
@@ -29,6 +30,7 @@ private:
     bool showFps_;
     FrameRateMeter meter_;
     TextImage text_;
+    const std::uint64_t textLayer_ = frames_.newLayerId();
     std::uint64_t textVersion_ = 0;
 };
 

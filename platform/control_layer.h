@@ -1,0 +1,48 @@
+#pragma once
+// ControlLayer: a subtree of controls (the wind bar) kept as a cairo image and redrawn only when something in
+// it changed, for the renderer to lay over the 3D picture.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/cairo_canvas.h"
+
+namespace brasa {
+
+class TControl;
+
+// Draws `root` and everything below it into a new image of the client area, logicalWidth x logicalHeight
+// logical pixels at `deviceScale` (each side rounded up to a whole device pixel).
+std::unique_ptr<CairoCanvas> renderControlTree(TControl& root, int logicalWidth, int logicalHeight, float deviceScale);
+
+// A drawn control subtree and where it goes in the window, in device pixels.
+struct LayerImage {
+    const std::uint8_t* pixels = nullptr;  // premultiplied B, G, R, A
+    int width = 0, height = 0, stride = 0;
+    int x = 0, y = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+class ControlLayer {
+public:
+    // `root` is drawn at its place in the client area with everything below it; it must outlive this.
+    explicit ControlLayer(TControl& root) : root_(root) {}
+
+    // Whether the kept image is out of date: something in the subtree asked for a repaint since it was drawn.
+    bool dirty() const;
+    // The subtree's image, clipped to the client area (in device pixels), drawn again only when dirty or
+    // when the scale or the client size changed. Valid until the next call.
+    const LayerImage& render(float deviceScale, int clientDeviceWidth, int clientDeviceHeight);
+    // How many times the image was drawn: a new count, new pixels.
+    int redraws() const { return redraws_; }
+
+private:
+    TControl& root_;
+    std::unique_ptr<CairoCanvas> canvas_;
+    LayerImage image_;
+    float scale_ = 0;
+    int clientWidth_ = -1, clientHeight_ = -1;
+    int redraws_ = 0;
+};
+
+}  // namespace brasa
