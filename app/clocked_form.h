@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/form_host.h"
 #include "core/clock.h"
 #include "core/frame_driver.h"
-#include "core/random_source.h"
 
 namespace brasa {
 
@@ -36,20 +36,18 @@ public:
     void frame(FrameDriver::Presenting presenting);
 
     ManualClock& clock() { return clock_; }
-    TApplication& application() { return *app_; }
-    SdlWindowSystem& windows() { return *windows_; }
-    const SdlWindowSystem& windows() const { return *windows_; }
+    TApplication& application() { return host_.application(); }
+    SdlWindowSystem& windows() { return host_.sdlWindows(); }
+    const SdlWindowSystem& windows() const { return host_.sdlWindows(); }
     GlFramePainter& painter() { return *painter_; }
     TfPrincipale& form() { return *form_; }
     const TfPrincipale& form() const { return *form_; }
 
 private:
+    // Declared before the host, which keeps the clock and hands out the painter.
     ManualClock clock_;
-    UniformRandom random_;
-    std::unique_ptr<SdlWindowSystem> windows_;
-    std::unique_ptr<TApplication> app_;
-    std::unique_ptr<GlFramePainter> painter_;
-    // The form it made, kept here rather than in the program's global, which belongs to the program's own run.
+    GlFramePainter* painter_ = nullptr;
+    FormHost host_;
     TfPrincipale* form_ = nullptr;
 };
 

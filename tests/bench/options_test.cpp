@@ -1,5 +1,5 @@
-// brasa-bench refuses counts it could not hold before it draws anything: each count becomes an int, and the
-// pacing run's length an int of milliseconds.
+// brasa-bench's command line: each option reaches its field; counts it could not hold are refused before it
+// draws anything (each count becomes an int, and the pacing run's length an int of milliseconds).
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -7,8 +7,17 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/options.h"
 
 namespace {
+
+using brasa::bench::BenchOptions;
+using brasa::bench::OptionError;
+using brasa::bench::ParsedCommand;
+using brasa::bench::parseCommandLine;
 
 struct Refusal {
     const char* name;
@@ -46,6 +55,97 @@ TEST(BenchOptions, CountsTooLargeForTheProgramAreRefusedWithTheOptionNamed) {
         ASSERT_TRUE(WIFEXITED(status)) << out;
         EXPECT_EQ(WEXITSTATUS(status), 2) << out;
         EXPECT_EQ(out.rfind("brasa-bench: " + c.message, 0), 0u) << out;
+    }
+}
+
+// Each option reaches its own field, at its bounds too, and the internal ones the parent passes its children.
+TEST(BenchOptions, ReadsEachOptionIntoItsField) {
+    const struct {
+        const char* name;
+        std::vector<std::string_view> args;
+        void (*check)(const BenchOptions&);
+    } cases[] = {
+        {"nothing: the defaults", {}, [](const BenchOptions& o) {
+             EXPECT_FALSE(o.offscreen);
+             EXPECT_EQ(o.frames, 300);
+             EXPECT_EQ(o.warmup, 120);
+             EXPECT_EQ(o.round, 20);
+             EXPECT_EQ(o.starts, 5);
+             EXPECT_EQ(o.afterFirst, 150);
+             EXPECT_EQ(o.paceSeconds, 6);
+             EXPECT_EQ(o.seed, 1u);
+             EXPECT_EQ(o.child, BenchOptions::Child::None);
+         }},
+        {"every public option at its upper bound",
+         {"--offscreen", "--frames", "1000000", "--warmup", "1000000", "--round", "1000000", "--starts", "1000",
+          "--seed", "9223372036854775807", "--pace", "3600"},
+         [](const BenchOptions& o) {
+             EXPECT_TRUE(o.offscreen);
+             EXPECT_EQ(o.frames, 1000000);
+             EXPECT_EQ(o.warmup, 1000000);
+             EXPECT_EQ(o.round, 1000000);
+             EXPECT_EQ(o.starts, 1000);
+             EXPECT_EQ(o.seed, 9223372036854775807u);
+             EXPECT_EQ(o.paceSeconds, 3600);
+         }},
+        {"zeros where they skip", {"--warmup", "0", "--starts", "0", "--pace", "0", "--after-first", "0"},
+         [](const BenchOptions& o) {
+             EXPECT_EQ(o.warmup, 0);
+             EXPECT_EQ(o.starts, 0);
+             EXPECT_EQ(o.paceSeconds, 0);
+             EXPECT_EQ(o.afterFirst, 0);
+         }},
+        {"the floor program's child", {"--child-floor", "--size", "454x593", "--after-first", "7"},
+         [](const BenchOptions& o) {
+             EXPECT_EQ(o.child, BenchOptions::Child::OneLayerFloor);
+             EXPECT_EQ(o.width, 454);
+             EXPECT_EQ(o.height, 593);
+             EXPECT_EQ(o.afterFirst, 7);
+         }},
+        {"the program's child", {"--child-program", "--seed", "42"}, [](const BenchOptions& o) {
+             EXPECT_EQ(o.child, BenchOptions::Child::Program);
+             EXPECT_EQ(o.seed, 42u);
+         }},
+        {"the pacing child", {"--child-pacing", "--pace", "2"}, [](const BenchOptions& o) {
+             EXPECT_EQ(o.child, BenchOptions::Child::Pacing);
+             EXPECT_EQ(o.paceSeconds, 2);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedCommand command = parseCommandLine(c.args);
+        EXPECT_EQ(command.action, ParsedCommand::Action::Run);
+        c.check(command.options);
+    }
+}
+
+// The line is read in order: --help answers unless a mistake comes before it, and a mistake names itself.
+TEST(BenchOptions, HelpAndMistakesAreTakenInTheOrderGiven) {
+    const struct {
+        const char* name;
+        std::vector<std::string_view> args;
+        const char* error;  // empty: --help answers
+    } cases[] = {
+        {"help alone", {"--help"}, ""},
+        {"help before a mistake", {"--help", "--frames", "0"}, ""},
+        {"a mistake before help", {"--frames", "0", "--help"},
+         "--frames: expected a whole number of at least 1, found \"0\""},
+        {"an unknown option", {"--fast"}, "unknown option \"--fast\""},
+        {"a value missing at the end", {"--seed"}, "--seed: expected a whole number of at least 0, found nothing"},
+        {"not a whole number", {"--round", "2.5"}, "--round: expected a whole number of at least 1, found \"2.5\""},
+        {"a size that is not one", {"--size", "454by593"}, "--size: expected <width>x<height>, found \"454by593\""},
+        {"an empty size", {"--size", "0x593"}, "--size: expected <width>x<height>, found \"0x593\""},
+        {"a size with no value", {"--size"}, "unknown option \"--size\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const ParsedCommand command = parseCommandLine(c.args);
+            EXPECT_STREQ(c.error, "");
+            EXPECT_EQ(command.action, ParsedCommand::Action::Help);
+        } catch (const OptionError& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
     }
 }
 

@@ -5,7 +5,7 @@ if(TARGET brasa-bench)
   set_tests_properties(bench.smoke PROPERTIES TIMEOUT 180)
 endif()
 
-brasa_test_suite(bench brasa_render_lib)
+brasa_test_suite(bench brasa_render_lib brasa_bench_lib)
 if(TARGET brasa_bench_tests AND TARGET brasa-bench)
   target_compile_definitions(brasa_bench_tests PRIVATE BRASA_BENCH_PROGRAM="$<TARGET_FILE:brasa-bench>")
   add_dependencies(brasa_bench_tests brasa-bench)

@@ -19,14 +19,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/form_host.h"
 #include "app/principale.h"
-#include "app/setup.h"
 #include "controls/layout.h"
 #include "controls/track_bar.h"
 #include "core/application.h"
-#include "platform/image_preloader.h"
+#include "core/random_source.h"
 #include "platform/sdl_window_system.h"
-#include "platform/system_clock.h"
 #include "platform/x11/foreign_window.h"
 #include "platform/x11/target_window.h"
 #include "tools/screensaver/options.h"
@@ -86,40 +85,27 @@ int run(const SaverOptions& options) {
         return kExitFailure;
     }
 
-    std::unique_ptr<ImagePreloader> images = decodeFormImagesAhead();
-    UniformRandom random(nowSeed());
     UniformRandom gustRandom(nowSeed() ^ 0x9E3779B97F4A7C15ull);
-    SdlWindowSystem sdl;
-    std::optional<ForeignWindowSystem> foreign;
+    FormHost::Settings settings;
+    settings.seed = nowSeed();
     if (target) {
-        foreign.emplace(sdl, *target);
-        recordX11Errors();
+        settings.windowSystem = [&target](SdlWindowSystem& sdl) {
+            auto foreign = std::make_unique<ForeignWindowSystem>(sdl, *target);
+            recordX11Errors();
+            return foreign;
+        };
     } else {
-        if (sdl.headless() && !std::getenv("SDL_VIDEODRIVER"))
-            throw std::runtime_error("cannot open a display: none found (DISPLAY and WAYLAND_DISPLAY unset or "
-                                     "unreachable), SDL fell back to its \"" + sdl.videoDriver() + "\" driver");
-        sdl.setWindowIcons(decodeWindowIcons());
+        settings.onDisplay = true;
     }
-    WindowSystem& windows = foreign ? static_cast<WindowSystem&>(*foreign) : sdl;
-
-    SystemClock clock;
-    TApplication Application(windows, clock, random);
-    // Declared after the application so it goes first, while the window and its GL context still exist.
-    SaverPainter painter(clock, options.showFps);
-    setUpApplication(Application, images.get());
-    Application.setPainter(&painter);
-    // The daemon's window changes size under the mode as the program's does under its user.
-    Application.frames().onFirstFrame = keepLargeBlocksOffTheHeap;
-    Application.Initialize();
-    Application.CreateForm(fPrincipale);
-    Application.createForms();
-    // The materials have their images: the preloader would hold a second copy of each.
-    Application.images = nullptr;
-    images.reset();
+    settings.painter = [&options](Clock& clock) { return std::make_unique<SaverPainter>(clock, options.showFps); };
+    FormHost host(settings);
+    TApplication& Application = host.application();
+    Clock& clock = host.clock();
+    TfPrincipale& form = host.createForm();
 
     // Nobody can use the wind bar on a locked screen: the wind is the options' alone.
-    fPrincipale->layVent->setVisible(false);
-    fPrincipale->TrackBar1->setValue(options.wind);
+    form.layVent->setVisible(false);
+    form.TrackBar1->setValue(options.wind);
     if (target) {
         WindowEvent size;
         size.kind = WindowEvent::Kind::Resized;
@@ -149,9 +135,11 @@ int run(const SaverOptions& options) {
                 return;
             }
         }
-        if (gusts) fPrincipale->TrackBar1->setValue(gusts->valueAt(clock.nowSeconds()));
+        if (gusts) form.TrackBar1->setValue(gusts->valueAt(clock.nowSeconds()));
     });
-    Application.Run();
+    // The daemon's window changes size under the mode as the program's does under its user: the host gives
+    // large blocks back once the first frame is up.
+    host.run();
 
     if (target && !firstX11Error().empty() && target->exists()) {
         say("X error: " + firstX11Error());

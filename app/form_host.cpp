@@ -1,0 +1,86 @@
+#include "app/form_host.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "app/frame_painter.h"
+#include "app/principale.h"
+#include "app/setup.h"
+#include "controls/input.h"
+#include "core/application.h"
+#include "platform/image_preloader.h"
+#include "platform/sdl_window_system.h"
+
+namespace brasa {
+
+namespace {
+
+std::uint64_t seedFromClock() {
+    return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
+}  // namespace
+
+FormHost::FormHost(const Settings& settings) {
+    // Decoded on a worker while this thread opens the display and loads the GL driver.
+    preloader_ = decodeFormImagesAhead();
+    random_ = std::make_unique<UniformRandom>(settings.seed ? *settings.seed : seedFromClock());
+    sdl_ = std::make_unique<SdlWindowSystem>(settings.scale);
+    if (settings.windowSystem) {
+        ownWindows_ = settings.windowSystem(*sdl_);
+        if (!ownWindows_) throw std::logic_error("FormHost: the window system asked for was not made");
+        windows_ = ownWindows_.get();
+    } else {
+        windows_ = sdl_.get();
+    }
+    if (settings.onDisplay) {
+        // With no display SDL quietly falls back to its offscreen driver, and the fire would burn in a window
+        // nobody can see or close. Only a driver asked for by name (SDL_VIDEODRIVER=offscreen) may be headless.
+        if (sdl_->headless() && !std::getenv("SDL_VIDEODRIVER"))
+            throw std::runtime_error("cannot open a display: none found (DISPLAY and WAYLAND_DISPLAY unset or "
+                                     "unreachable), SDL fell back to its \"" + sdl_->videoDriver() + "\" driver");
+        sdl_->setWindowIcons(decodeWindowIcons());
+    }
+    if (settings.clock) {
+        clock_ = settings.clock;
+    } else {
+        systemClock_.emplace();
+        clock_ = &*systemClock_;
+    }
+    app_ = std::make_unique<TApplication>(*windows_, *clock_, *random_);
+    painter_ = settings.painter ? settings.painter(*clock_) : std::make_unique<GlFramePainter>();
+    if (!painter_) throw std::logic_error("FormHost: the painter asked for was not made");
+    if (settings.input) input_ = std::make_unique<FormInput>();
+    setUpApplication(*app_, preloader_.get());
+    app_->setPainter(painter_.get());
+    app_->setInputHandler(input_.get());
+    app_->Initialize();
+}
+
+FormHost::~FormHost() = default;
+
+TfPrincipale& FormHost::createForm() {
+    if (form_) throw std::logic_error("FormHost::createForm(): the main form is already built");
+    app_->CreateForm(form_);
+    app_->createForms();
+    if (!form_) throw std::logic_error("FormHost::createForm(): the main form was not created");
+    // The materials hold their images now: decoding anything asked for later on the spot costs nothing until
+    // it is asked for, where the preloader would hold a second copy of each image for the whole run.
+    app_->images = imageSource(nullptr, app_->assets);
+    preloader_.reset();
+    return *form_;
+}
+
+void FormHost::run(std::function<void()> onFirstFrame) {
+    if (!form_) createForm();
+    app_->frames().onFirstFrame = [firstFrame = std::move(onFirstFrame)] {
+        keepLargeBlocksOffTheHeap();
+        if (firstFrame) firstFrame();
+    };
+    app_->Run();
+}
+
+}  // namespace brasa

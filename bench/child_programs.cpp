@@ -1,0 +1,146 @@
+#include "bench/child_programs.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/form_host.h"
+#include "app/frame_painter.h"
+#include "app/setup.h"
+#include "assets/embedded.h"
+#include "bench/bench_scene.h"
+#include "bench/reference_frames.h"
+#include "bench/timing.h"
+#include "core/application.h"
+#include "core/window_system.h"
+#include "platform/atk/accessibility_bridge.h"
+#include "platform/png_image.h"
+#include "platform/sdl_window_system.h"
+
+namespace brasa::bench {
+
+namespace {
+
+void reportFirstFrame() {
+    std::printf("%lld\n", monotonicNanoseconds());
+    std::fflush(stdout);
+}
+
+// The program's own painter, noting when each frame was presented (the swap returned) and the process's
+// CPU time then.
+class PresentRecorder : public FramePainter {
+public:
+    void windowCreated(TForm& form) override { painter_.windowCreated(form); }
+    void buildFrame(TForm& form) override { painter_.buildFrame(form); }
+    void submitFrame(TForm& form) override { painter_.submitFrame(form); }
+    void present(TForm& form) override {
+        painter_.present(form);
+        presented.push_back({seconds(CLOCK_MONOTONIC), seconds(CLOCK_PROCESS_CPUTIME_ID)});
+    }
+    void windowClosing(TForm& form) override { painter_.windowClosing(form); }
+
+    struct Present {
+        double wall, cpu;
+    };
+    std::vector<Present> presented;
+
+private:
+    GlFramePainter painter_;
+};
+
+}  // namespace
+
+int programChild(const BenchOptions& o) {
+    BenchScene scene(o.seed);
+    scene.drawFrame();
+    scene.finish();
+    reportFirstFrame();
+    // As the program does once its first frame is on screen: with no accessibility bus (as under a bare
+    // Xvfb) this only looks for one.
+    keepLargeBlocksOffTheHeap();
+    const std::unique_ptr<AccessibilityBridge> accessibility = AccessibilityBridge::start(scene.form(), "brasa");
+    for (int i = 0; i < o.afterFirst; ++i) {
+        scene.drawFrame();
+        scene.pumpEvents();
+    }
+    scene.finish();
+    return 0;
+}
+
+int oneLayerFloorChild(const BenchOptions& o) {
+    std::future<Image> decoded =
+        std::async(std::launch::async, [] { return decodePng(assets::find("forest.png"), "forest.png"); });
+    SdlWindowSystem windows(1.0f);
+    std::unique_ptr<NativeWindow> window = windows.createWindow("Brasa", o.width, o.height);
+    window->show();
+    std::optional<ReferenceFrames> frame;
+    {
+        const Image image = decoded.get();
+        frame.emplace(image);
+    }
+    const int width = window->deviceWidth(), height = window->deviceHeight();
+    const auto draw = [&] {
+        frame->drawOneLayer(width, height);
+        window->swapBuffers();
+    };
+    draw();
+    glFinish();
+    reportFirstFrame();
+    for (int i = 0; i < o.afterFirst; ++i) {
+        draw();
+        WindowEvent e;
+        while (windows.pollEvent(e)) {
+        }
+    }
+    glFinish();
+    frame.reset();
+    return 0;
+}
+
+int pacingChild(const BenchOptions& o) {
+    constexpr double kWarmUpSeconds = 2;
+    PresentRecorder* recorder = nullptr;
+    FormHost::Settings settings;
+    settings.seed = o.seed;
+    settings.input = true;
+    settings.painter = [&recorder](Clock&) {
+        auto made = std::make_unique<PresentRecorder>();
+        recorder = made.get();
+        return made;
+    };
+    FormHost host(settings);
+    TApplication& application = host.application();
+    // The form is built inside run(), within the warm-up, as the program builds its own.
+    const double begun = seconds(CLOCK_MONOTONIC);
+    application.startTimer(static_cast<int>((kWarmUpSeconds + o.paceSeconds) * 1000), [&] { application.Terminate(); });
+    host.run();
+    const std::vector<PresentRecorder::Present>& presented = recorder->presented;
+    std::vector<double> gaps;
+    const PresentRecorder::Present* first = nullptr;
+    const PresentRecorder::Present* last = nullptr;
+    for (std::size_t i = 1; i < presented.size(); ++i) {
+        if (presented[i - 1].wall - begun < kWarmUpSeconds) continue;
+        if (!first) first = &presented[i - 1];
+        last = &presented[i];
+        gaps.push_back((presented[i].wall - presented[i - 1].wall) * 1e3);
+    }
+    if (gaps.size() < 10 || !first || !last) {
+        std::fprintf(stderr, "brasa-bench: the message loop presented %zu frames in %.1f s\n", gaps.size(),
+                     o.paceSeconds);
+        return 1;
+    }
+    std::vector<double> sorted = gaps;
+    std::sort(sorted.begin(), sorted.end());
+    const double p99 =
+        sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size())))];
+    std::printf("%.4f %.4f %.4f %zu %.2f\n", median(gaps), p99, sorted.back(), gaps.size(),
+                100 * (last->cpu - first->cpu) / (last->wall - first->wall));
+    return 0;
+}
+
+}  // namespace brasa::bench

@@ -1,0 +1,104 @@
+#include "bench/options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+
+namespace brasa::bench {
+
+namespace {
+
+// A whole number, or nothing when the text is not one. Too large for a long long reads as the largest one,
+// which every upper bound refuses.
+bool readWholeNumber(std::string_view text, long long& out) {
+    char* end = nullptr;
+    const std::string s(text);
+    const long long v = std::strtoll(s.c_str(), &end, 10);
+    if (s.empty() || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+struct Numeric {
+    std::string_view name;
+    long long minimum, maximum;
+    std::function<void(long long, BenchOptions&)> set;
+};
+
+// The upper bounds keep every count, and the pacing run's length in milliseconds, within an int, and the frame
+// loops' sums from overflowing; each is far beyond any run worth waiting for.
+constexpr long long kMostFrames = 1000000;
+
+const Numeric kNumerics[] = {
+    {"--frames", 1, kMostFrames, [](long long v, BenchOptions& o) { o.frames = static_cast<int>(v); }},
+    {"--warmup", 0, kMostFrames, [](long long v, BenchOptions& o) { o.warmup = static_cast<int>(v); }},
+    {"--round", 1, kMostFrames, [](long long v, BenchOptions& o) { o.round = static_cast<int>(v); }},
+    {"--starts", 0, 1000, [](long long v, BenchOptions& o) { o.starts = static_cast<int>(v); }},
+    {"--seed", 0, std::numeric_limits<long long>::max(),
+     [](long long v, BenchOptions& o) { o.seed = static_cast<std::uint64_t>(v); }},
+    {"--pace", 0, 3600, [](long long v, BenchOptions& o) { o.paceSeconds = static_cast<double>(v); }},
+    {"--after-first", 0, kMostFrames, [](long long v, BenchOptions& o) { o.afterFirst = static_cast<int>(v); }},
+};
+
+}  // namespace
+
+ParsedCommand parseCommandLine(std::span<const std::string_view> args) {
+    ParsedCommand command;
+    BenchOptions& o = command.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--help") {
+            command.action = ParsedCommand::Action::Help;
+            return command;
+        }
+        if (a == "--offscreen") {
+            o.offscreen = true;
+            continue;
+        }
+        if (a == "--child-program" || a == "--child-floor" || a == "--child-pacing") {
+            o.child = a == "--child-program"  ? BenchOptions::Child::Program
+                      : a == "--child-floor" ? BenchOptions::Child::OneLayerFloor
+                                             : BenchOptions::Child::Pacing;
+            continue;
+        }
+        if (a == "--size" && hasValue) {
+            const std::string value(args[i + 1]);
+            if (std::sscanf(value.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 1 || o.height < 1)
+                throw OptionError("--size: expected <width>x<height>, found \"" + value + "\"");
+            ++i;
+            continue;
+        }
+        const Numeric* numeric = nullptr;
+        for (const Numeric& n : kNumerics)
+            if (a == n.name) numeric = &n;
+        if (!numeric) throw OptionError("unknown option \"" + std::string(a) + "\"");
+        long long v = 0;
+        const std::string found = hasValue ? ", found \"" + std::string(args[i + 1]) + "\"" : ", found nothing";
+        if (!hasValue || !readWholeNumber(args[i + 1], v) || v < numeric->minimum)
+            throw OptionError(std::string(a) + ": expected a whole number of at least " +
+                              std::to_string(numeric->minimum) + found);
+        if (v > numeric->maximum)
+            throw OptionError(std::string(a) + ": expected a whole number of at most " +
+                              std::to_string(numeric->maximum) + found);
+        numeric->set(v, o);
+        ++i;
+    }
+    return command;
+}
+
+std::string usageText() {
+    return "usage: brasa-bench [--offscreen] [--frames N] [--warmup N] [--round N] [--starts N] [--seed S] [--pace S]\n"
+           "  --offscreen  draw with no display (SDL's offscreen driver, EGL); by default a window on $DISPLAY\n"
+           "  --frames N   timed frames of each case (default 300)\n"
+           "  --warmup N   frames drawn before timing, while the fire grows (default 120)\n"
+           "  --round N    frames of one case before the next one's turn (default 20)\n"
+           "  --starts N   fresh processes of the program and of the one-layer floor program, timed from start to\n"
+           "               first frame, their peak memory read at exit (default 5 each; 0 skips)\n"
+           "  --seed S     seeds the fire's random source (default 1)\n"
+           "  --pace S     seconds of the program's own message loop whose presented frames are timed (default 6;\n"
+           "               0 skips)\n";
+}
+
+}  // namespace brasa::bench

@@ -1,0 +1,42 @@
+#pragma once
+// BenchOptions: what brasa-bench's command line asks for, read and checked before anything is drawn.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "tools/command_line.h"
+
+namespace brasa::bench {
+
+struct BenchOptions {
+    bool offscreen = false;
+    int frames = 300;  // timed frames of each case
+    int warmup = 120;  // frames drawn first: the fire needs about 100 to reach its full size
+    int round = 20;    // frames of one case before the next case takes over
+    int starts = 5;    // fresh processes of each program timed from start to first frame
+    int afterFirst = 150;  // frames each fresh process draws after its first, for its peak memory
+    double paceSeconds = 6;  // seconds of presented frames recorded by the message loop (0 skips)
+    std::uint64_t seed = 1;
+    int width = 0, height = 0;  // internal: the one-layer floor program's window, logical pixels
+    // Internal: the child process of a start-up or pacing measurement.
+    enum class Child { None, Program, OneLayerFloor, Pacing } child = Child::None;
+};
+
+using tools::OptionError;
+
+struct ParsedCommand {
+    enum class Action { Run, Help };
+    Action action = Action::Run;
+    BenchOptions options;
+};
+
+// Reads the arguments after the program's name, in order: --help answers unless a mistake comes before it.
+// Throws OptionError naming the option for a wrong one.
+ParsedCommand parseCommandLine(std::span<const std::string_view> args);
+
+// The text --help prints, and a wrong option after its message.
+std::string usageText();
+
+}  // namespace brasa::bench

@@ -1,0 +1,81 @@
+#include "bench/report.h"
+
+#include <epoxy/gl.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/frame_painter.h"
+#include "bench/bench_scene.h"
+#include "bench/timing.h"
+#include "core/window_system.h"
+#include "scene/gl/renderer.h"
+
+namespace brasa::bench {
+
+void printReport(const BenchOptions& o, BenchScene& scene, const FrameFigures& frames, const Starts& starts,
+                 const std::vector<double>& pacing) {
+    GlFramePainter& painter = scene.painter();
+    const NativeWindow& window = scene.window();
+    const int width = window.deviceWidth(), height = window.deviceHeight();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto& cases = frames.cases;
+    const double full = median(cases[0].wallMs), oneLayer = median(cases[1].wallMs), floor = median(cases[2].wallMs);
+
+    std::printf("brasa-bench: %d x %d device pixels, %d samples, video driver %s, GL renderer %s\n", width, height,
+                painter.renderer()->samples(), scene.videoDriver(),
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("%d timed frames a case after %d warm-up frames, in rounds of %d; medians\n\n", o.frames, o.warmup,
+                o.round);
+    std::printf("%-10s %12s %10s %22s\n", "case", "ms/frame", "fps", "process CPU ms/frame");
+    for (const FrameFigures::Case& c : cases) {
+        const double ms = median(c.wallMs);
+        std::printf("%-10s %12.3f %10.1f %22.3f\n", c.name, ms, 1000 / ms, median(c.processCpuMs));
+    }
+    std::printf("\nfull / one-layer           %8.3f\n", full / oneLayer);
+    std::printf("full / floor               %8.3f\n", full / floor);
+    // Beyond the scene's runs: the bar, and the picture's copy when it cannot be resolved into the window.
+    std::printf("draw calls per frame       %8.0f (the scene's runs %.0f, the rest 2D)\n", median(frames.drawCalls),
+                median(frames.sceneRuns));
+    std::printf("globe triangles left out   %8d (kept triangles uploaded again in %d of %d frames)\n",
+                painter.renderer()->trianglesLeftOut(), frames.keptUploads, o.frames);
+    std::printf("UI thread CPU per full frame, ms (thread clock, medians):\n");
+    std::printf("  flame step + scene walk + render list   %8.4f\n", median(frames.walkMs));
+    std::printf("  3D submission (driver's share included) %8.4f\n", median(frames.sceneMs));
+    std::printf("    of which the list turned into runs    %8.4f\n", median(frames.prepareMs));
+    std::printf("  bar overlay (driver's share included)   %8.4f\n", median(frames.overlayMs));
+    std::printf("  whole frame on the UI thread, present   %8.4f\n", median(frames.uiThreadMs));
+    std::printf("our own code per frame, ms                %8.4f (walk + runs; GL calls not counted)\n",
+                median(frames.ownMs));
+    if (!starts.programMs.empty()) {
+        const auto range = [](const std::vector<double>& v) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.1f .. %.1f", *std::min_element(v.begin(), v.end()),
+                          *std::max_element(v.begin(), v.end()));
+            return std::string(text);
+        };
+        const double program = median(starts.programMs), floorStart = median(starts.floorMs);
+        std::printf("\nfresh processes, %zu of each in turns (medians):\n", starts.programMs.size());
+        std::printf("start to first frame, ms     program %8.1f (%s), one-layer floor program %8.1f (%s)\n", program,
+                    range(starts.programMs).c_str(), floorStart, range(starts.floorMs).c_str());
+        std::printf("start / one-layer floor start %8.3f\n", program / floorStart);
+        const double programMiB = median(starts.programMiB), floorMiB = median(starts.floorMiB);
+        std::printf("peak resident memory, MiB    program %8.1f, one-layer floor program %8.1f (%d frames each)\n",
+                    programMiB, floorMiB, 1 + o.afterFirst);
+        std::printf("peak memory over the floor's, MiB %8.1f\n", programMiB - floorMiB);
+    }
+    if (!pacing.empty()) {
+        std::printf("\nmessage loop, %s driver, %.0f s after 2 s of warm-up: %.0f frames presented\n",
+                    scene.videoDriver(), o.paceSeconds, pacing[3]);
+        std::printf("time between presented frames, ms: median %.3f, 99th percentile %.3f (%.3f x median), longest "
+                    "%.3f\n", pacing[0], pacing[1], pacing[1] / pacing[0], pacing[2]);
+        std::printf("process CPU while shown      %8.1f %% of one core\n", pacing[4]);
+    }
+    std::printf("this process's peak resident memory, MiB %8.1f\n", static_cast<double>(usage.ru_maxrss) / 1024);
+    std::printf("fps=%.2f ms_per_frame=%.4f\n", 1000 / full, full);
+}
+
+}  // namespace brasa::bench

@@ -1,0 +1,18 @@
+#pragma once
+// What brasa-bench prints: the timed cases, the parts of a full frame, the fresh processes and the message
+// loop's pacing. The last line is "fps=<number> ms_per_frame=<number>" for the full frame.
+
+#include <vector>
+
+#include "bench/frame_cases.h"
+#include "bench/fresh_processes.h"
+#include "bench/options.h"
+
+namespace brasa::bench {
+
+// `pacing` is the pacing child's five figures, empty when it was skipped; `starts` is empty when they were.
+// Reads the window's size and the renderer's counts from `scene`, and this process's peak memory.
+void printReport(const BenchOptions& o, BenchScene& scene, const FrameFigures& frames, const Starts& starts,
+                 const std::vector<double>& pacing);
+
+}  // namespace brasa::bench

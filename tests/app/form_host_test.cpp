@@ -1,0 +1,110 @@
+// The host every program starts the main form in: it builds the form, lets go of the images decoded ahead once
+// the form holds them, runs the loop to its end, and refuses a display that is not one.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/form_host.h"
+#include "app/principale.h"
+#include "core/application.h"
+#include "core/image.h"
+#include "platform/sdl_window_system.h"
+#include "scene/material.h"
+
+namespace brasa {
+namespace {
+
+FormHost::Settings offscreenSettings() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    FormHost::Settings settings;
+    settings.seed = 1;
+    settings.scale = 1;
+    return settings;
+}
+
+TEST(FormHost, BuildsTheFormKeepsEachImageOnceAndEndsWithTheLoop) {
+    auto host = std::make_unique<FormHost>(offscreenSettings());
+    EXPECT_TRUE(host->holdsImagesDecodedAhead());
+    EXPECT_EQ(host->form(), nullptr);
+
+    TfPrincipale& form = host->createForm();
+    EXPECT_EQ(host->form(), &form);
+    EXPECT_EQ(host->application().mainForm(), &form);
+    ASSERT_NE(form.window(), nullptr);
+    EXPECT_FALSE(host->holdsImagesDecodedAhead());
+    EXPECT_THROW(host->createForm(), std::logic_error);
+
+    // The material is the only holder of its pixels: taken from it, they are held by the caller alone. A
+    // preloader still alive would hold them too.
+    const struct {
+        const char* name;
+        const TMaterialSource* material;
+    } images[] = {{"ground.png", form.textureSol},
+                  {"bark.png", form.texturebois},
+                  {"forest.png", form.texturefond},
+                  {"flame.png", form.textureFlamme}};
+    for (const auto& image : images) {
+        SCOPED_TRACE(image.name);
+        ASSERT_NE(image.material, nullptr);
+        ASSERT_NE(image.material->image(), nullptr);
+        ASSERT_TRUE(image.material->image()->holdsPixels()) << "no frame has been drawn yet";
+        const std::shared_ptr<const Image> pixels = image.material->image()->pixels();
+        EXPECT_EQ(pixels.use_count(), 1);
+        // An image asked for once the form is built is decoded on the spot.
+        const std::shared_ptr<const Image> later = host->application().images(image.name);
+        ASSERT_NE(later, nullptr);
+        EXPECT_NE(later, pixels);
+        EXPECT_EQ(later->width, pixels->width);
+        EXPECT_EQ(later->height, pixels->height);
+    }
+
+    // The loop runs until the first frame is presented, which ends it; the deadline ends it otherwise.
+    TApplication& application = host->application();
+    bool firstFrame = false;
+    application.startTimer(30000, [&] { application.Terminate(); });
+    host->run([&] {
+        firstFrame = true;
+        application.Terminate();
+    });
+    EXPECT_TRUE(firstFrame);
+    EXPECT_GE(application.framesPainted(), 1);
+    host.reset();
+}
+
+TEST(FormHost, OnTheUsersDisplayRefusesTheHeadlessFallBackAndGivesWindowsTheIcon) {
+    const struct {
+        const char* name;
+        bool onDisplay;
+        bool driverNamed;  // SDL_VIDEODRIVER=offscreen; otherwise no display is named at all
+        const char* error;  // empty: the host starts
+        std::size_t icons;
+    } cases[] = {
+        {"on the display, none to open", true, false, "cannot open a display: none found", 0},
+        {"on the display, the headless driver asked for by name", true, true, "", 5},
+        {"a tool's window, the headless driver asked for by name", false, true, "", 0},
+    };
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.driverNamed) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        else unsetenv("SDL_VIDEODRIVER");
+        FormHost::Settings settings;
+        settings.onDisplay = c.onDisplay;
+        try {
+            FormHost host(settings);
+            EXPECT_STREQ(c.error, "") << "started on the " << host.sdlWindows().videoDriver() << " driver";
+            EXPECT_EQ(host.sdlWindows().icons().size(), c.icons);
+        } catch (const std::runtime_error& e) {
+            ASSERT_STRNE(c.error, "") << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace brasa
