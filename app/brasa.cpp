@@ -16,6 +16,8 @@ int main(int, char**) {
         FormHost::Settings settings;
         settings.onDisplay = true;
         settings.input = true;
+        // The program-wide reference to the one form, valid from the start of its loading.
+        settings.formReference = &fPrincipale;
         FormHost host(settings);
         // Declared after the host, so it lets go of the form before the form goes.
         std::unique_ptr<AccessibilityBridge> accessibility;

@@ -54,6 +54,7 @@ FormHost::FormHost(const Settings& settings) {
     painter_ = settings.painter ? settings.painter(*clock_) : std::make_unique<GlFramePainter>();
     if (!painter_) throw std::logic_error("FormHost: the painter asked for was not made");
     if (settings.input) input_ = std::make_unique<FormInput>();
+    if (settings.formReference) formReference_ = settings.formReference;
     setUpApplication(*app_, preloader_.get());
     app_->setPainter(painter_.get());
     app_->setInputHandler(input_.get());
@@ -64,8 +65,9 @@ FormHost::~FormHost() = default;
 
 TfPrincipale& FormHost::createForm() {
     if (form_) throw std::logic_error("FormHost::createForm(): the main form is already built");
-    app_->CreateForm(form_);
+    app_->CreateForm(*formReference_);
     app_->createForms();
+    form_ = *formReference_;
     if (!form_) throw std::logic_error("FormHost::createForm(): the main form was not created");
     // The materials hold their images now: decoding anything asked for later on the spot costs nothing until
     // it is asked for, where the preloader would hold a second copy of each image for the whole run.

@@ -48,6 +48,9 @@ public:
         std::function<std::unique_ptr<WindowSystem>(SdlWindowSystem&)> windowSystem;
         // Makes the painter, given the form's clock. Null: the program's own (GlFramePainter).
         std::function<std::unique_ptr<FramePainter>(Clock&)> painter;
+        // The reference the form is created into (the program's fPrincipale): set once the form is built, left
+        // null if building it fails. Null: the host's own.
+        TfPrincipale** formReference = nullptr;
     };
 
     // Starts decoding the form's images, then starts SDL and makes the application around it. Throws what the
@@ -91,8 +94,10 @@ private:
     // Declared after the application so they go first, while the form's window and its GL context still exist.
     std::unique_ptr<FramePainter> painter_;
     std::unique_ptr<InputHandler> input_;
-    // Kept here rather than in the program's global: two hosts may live in one process (tests).
+    // The form built, kept here too: two hosts without a reference of their own may live in one process (tests).
     TfPrincipale* form_ = nullptr;
+    TfPrincipale* ownReference_ = nullptr;
+    TfPrincipale** formReference_ = &ownReference_;
 };
 
 }  // namespace brasa

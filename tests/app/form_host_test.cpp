@@ -75,6 +75,19 @@ TEST(FormHost, BuildsTheFormKeepsEachImageOnceAndEndsWithTheLoop) {
     host.reset();
 }
 
+TEST(FormHost, CreatesTheFormIntoTheProgramsReference) {
+    // The program's fPrincipale names the one form once it is built, and never outlives it.
+    FormHost::Settings settings = offscreenSettings();
+    settings.formReference = &fPrincipale;
+    auto host = std::make_unique<FormHost>(settings);
+    EXPECT_EQ(fPrincipale, nullptr);
+    TfPrincipale& form = host->createForm();
+    EXPECT_EQ(fPrincipale, &form);
+    EXPECT_EQ(host->form(), &form);
+    host.reset();
+    EXPECT_EQ(fPrincipale, nullptr);
+}
+
 TEST(FormHost, OnTheUsersDisplayRefusesTheHeadlessFallBackAndGivesWindowsTheIcon) {
     const struct {
         const char* name;
