@@ -31,6 +31,8 @@
 // The tools (brasa-render, brasa-bench) set the clock themselves and take the same way in one call,
 // ClockedForm::frame() -> FrameDriver::frame(): tick, then paint, presenting or keeping the picture to read back.
 // brasa-screensaver runs the program's own loop, its painter adding the frame-rate line as a layer of its own.
+// All of them start the form in one FormHost (app/form_host.h): the window system, the clock, the random source,
+// this painter (or one around it) and the images decoded ahead, each program adding only what is its own.
 
 #include <cstdint>
 #include <memory>

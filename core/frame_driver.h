@@ -14,6 +14,7 @@
 // The message loop (TApplication) ticks on each beat of the animation timer, and paints (update's render
 // events, build, submit, present) when it serves the form's coalesced repaint request, neither while the window
 // is out of sight. The tools that draw at their own pace (ClockedForm) take every phase at once with frame().
+// Every program starts the form, its loop and its painter the same way: FormHost (app/form_host.h).
 
 #include <functional>
 
