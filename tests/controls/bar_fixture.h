@@ -4,6 +4,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "assets/embedded.h"
@@ -90,45 +93,26 @@ inline const ClassRegistry& testClasses() {
     return r;
 }
 
-// The bar's three components exactly as the form's description gives them.
-inline constexpr const char* kBarDescription = R"(
-    object layVent: TLayout
-      Align = Bottom
-      Size.Width = 454
-      Size.Height = 30
-      Size.PlatformDefault = False
-      TabOrder = 0
-      object RoundRect1: TRoundRect
-        Align = Client
-        Margins.Left = 50
-        Margins.Top = 2
-        Margins.Right = 50
-        Margins.Bottom = 2
-        Size.Width = 354
-        Size.Height = 26
-        Size.PlatformDefault = False
-        Fill.Kind = Gradient
-        Fill.Gradient.Points = [(xFF393939, 0), (xFFA7A7A7, 0.9937888383865356), (xFFA6A6A6, 1)]
-        Fill.Gradient.StartPosition = (0.5, 1)
-        Fill.Gradient.StopPosition = (0.4999999701976776, 0)
-        object TrackBar1: TTrackBar
-          Align = Center
-          CanParentFocus = True
-          Orientation = Horizontal
-          Margins.Left = 10
-          Margins.Right = 10
-          Size.Width = 334
-          Size.Height = 19
-          Size.PlatformDefault = False
-          TabOrder = 0
-          Max = 10
-          Value = 5
-        end
-      end
-    end
-)";
+// The bar's three components as the program's own description gives them (read from it, so the tests follow
+// any change there): the block of layVent, its lines as they stand.
+inline std::string storedBar() {
+    const std::span<const std::uint8_t> bytes = assets::find("principale.brasa");
+    std::istringstream in(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    std::string block, line;
+    std::size_t indent = std::string::npos;
+    while (std::getline(in, line)) {
+        const std::size_t at = line.find_first_not_of(' ');
+        if (indent == std::string::npos) {
+            if (at == std::string::npos || line.compare(at, 15, "object layVent:") != 0) continue;
+            indent = at;
+        }
+        block += line + "\n";
+        if (at == indent && line.compare(at, std::string::npos, "end") == 0) return block;
+    }
+    throw std::runtime_error("storedBar(): no whole \"object layVent\" block in principale.brasa");
+}
 
-inline std::string formDescription(const std::string& bar = kBarDescription, const std::string& styles = "styles.brasa") {
+inline std::string formDescription(const std::string& bar = storedBar(), const std::string& styles = "styles.brasa") {
     return R"(
 object fTest: TForm
   ClientWidth = 454

@@ -66,7 +66,7 @@ TEST(StyleBook, TrackBarStylesAreBuiltAsStored) {
 }
 
 TEST(StyleBook, EveryControlGetsItsOwnInstance) {
-    const std::string two = std::string(test::kBarDescription) + R"(
+    const std::string two = test::storedBar() + R"(
     object TrackBar2: TTrackBar
     end
 )";
@@ -87,7 +87,7 @@ object backgroundstyle: TRectangle
   Fill.Color = xFF010203
 end
 )";
-    Bar bar(454, 593, test::formDescription(test::kBarDescription, "mine.brasa"),
+    Bar bar(454, 593, test::formDescription(test::storedBar(), "mine.brasa"),
             [&](const std::string& n) -> std::span<const std::uint8_t> {
                 if (n == "mine.brasa") return bytesOf(onlyBackground);
                 return assets::find(n);

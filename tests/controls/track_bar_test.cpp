@@ -294,7 +294,7 @@ TEST(TrackBarDrag, KeepsTheTakenPointUnderThePointerAndAgreesWithAClick) {
 }
 
 TEST(TrackBarDrag, WithoutTrackingTheDragLeavesTheValueAndTheReleaseAppliesIt) {
-    std::string described = test::kBarDescription;
+    std::string described = test::storedBar();
     described.replace(described.find("Max = 10"), 8, "Max = 10\n          Tracking = False");
     struct Row {
         const char* name;
