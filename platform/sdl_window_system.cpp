@@ -8,6 +8,7 @@
 
 #include "platform/device_scale.h"
 #include "platform/sdl_window.h"
+#include "platform/x11/window_hints.h"
 
 namespace brasa {
 
@@ -138,6 +139,7 @@ SdlWindowSystem::SdlWindowSystem(float scale) {
     headless_ = driver_ == "offscreen" || driver_ == "dummy";
     if (scale > 0) unitScale_ = scale;
     else if (driver_ == "x11") unitScale_ = readX11Scale();
+    if (driver_ == "x11") dropLostWakeUps();
 
     timerEvent_ = SDL_RegisterEvents(2);
     if (timerEvent_ == static_cast<std::uint32_t>(-1)) {

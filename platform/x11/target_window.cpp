@@ -1,4 +1,5 @@
 #include "platform/x11/target_window.h"
+#include "platform/x11/window_hints.h"
 
 #include <X11/Xlib.h>
 
@@ -19,7 +20,7 @@ int trapError(Display*, XErrorEvent*) {
 
 std::string firstError;
 int recordError(Display* display, XErrorEvent* e) {
-    if (firstError.empty()) {
+    if (firstError.empty() && !isLostWakeUp(e->error_code, e->request_code)) {
         char text[256] = "";
         XGetErrorText(display, e->error_code, text, sizeof text);
         char id[32];

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 #include "core/image.h"
@@ -24,6 +25,13 @@ X11Handle x11Of(SDL_Window* window) {
         return {};
     }
     return {info.info.x11.display, info.info.x11.window};
+}
+
+XErrorHandler handlerBefore = nullptr;
+
+int dropLostWakeUp(Display* display, XErrorEvent* e) {
+    if (isLostWakeUp(e->error_code, e->request_code)) return 0;
+    return handlerBefore ? handlerBefore(display, e) : 0;
 }
 
 // A channel of 0..255 placed into the bits of `mask`, as a TrueColor visual stores it.
@@ -105,6 +113,13 @@ void setIconSizes(SDL_Window* window, const std::vector<Image>& icons) {
     XChangeProperty(x.display, x.window, property, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
     XFlush(x.display);
+}
+
+bool isLostWakeUp(int errorCode, int requestCode) { return errorCode == BadWindow && requestCode == X_SendEvent; }
+
+void dropLostWakeUps() {
+    const XErrorHandler before = XSetErrorHandler(dropLostWakeUp);
+    if (before != dropLostWakeUp) handlerBefore = before;
 }
 
 }  // namespace brasa

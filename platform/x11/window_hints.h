@@ -27,6 +27,15 @@ void clearBeyond(SDL_Window* window, int width, int height);
 // Sets _NET_WM_ICON to every image given, in that order (SDL sets one).
 void setIconSizes(SDL_Window* window, const std::vector<Image>& icons);
 
+// SDL wakes its waiting loop from other threads (its timer's, our own) with a client message to the loop's window,
+// sent on a connection of its own. When the window has just been closed the message fails with BadWindow, and
+// Xlib's default handler would end the program with status 1 as its window closes. Nobody waits on such a
+// message any more: these errors are dropped, every other one goes to the handler in place before. Call once SDL
+// has opened its X connection; SDL's own short-lived handlers put this one back when they are done.
+void dropLostWakeUps();
+// Whether an X error is such a lost wake-up: a client message sent to a window that no longer exists.
+bool isLostWakeUp(int errorCode, int requestCode);
+
 // The _NET_WM_ICON data for these images: for each, width, height, then its pixels row by row as 0xAARRGGBB.
 std::vector<unsigned long> netWmIconData(const std::vector<Image>& icons);
 

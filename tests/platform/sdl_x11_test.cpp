@@ -19,11 +19,13 @@
 #include "platform/device_scale.h"
 #include "platform/sdl_window.h"
 #include "platform/sdl_window_system.h"
+#include "platform/x11/window_hints.h"
 
 // Last: Xlib's macros (None, Success...) would clash with names above.
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 namespace brasa {
@@ -223,6 +225,49 @@ TEST(SdlWindowSystemX11, WindowIsLeftToTheWindowManagerWithEveryIconAndItsBackgr
     XDestroyImage(image);
     EXPECT_EQ(other, 0) << "pixels not of the background colour";
     XCloseDisplay(x);
+}
+
+// Stands for the handler in place before the window system starts (Xlib's default one ends the program).
+int errorsSeen = 0;
+int lastRequest = 0;
+int countError(Display*, XErrorEvent* e) {
+    ++errorsSeen;
+    lastRequest = e->request_code;
+    return 0;
+}
+
+TEST(SdlWindowSystemX11, AWakeUpSentToAClosedWindowIsDroppedOtherErrorsAreNot) {
+    // SDL wakes its waiting loop from its timer thread with a client message to the window; when the user has
+    // just closed the window, the message fails with BadWindow, and the handler before ours (Xlib's default)
+    // would end the program with status 1 and an "X Error" as it closes.
+    Xvfb server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    DisplayFor display(server);
+    const XErrorHandler before = XSetErrorHandler(countError);
+    errorsSeen = 0;
+    {
+        SdlWindowSystem system;
+        Display* x = XOpenDisplay(server.display().c_str());
+        ASSERT_NE(x, nullptr);
+        const Window gone = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
+        XDestroyWindow(x, gone);
+        XSync(x, False);
+
+        XEvent wake{};
+        wake.xclient.type = ClientMessage;
+        wake.xclient.window = gone;
+        wake.xclient.format = 32;
+        XSendEvent(x, gone, False, NoEventMask, &wake);
+        XSync(x, False);
+        EXPECT_EQ(errorsSeen, 0) << "the lost wake-up reached the handler before";
+
+        XMapWindow(x, gone);
+        XSync(x, False);
+        EXPECT_EQ(errorsSeen, 1) << "any other error still goes to the handler before";
+        EXPECT_EQ(lastRequest, X_MapWindow);
+        XCloseDisplay(x);
+    }
+    XSetErrorHandler(before);
 }
 
 }  // namespace
