@@ -110,7 +110,6 @@ void TControl::setMouseOver(bool over) {
 }
 
 void TControl::repaint() {
-    repaintRequested_ = true;
     ++repaints_;
     TTreeObject::repaint();
 }

@@ -70,8 +70,8 @@ public:
     void repaint() override;
     // Whether this control or anything below it asked for a repaint since clearRepaintRequest(): the form's
     // coalesced request, cleared as a paint serves it.
-    bool repaintRequested() const { return repaintRequested_; }
-    void clearRepaintRequest() { repaintRequested_ = false; }
+    bool repaintRequested() const { return repaints_ != servedAt_; }
+    void clearRepaintRequest() { servedAt_ = repaints_; }
     // How many repaints this control and everything below it asked for so far. A cached picture of the subtree
     // drawn at one count stays current while the count stays: reading it changes nothing in the tree.
     std::uint64_t repaints() const { return repaints_; }
@@ -135,8 +135,9 @@ private:
     bool focused_ = false;
     bool mouseOver_ = false;
     bool realigning_ = false;
-    bool repaintRequested_ = true;
-    std::uint64_t repaints_ = 0;
+    // A new control has never been drawn: one repaint stands asked.
+    std::uint64_t repaints_ = 1;
+    std::uint64_t servedAt_ = 0;  // repaints_ when the request was last cleared
     int tabOrder_ = -1;
     std::string accessibleName_;
     std::string accessibleDescription_;
