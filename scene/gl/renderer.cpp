@@ -115,6 +115,8 @@ void GlRenderer::setDepth(bool testAndWrite) {
 }
 
 void GlRenderer::beginFrame(int width, int height, TAlphaColor background) {
+    // Whatever was drawn since the last frame (a swap, another renderer's frame) is finished with first.
+    settleDriver();
     frameWidth_ = std::max(width, 0);
     frameHeight_ = std::max(height, 0);
     // Nothing else draws with GL, but the state is not ours between frames: learn it afresh.
@@ -318,6 +320,8 @@ void GlRenderer::uploadPlan() {
 }
 
 void GlRenderer::submit(const RenderList& list, int x, int y) {
+    // Buffers the last frame drew with are rewritten, and the picture gets a framebuffer of its own.
+    settleDriver();
     uploadPlan();
 
     target_.resize(list.width, list.height, list.samples);
@@ -389,6 +393,8 @@ void GlRenderer::submit(const RenderList& list, int x, int y) {
     }
     glBindVertexArray(0);
 
+    // The picture is read into the window, in a batch of its own.
+    settleDriver();
     if (direct && target_.resolveIntoWindow(0, 0)) {
         glViewport(0, 0, frameWidth_, frameHeight_);
     } else if (direct) {
@@ -400,6 +406,8 @@ void GlRenderer::submit(const RenderList& list, int x, int y) {
         target_.resolve();
         copyToWindow(target_.resolvedTexture(), x, y, list.width, list.height, false, true);
     }
+    // The resolve's own batch, and the framebuffer it restores.
+    settleDriver();
     windowClear_ = false;
 }
 
@@ -446,6 +454,8 @@ void GlRenderer::drawLayer(const RenderLayer& layer) {
     glBindTexture(GL_TEXTURE_2D, held.texture.id());
     // A control changes only when it is used; most frames show the upload already made.
     if (made || layer.version != held.version || layer.width != held.width || layer.height != held.height) {
+        // The texture an earlier frame drew with is rewritten.
+        settleDriver();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, layer.stride / 4);
         if (layer.width != held.width || layer.height != held.height) {
@@ -467,6 +477,8 @@ void GlRenderer::drawLayer(const RenderLayer& layer) {
 }
 
 void GlRenderer::endFrame() {
+    // The swap, or a read-back, waits for the frame's last batch.
+    settleDriver();
     std::erase_if(layers_, [](const auto& entry) { return !entry.second.drawn; });
 }
 
@@ -476,6 +488,7 @@ std::vector<std::uint8_t> GlRenderer::readPixels(int x, int y, int width, int he
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    settleDriver();
     glReadPixels(x, frameHeight_ - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     // GL gives the bottom row first.
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/property_value.h"
+#include "scene/gl/driver_fences.h"
 #include "scene/gl/frame_plan.h"
 #include "scene/gl/gl_name.h"
 #include "scene/gl/mesh_cache.h"
@@ -26,6 +27,7 @@ namespace brasa {
 //     renderer.drawLayer(layer);                                     // each 2D layer on top, in order
 //     renderer.endFrame();                                           // layers not drawn let go
 //     window.swapBuffers();
+//     renderer.presented();                                          // the driver settled (driver_fences.h)
 //
 // The 3D picture is drawn offscreen with the samples per pixel the list asks for (4 by default) and put
 // into the window with its transparency, so uncovered pixels show the background. Meshes and images are
@@ -56,6 +58,9 @@ public:
     void drawLayer(const RenderLayer& layer);
     // The frame is complete: the textures of layers not drawn since beginFrame go.
     void endFrame();
+    // The window's buffers were swapped: the driver's threads finish with the swap's batch before anything else
+    // is drawn (driver_fences.h).
+    void presented() { settleDriver(); }
     // beginFrame(list.width, list.height, windowBackground), then drawScene(list): a window showing only
     // the 3D view.
     void render(const RenderList& list, TAlphaColor windowBackground);

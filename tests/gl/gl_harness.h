@@ -42,6 +42,11 @@ public:
         return *renderer_;
     }
     GlRenderer& renderer() { return *renderer_; }
+    // The window of width x height device pixels, made current.
+    NativeWindow& window(int width, int height) {
+        makeCurrent(width, height);
+        return *windows_[{width, height}];
+    }
     SdlWindowSystem& system() { return *system_; }
 
 private:
