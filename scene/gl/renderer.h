@@ -56,7 +56,8 @@ public:
     // id when there is none yet, or when its version or size differs from the upload's; otherwise the upload
     // is shown again and the pixels are not read. A layer without pixels or area draws nothing.
     void drawLayer(const RenderLayer& layer);
-    // The frame is complete: the textures of layers not drawn since beginFrame go.
+    // The frame is complete: the textures of layers not drawn since beginFrame go, and the driver's threads
+    // finish with its drawing (driver_fences.h).
     void endFrame();
     // The window's buffers were swapped: the driver's threads finish with the swap's batch before anything else
     // is drawn (driver_fences.h).

@@ -33,9 +33,10 @@ int pthread_cond_broadcast(pthread_cond_t* cond) {
         void* symbol = dlvsym(RTLD_NEXT, "pthread_cond_broadcast", "GLIBC_2.3.2");
         memcpy(&next, &symbol, sizeof next);
     }
+    // Only the rasterizer threads' conditions are read past their end: those are fences'.
     const char* c = (const char*)cond;
-    const unsigned rank = *(const unsigned*)(c + 52), count = *(const unsigned*)(c + 56);
-    if (rank > 0 && rank <= 64 && count == rank && onRasterizerThread()) {
+    if (onRasterizerThread() && *(const unsigned*)(c + 52) > 0 && *(const unsigned*)(c + 52) <= 64 &&
+        *(const unsigned*)(c + 56) == *(const unsigned*)(c + 52)) {
         ++fullFences;
         char* fence = (char*)c - 48;
         int slot = -1;
