@@ -68,11 +68,15 @@ xdo() { timeout 5 xdotool "$@"; }
 # One random action. Pointer positions favour the bar's row at the bottom of whatever size the window has,
 # and may fall outside the window on every side.
 act() {
-    local w h x y
+    local w h x y action
     read -r w h < <(geometry | tr x ' ')
     x=$(between -20 $((w + 20)))
     if ((RANDOM % 3)); then y=$((h - 16 + RANDOM % 9 - 4)); else y=$(between -20 $((h + 20))); fi
-    case $((RANDOM % 20)) in
+    action=$((RANDOM % 20))
+    # Buttons are pressed on the window or beside or below it, never above: there lies the window manager's title
+    # bar, whose buttons maximise the window (which then keeps the screen's size whatever is asked) or close it.
+    ((action < 4 || y >= 0)) || y=$((-y))
+    case $action in
     0 | 1 | 2 | 3) xdo mousemove --window "$win" -- "$x" "$y" ;;
     4 | 5) xdo mousemove --window "$win" -- "$x" "$y" click 1 ;;
     6) xdo mousemove --window "$win" -- "$x" "$y" keydown shift click 1 keyup shift ;;
