@@ -176,11 +176,6 @@ void GlFramePainter::submitFrame(TForm& form) {
     if (measuring_) times_.prepare = renderer_->lastPrepareSeconds();
 }
 
-void GlFramePainter::present(TForm& form) {
-    FramePainter::present(form);
-    if (renderer_) renderer_->presented();
-}
-
 void GlFramePainter::drawScene(const RenderList& list, int x, int y) {
     const double t0 = measuring_ ? threadCpuSeconds() : 0;
     renderer_->drawScene(list, x, y);

@@ -26,8 +26,8 @@
 //      go at once, then meshes), the CPU frame plan (scene/gl/frame_plan.h), then submit() to GL; then its
 //      layers, GlRenderer::drawLayer(): one texture per layer id, uploaded again only when the layer's version or
 //      size changed. GlRenderer::endFrame() lets go of the textures of layers the frame did not draw.
-//   4. Present: FrameDriver::paint() calls present() (swapBuffers, then GlRenderer::presented()) and counts the
-//      frame. The renderer lets the driver's threads finish with each batch of drawing before the driver can
+//   4. Present: FrameDriver::paint() calls present() (FramePainter's: swapBuffers) and counts the frame. Through
+//      the frame the renderer lets the driver's threads finish with each batch of drawing before the driver can
 //      free its fence (scene/gl/driver_fences.h: the software GL frees them under its threads otherwise). A paint
 //      that fails is shown once; failing again on the next frame, it ends the program.
 // The tools (brasa-render, brasa-bench) set the clock themselves and take the same way in one call,
@@ -66,11 +66,9 @@ public:
     // Adds `layer` over everything built so far in this frame: to be called after buildFrame(), its pixels kept
     // as they are until submitFrame() has drawn it.
     void addLayer(const RenderLayer& layer);
-    // Draws what buildFrame() read into the window's back buffer; present() swaps it onto the screen.
+    // Draws what buildFrame() read into the window's back buffer; present() (FramePainter's) swaps it onto the
+    // screen.
     void submitFrame(TForm& form) override;
-    // Swaps the window's buffers, then lets the driver's threads finish with the swap's batch
-    // (scene/gl/driver_fences.h).
-    void present(TForm& form) override;
 
     // Thread CPU seconds the last frame spent in each part, filled only while measuring (the benchmark):
     // the scene walk and render list (the flame step before it is the frame driver's to measure); the 3D

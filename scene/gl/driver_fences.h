@@ -13,8 +13,8 @@
 // before. The driver queues a batch wherever the frame changes what it draws into, reads what it drew, or
 // rewrites what an earlier batch reads; the renderer settles the driver around those places, so that every
 // fence the driver frees has been waited for with its lock. Where the driver would wait for the batch anyway
-// (reading the picture, the swap) this costs nothing more; elsewhere the batch is short. With any other driver
-// the wait is the GPU's own, in order, and costs nothing.
+// (reading the picture, the swap, which the frame's end settles just before) this costs nothing more;
+// elsewhere the batch is short. With any other driver the wait is the GPU's own, in order, and costs nothing.
 // Needs the context current.
 
 namespace brasa {

@@ -27,7 +27,6 @@ namespace brasa {
 //     renderer.drawLayer(layer);                                     // each 2D layer on top, in order
 //     renderer.endFrame();                                           // layers not drawn let go
 //     window.swapBuffers();
-//     renderer.presented();                                          // the driver settled (driver_fences.h)
 //
 // The 3D picture is drawn offscreen with the samples per pixel the list asks for (4 by default) and put
 // into the window with its transparency, so uncovered pixels show the background. Meshes and images are
@@ -59,9 +58,6 @@ public:
     // The frame is complete: the textures of layers not drawn since beginFrame go, and the driver's threads
     // finish with its drawing (driver_fences.h).
     void endFrame();
-    // The window's buffers were swapped: the driver's threads finish with the swap's batch before anything else
-    // is drawn (driver_fences.h).
-    void presented() { settleDriver(); }
     // beginFrame(list.width, list.height, windowBackground), then drawScene(list): a window showing only
     // the 3D view.
     void render(const RenderList& list, TAlphaColor windowBackground);

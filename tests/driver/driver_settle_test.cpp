@@ -37,7 +37,6 @@ TEST_F(GlTest, FramesLeaveTheDriverNoFenceToFreeUnderItsThreads) {
                             .y = kHeight - 40, .width = kWidth, .height = 40});
         renderer.endFrame();
         window.swapBuffers();
-        renderer.presented();
     }
     counts(&full, &freed);
     EXPECT_GT(full - fullBefore, 120) << "the probe saw too few of the driver's full fences to tell: is the GL "

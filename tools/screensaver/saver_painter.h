@@ -22,7 +22,6 @@ public:
     // The program's frame, then the frame-rate line as a layer over it, drawn again when its text changes.
     void buildFrame(TForm& form) override;
     void submitFrame(TForm& form) override { frames_.submitFrame(form); }
-    void present(TForm& form) override { frames_.present(form); }
     void windowClosing(TForm& form) override { frames_.windowClosing(form); }
 
 private:
