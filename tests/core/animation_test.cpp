@@ -280,6 +280,35 @@ TEST_F(ClockFixture, EnablingARunningAnimationKeepsItsTime) {
     }
 }
 
+TEST_F(ClockFixture, SettingEnabledToTheValueItHasChangesNothing) {
+    struct Row {
+        const char* name;
+        bool enabled;         // what Enabled is, and is set to again
+        double runFor;        // seconds after the start before Enabled is set
+        bool runningAfter;    // whether it runs once Enabled is set again
+    };
+    const Row rows[] = {
+        {"an enabled animation that has finished does not start again", true, 1.5, false},
+        {"a disabled one started from code keeps running", false, 0.4, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TFloatAnimation* a = animation(0, 10, 1);
+        if (r.enabled) a->setEnabled(true);
+        else a->start();
+        time.advance(r.runFor);
+        animations.tick();
+        ASSERT_EQ(a->running(), r.runningAfter);
+        const double at = a->currentTime();
+        target.writes.clear();
+        a->setEnabled(r.enabled);
+        EXPECT_EQ(a->running(), r.runningAfter);
+        EXPECT_EQ(a->currentTime(), at);
+        EXPECT_TRUE(target.writes.empty()) << "nothing written: neither started again nor stopped at its end";
+        delete a;
+    }
+}
+
 TEST_F(ClockFixture, AnAnimationStoppedByAnotherInTheSameTickIsServedNoMore) {
     // The later animation is served first and, as it writes, stops or frees the earlier one.
     struct Stopper : TFloatAnimation {

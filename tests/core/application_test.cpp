@@ -85,6 +85,16 @@ TEST_F(AppFixture, RunShowsTheMainFormPaintsAndEndsWhenTheWindowCloses) {
     EXPECT_EQ(painter.frames, 1) << "requests between two paints give one paint";
 }
 
+TEST_F(AppFixture, RunDrawsTheFirstFrameWithoutWaitingForAnEvent) {
+    // show() asks for the first paint; nothing else comes from the system until the window is closed (the fake
+    // system closes the window when the loop waits with nothing scripted), so a loop that waited first would
+    // never draw the window at all.
+    app.CreateForm(TTestForm::reference);
+    app.Run();
+    EXPECT_TRUE(windows.lastWindow->shown);
+    EXPECT_EQ(painter.frames, 1);
+}
+
 TEST_F(AppFixture, RepaintRequestsCoalesceAndAreIgnoredWhilePainting) {
     app.CreateForm(TTestForm::reference);
     app.createForms();
@@ -117,6 +127,9 @@ TEST_F(AppFixture, APaintFailingOnTwoFramesInARowIsShownOnceThenEndsTheLoop) {
     painter.throwNext = true;
     app.processMessages(false);
     ASSERT_EQ(windows.errors.size(), 1u);
+    // Turns of the loop with nothing to paint are no good frames: the next paint is still the second in a row.
+    app.processMessages(false);
+    app.processMessages(false);
     app.mainForm()->repaint();
     painter.throwNext = true;
     try {
@@ -188,6 +201,18 @@ TEST_F(AppFixture, ControlTimersAreServedThroughTheLoopAndMayStopThemselves) {
     app.dispatch(t);  // stopped: a late event does nothing
     EXPECT_EQ(ticks, 2);
     EXPECT_EQ(windows.timers.count(id), 0u);
+
+    // A new period for a stopped timer, or for an id never handed out, starts nothing in the system.
+    app.setTimerPeriod(id, 50);
+    app.setTimerPeriod(id + 100, 50);
+    EXPECT_TRUE(windows.timers.empty());
+    app.dispatch(t);
+    EXPECT_EQ(ticks, 2);
+    // A running one takes the new period.
+    const int other = app.startTimer(500, [] {});
+    app.setTimerPeriod(other, 20);
+    EXPECT_EQ(windows.timers, (std::map<int, int>{{other, 20}}));
+    app.stopTimer(other);
 }
 
 TEST_F(AppFixture, AResizeIsLaidOutAndDrawnTheMomentTheSystemReportsIt) {

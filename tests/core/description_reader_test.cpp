@@ -175,6 +175,7 @@ TEST_F(ReaderFixture, MalformedStringsAndNumbersAreRefusedWithTheirLine) {
     };
     const Row rows[] = {
         {"a string broken by a line end", "\"abc\n  W = 1", "values line 2: unterminated string"},
+        {"a string whose closing quote is on the next line", "\"abc\n  def\"", "values line 2: unterminated string"},
         {"a string broken by a line end after a backslash", "\"abc\\\n  W = 1", "values line 2: unterminated string"},
         {"an escape the format does not have", R"("a\tb")", "values line 2: unknown escape \\t"},
         {"a sign alone", "+", "values line 2: malformed number"},
@@ -274,10 +275,31 @@ TEST(ComponentTree, FreeingFreesChildrenLastFirstThenOwnedComponents) {
     make("a2", a, nullptr);
     make("b", root, root);
     make("loose", nullptr, root);  // owned, not in the tree
+    make("looser", nullptr, root);
     delete root;
-    // Each entry marks where an object's destruction starts.
-    const std::vector<std::string> expected = {"free root", "free b", "free a", "free a2", "free a1", "free loose"};
+    // Each entry marks where an object's destruction starts. What is owned alone goes newest first too.
+    const std::vector<std::string> expected = {"free root", "free b",     "free a",    "free a2",
+                                               "free a1",   "free looser", "free loose"};
     EXPECT_EQ(log(), expected);
+}
+
+TEST(ComponentTree, InsertingAComponentItsOwnerHoldsKeepsItsPlace) {
+    log().clear();
+    TProbe owner;
+    auto* first = new TProbe();
+    first->setName("first");
+    auto* second = new TProbe();
+    second->setName("second");
+    owner.insertComponent(first);
+    owner.insertComponent(second);
+    owner.insertComponent(first);
+    EXPECT_EQ(owner.components(), (std::vector<TComponent*>{first, second}));
+    EXPECT_EQ(first->owner(), &owner);
+    // Moved to another owner, it leaves the first one's list.
+    TProbe other;
+    other.insertComponent(first);
+    EXPECT_EQ(owner.components(), std::vector<TComponent*>{second});
+    EXPECT_EQ(other.components(), std::vector<TComponent*>{first});
 }
 
 TEST(ComponentTree, InsertChildPutsAnObjectBehindItsSiblings) {
