@@ -99,6 +99,20 @@ TEST(FocusGlow, FollowsTheWindowsActivation) {
     EXPECT_TRUE(bar.glow()->enabled());
 }
 
+TEST(FocusGlow, ALookAppliedToTheFocusedBarIsTheFocusedLook) {
+    Bar bar;
+    bar.key(Key::Tab);
+    ASSERT_TRUE(bar.glow()->enabled());
+    // Naming the look (the same one, by its name now) builds a new instance of it on the focused bar.
+    bar.track->setStyleLookup("trackbarstyle");
+    ASSERT_NE(bar.glow(), nullptr);
+    EXPECT_TRUE(bar.glow()->enabled());
+    // And the bar that is no longer focused gets the plain one.
+    bar.activate(false);
+    bar.track->setStyleLookup("");
+    EXPECT_FALSE(bar.glow()->enabled());
+}
+
 TEST(FocusGlow, TabInAnInactiveWindowDoesNothing) {
     Bar bar;
     bar.activate(false);
@@ -156,6 +170,34 @@ TEST(ThumbHover, LeavingHalfWayEndsTheWayInFirst) {
     EXPECT_EQ(bar.thumbTopColor(), 0xFF808080u);
     bar.tick(0.1);  // and nothing older comes back to overwrite it
     EXPECT_EQ(bar.thumbTopColor(), 0xFF808080u);
+}
+
+TEST(ThumbHover, AStateThatFiresARunningAnimationAgainRestartsItFromWhereItStands) {
+    // An animation that starts from the current value, fired again half way, goes on from the half-way value to
+    // its end over its whole duration: it does not first jump to its end.
+    Bar bar;
+    auto* shape = new TRoundRect();
+    shape->setParent(bar.form.get());
+    shape->setFill({.Color = 0xFF000000});
+    auto* fade = new TColorAnimation();
+    fade->setParent(shape);
+    fade->setPropertyName("Fill.Color");
+    fade->setStartFromCurrent(true);
+    fade->setStopValue(0xFFC8C8C8);
+    fade->setDuration(1);
+    fade->setTrigger("IsMouseOver=true");
+    applyTriggers(shape, "IsMouseOver", true);
+    bar.tick(0.5);
+    EXPECT_EQ(shape->fill().Color, 0xFF646464u);
+    applyTriggers(shape, "IsMouseOver", true);
+    EXPECT_TRUE(fade->running());
+    EXPECT_EQ(fade->currentTime(), 0);
+    EXPECT_EQ(shape->fill().Color, 0xFF646464u);
+    bar.tick(0.5);
+    EXPECT_EQ(shape->fill().Color, 0xFF969696u);
+    bar.tick(0.5);
+    EXPECT_EQ(shape->fill().Color, 0xFFC8C8C8u);
+    EXPECT_FALSE(fade->running());
 }
 
 TEST(ThumbHover, GrabAreaIsTheThumbsWholeBox) {

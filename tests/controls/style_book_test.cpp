@@ -99,6 +99,40 @@ end
     EXPECT_NE(bar.track->thumb(), nullptr);
 }
 
+TEST(StyleBook, ALooksRootThatWouldTakeThePointerLeavesItToTheControl) {
+    // The look's root fills the control: were it to take the pointer, a click on the groove would reach the
+    // look and not the bar, which would not step towards it.
+    const std::string book = R"(
+object trackbarstyle: TRectangle
+  Fill.Color = xFF202020
+  object htrack: TRoundRect
+    Align = VertCenter
+    Size.Height = 4
+    HitTest = False
+  end
+  object thumb: TThumb
+    StyleLookup = "thumbbarstyle"
+  end
+end
+)";
+    Bar bar(454, 593, test::formDescription(test::storedBar(), "mine.brasa"),
+            [&](const std::string& n) -> std::span<const std::uint8_t> {
+                if (n == "mine.brasa") return bytesOf(book);
+                return assets::find(n);
+            });
+    ASSERT_NE(bar.track->styleRoot(), nullptr);
+    EXPECT_EQ(std::string(bar.track->styleRoot()->className()), "TRectangle");
+    EXPECT_FALSE(bar.track->styleRoot()->hitTest());
+    bar.press(100, 577, kModShift);  // on the groove, left of the thumb
+    EXPECT_EQ(bar.input.captured(), bar.track);
+    bar.timers.advance(10);
+    EXPECT_LT(bar.track->value(), 5) << "the bar stepped towards the pointer";
+    bar.release(100, 577);
+    // The thumb, a part that takes the pointer, still does.
+    bar.press(60 + static_cast<float>(bar.track->thumbCenter()), 577);
+    EXPECT_TRUE(bar.track->thumb()->pressed());
+}
+
 TEST(StyleBook, AFreedBookIsForgottenAndTheBuiltInStylesServe) {
     Bar bar;
     delete bar.find("StyleBook1");

@@ -153,6 +153,29 @@ TEST(TrackBarThumb, SitsAtTheValueWithHalfToEvenRounding) {
     }
 }
 
+TEST(TrackBarThumb, AnEmptyRangeKeepsTheThumbWhollyInsideAtTheStart) {
+    struct Row {
+        const char* name;
+        double min, max;
+    };
+    const Row rows[] = {{"Min = Max = 0", 0, 0}, {"Min = Max = 7", 7, 7}, {"Max pulled down to Min", 10, 10}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Bar bar;
+        bar.track->setMax(r.max);
+        bar.track->setMin(r.min);
+        ASSERT_EQ(bar.track->min(), bar.track->max());
+        EXPECT_EQ(bar.track->exactValue(), r.min);
+        // Where the thumb stands at Min on a bar with a range.
+        const TThumb* thumb = bar.track->thumb();
+        EXPECT_TRUE(thumb->visible());
+        EXPECT_EQ(thumb->left(), kPlacements[0].boxLeft);
+        EXPECT_EQ(thumb->left() + thumb->width(), kPlacements[0].boxRight);
+        const TRect2D e = bar.ellipse()->absoluteRect();
+        EXPECT_NEAR((e.Left + e.Right) / 2, kPlacements[0].centreX, 1e-4);
+    }
+}
+
 TEST(TrackBarThumb, SizeFollowsTheBarsThicknessOrItsViewportShare) {
     TTrackBar t;
     t.setBounds(0, 0, 334, 19);
@@ -178,6 +201,23 @@ TEST(TrackBarThumb, VerticalBarRunsTheThumbDownItsHeight) {
     EXPECT_EQ(t.thumb()->top() + t.thumb()->height(), 334);
     EXPECT_TRUE(dynamic_cast<TControl*>(t.findStyleResource("vtrack"))->visible());
     EXPECT_FALSE(dynamic_cast<TControl*>(t.findStyleResource("htrack"))->visible());
+}
+
+TEST(TrackBarThumb, TurningTheBarAfterItsLookIsAppliedShowsOnlyTheMatchingGroove) {
+    Bar bar;
+    TTrackBar& t = *bar.track;
+    ASSERT_NE(t.styleRoot(), nullptr);
+    auto* h = dynamic_cast<TControl*>(t.findStyleResource("htrack"));
+    auto* v = dynamic_cast<TControl*>(t.findStyleResource("vtrack"));
+    ASSERT_TRUE(h && v);
+    EXPECT_TRUE(h->visible());
+    EXPECT_FALSE(v->visible());
+    t.setOrientation(TOrientation::Vertical);
+    EXPECT_FALSE(h->visible());
+    EXPECT_TRUE(v->visible());
+    t.setOrientation(TOrientation::Horizontal);
+    EXPECT_TRUE(h->visible());
+    EXPECT_FALSE(v->visible());
 }
 
 // ---- keyboard
