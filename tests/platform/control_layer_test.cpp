@@ -84,6 +84,72 @@ TEST(ControlLayer, RedrawsOnlyWhenSomethingInTheBarChanged) {
     EXPECT_EQ(layer.redraws(), expected + 1);
 }
 
+TEST(ControlLayer, ANewDeviceScaleAloneRedrawsItAtThatScale) {
+    // The window keeps its device size while the system's scale changes under it: 681 x 890 device pixels are
+    // 454 x 593 logical ones at 150 %, 681 x 890 at 100 %.
+    Bar bar;
+    ControlLayer layer(*bar.layVent);
+    const LayerImage& at100 = layer.render(1, 681, 890);
+    EXPECT_EQ(at100.y, 563);
+    EXPECT_EQ(at100.height, 30);
+    const LayerImage& at150 = layer.render(1.5f, 681, 890);
+    EXPECT_EQ(layer.redraws(), 2);
+    EXPECT_EQ(at150.x, 0);
+    EXPECT_EQ(at150.y, 844);
+    EXPECT_EQ(at150.width, 681);
+    EXPECT_EQ(at150.height, 46);
+}
+
+TEST(ControlLayer, CoversWhatItsControlsDrawAndNoMore) {
+    struct Row {
+        const char* name;
+        std::function<TControl&(Bar&)> root;
+        std::function<void(Bar&)> change;
+        int x, y, w, h;
+    };
+    const Row rows[] = {
+        // An empty control anywhere draws nothing, visible or not.
+        {"a visible control of zero width above the bar", [](Bar& b) -> TControl& { return *b.layVent; },
+         [](Bar& b) {
+             auto* c = new TRoundRect();
+             c->setParent(b.layVent);
+             c->setBounds(10, -400, 0, 50);
+         },
+         0, 563, 454, 30},
+        {"a visible control of zero height above the bar", [](Bar& b) -> TControl& { return *b.layVent; },
+         [](Bar& b) {
+             auto* c = new TRoundRect();
+             c->setParent(b.layVent);
+             c->setBounds(10, -400, 50, 0);
+         },
+         0, 563, 454, 30},
+        // The focus glow reaches 8 pixels around the groove (x 64 to 390, y 574.5 to 580.5 in the client
+        // area), past the track bar's own box (x 60 to 394, y 568 to 587), and falls inside the layer.
+        {"the focus glow beyond the track bar", [](Bar& b) -> TControl& { return *b.track; },
+         [](Bar& b) { b.key(Key::Tab); }, 56, 566, 342, 23},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Bar bar;
+        r.change(bar);
+        ControlLayer layer(r.root(bar));
+        const LayerImage& img = layer.render(1, 454, 593);
+        EXPECT_EQ(img.x, r.x);
+        EXPECT_EQ(img.y, r.y);
+        EXPECT_EQ(img.width, r.w);
+        EXPECT_EQ(img.height, r.h);
+    }
+    // And it is drawn there: in the column at x 58, two pixels left of the track bar.
+    Bar bar;
+    bar.key(Key::Tab);
+    ControlLayer layer(*bar.track);
+    const LayerImage& img = layer.render(1, 454, 593);
+    ASSERT_EQ(img.x, 56);
+    int alpha = 0;
+    for (int y = 0; y < img.height; ++y) alpha = std::max<int>(alpha, img.pixels[static_cast<size_t>(y) * img.stride + 4 * 2 + 3]);
+    EXPECT_GT(alpha, 0) << "nothing of the glow left of the track bar";
+}
+
 TEST(ControlLayer, DrawingReadsTheTreeWithoutChangingIt) {
     // Drawn in the build phase of a frame, the layer must leave the tree as it found it: the form's pending
     // repaint stays for the paint to serve, and a second picture of the same subtree (another painter) still

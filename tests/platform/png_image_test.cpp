@@ -111,6 +111,14 @@ const DecodeCase kDecodeCases[] = {
     {"RGBA 16-bit",
      {1, 1, PNG_COLOR_TYPE_RGBA, 16, false, {{0x00, 0x00, 0x80, 0x80, 0xfe, 0xfe, 0x7f, 0x7f}}, {}, {}, nullptr, 0},
      {0x00, 0x80, 0xfe, 0x7f}},
+    // Between those, each channel goes to the nearest 8-bit value, v / 257 rounded, not to its high byte:
+    // 0x00FF to 0x01, 0x7EFF to 0x7F, 0xFF00 to 0xFE (its high byte would be 0xFF), 0x80FF stays 0x80.
+    {"RGBA 16-bit rounded to the nearest 8-bit value",
+     {1, 1, PNG_COLOR_TYPE_RGBA, 16, false, {{0x00, 0xff, 0x7e, 0xff, 0xff, 0x00, 0x80, 0xff}}, {}, {}, nullptr, 0},
+     {0x01, 0x7f, 0xfe, 0x80}},
+    {"grey 16-bit rounded to the nearest 8-bit value",
+     {2, 1, PNG_COLOR_TYPE_GRAY, 16, false, {{0x00, 0x81, 0x12, 0x90}}, {}, {}, nullptr, 0},
+     {0x01, 0x01, 0x01, 255, 0x12, 0x12, 0x12, 255}},
     {"grey and alpha 16-bit",
      {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, {{0x21, 0x21, 0xff, 0xff}}, {}, {}, nullptr, 0},
      {0x21, 0x21, 0x21, 0xff}},
@@ -158,6 +166,17 @@ TEST(DecodePng, ReassemblesInterlacedImages) {
     EXPECT_EQ(image.width, 9);
     EXPECT_EQ(image.height, 9);
     EXPECT_EQ(image.rgba, expected);
+
+    // Every stored format gives the same pixels interlaced as its plain twin.
+    for (const DecodeCase& c : kDecodeCases) {
+        SCOPED_TRACE(c.name);
+        Stored twin = c.stored;
+        twin.interlaced = true;
+        std::vector<std::uint8_t> plainFile, interlacedFile;
+        ASSERT_TRUE(encode(c.stored, &plainFile));
+        ASSERT_TRUE(encode(twin, &interlacedFile));
+        EXPECT_EQ(brasa::decodePng(interlacedFile, c.name).rgba, brasa::decodePng(plainFile, c.name).rgba);
+    }
 }
 
 // A valid 48 x 48 file to damage.

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/device_scale.h"
 #include "platform/sdl_window.h"
 #include "platform/system_clock.h"
 
@@ -91,6 +92,8 @@ TEST_F(SdlWindowSystemTest, WindowHasTheLogicalSizeTimesTheScaleRoundedUp) {
         {"unscaled", 1.0f, 454, 593},
         {"150 %", 1.5f, 681, 890},
         {"125 %", 1.25f, 568, 742},
+        // 454 x 1.1 = 499.4 and 593 x 1.1 = 652.3: the sizes the window gets read back as 454.5 and 593.6.
+        {"110 %", 1.1f, 500, 653},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -154,6 +157,20 @@ TEST_F(SdlWindowSystemTest, SetClientSizeGivesASurfaceOfTheNewSize) {
     ASSERT_EQ(window->deviceHeight(), 300);
     // The window made anew at the new size keeps the title it was last given.
     EXPECT_EQ(dynamic_cast<SdlWindow*>(window.get())->title(), "Brasa");
+    // A change of one side alone is a new size too.
+    struct Row {
+        const char* name;
+        int width, height;
+    };
+    for (const Row& r : {Row{"height alone", 300, 250}, Row{"width alone", 320, 250}}) {
+        SCOPED_TRACE(r.name);
+        window->setClientSize(r.width, r.height);
+        EXPECT_EQ(window->clientWidth(), r.width);
+        EXPECT_EQ(window->clientHeight(), r.height);
+        EXPECT_EQ(window->deviceWidth(), logicalToDevice(r.width, 1.5f));
+        EXPECT_EQ(window->deviceHeight(), logicalToDevice(r.height, 1.5f));
+    }
+    window->setClientSize(300, 200);
 
     // The context stays current, and the far corner of the new size is really drawable.
     glClearColor(0, 1, 0, 1);
@@ -164,6 +181,71 @@ TEST_F(SdlWindowSystemTest, SetClientSizeGivesASurfaceOfTheNewSize) {
     EXPECT_EQ(px[0], 0);
     EXPECT_EQ(px[1], 255);
     EXPECT_EQ(px[2], 0);
+}
+
+TEST_F(SdlWindowSystemTest, FullScreenIsTheDesktopsKindAtTheScreensOwnMode) {
+    SdlWindowSystem system;
+    auto window = system.createWindow("Brasa", 454, 593);
+    SDL_Window* sdl = dynamic_cast<SdlWindow&>(*window).sdlWindow();
+    SDL_DisplayMode before{};
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &before), 0) << SDL_GetError();
+    window->show();
+    window->setFullScreen(true);
+    EXPECT_TRUE(window->fullScreen());
+    // The desktop's kind: the window covers the screen as it is; no video mode is chosen for it.
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    SDL_DisplayMode during{};
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &during), 0) << SDL_GetError();
+    EXPECT_EQ(during.w, before.w);
+    EXPECT_EQ(during.h, before.h);
+    window->setFullScreen(false);
+    EXPECT_FALSE(window->fullScreen());
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+}
+
+TEST_F(SdlWindowSystemTest, EachSizeOfALiveResizeReachesTheHandlerAsTheSystemAddsIt) {
+    SdlWindowSystem system(1.1f);
+    auto window = system.createWindow("Brasa", 454, 593);
+    const Uint32 id = dynamic_cast<SdlWindow&>(*window).windowId();
+    drain(system);
+    std::vector<std::pair<int, int>> seen;
+    system.setImmediateHandler([&](const WindowEvent& e) {
+        EXPECT_EQ(e.kind, Kind::Resized);
+        seen.emplace_back(e.width, e.height);
+    });
+    // What the system reports as the user drags the border, in device pixels, one after another.
+    for (const auto& [w, h] : {std::pair{500, 653}, std::pair{550, 700}, std::pair{560, 700}}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = id;
+        e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        e.window.data1 = w;
+        e.window.data2 = h;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    // Each was handed over as it was added, before the loop took any from the queue; other events are not.
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{454, 593}, {500, 636}, {509, 636}}));
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.windowID = id;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    ASSERT_EQ(SDL_PushEvent(&exposed), 1);
+    EXPECT_EQ(seen.size(), 3u);
+    // The loop still gets them all through the queue.
+    int resized = 0;
+    for (const WindowEvent& e : drain(system)) resized += e.kind == Kind::Resized;
+    EXPECT_EQ(resized, 3);
+
+    system.setImmediateHandler(nullptr);
+    window->setClientSize(200, 100);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = dynamic_cast<SdlWindow&>(*window).windowId();
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = 220;
+    e.window.data2 = 110;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    EXPECT_EQ(seen.size(), 3u) << "no handler, nothing handed over";
 }
 
 TEST_F(SdlWindowSystemTest, WindowsShareOneContext) {
