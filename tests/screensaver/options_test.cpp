@@ -46,6 +46,9 @@ TEST(SaverOptions, ReadsTheDaemonsSpellings) {
         {"window id in hex", {"--window-id", "0x3a00007"}, Target::WindowId, 0x3a00007, 5, false, false},
         {"window id, one dash, capital X", {"-window-id", "0X1C"}, Target::WindowId, 0x1c, 5, false, false},
         {"window id in decimal, inline", {"--window-id=60817415"}, Target::WindowId, 60817415, 5, false, false},
+        {"the largest X11 window id", {"--window-id", "0x1FFFFFFF"}, Target::WindowId, 0x1fffffff, 5, false, false},
+        {"the largest X11 window id in decimal", {"-window-id", "536870911"}, Target::WindowId, 0x1fffffff, 5, false,
+         false},
         {"window id after root wins", {"--root", "--window-id", "0x10"}, Target::WindowId, 0x10, 5, false, false},
         {"window id before root wins", {"-window-id", "0x10", "-root"}, Target::WindowId, 0x10, 5, false, false},
         {"wind, gusts and fps", {"--wind", "7.5", "--gusts", "--fps"}, Target::OwnWindow, 0, 7.5, true, true},
@@ -79,6 +82,8 @@ TEST(SaverOptions, RefusesWhatItCannotUseSayingWhich) {
         {{"--window-id", "0"}, "--window-id: expected a window id such as 0x3a00007 or 60817415, found \"0\""},
         {{"--window-id", "0x"}, "--window-id: expected a window id such as 0x3a00007 or 60817415, found \"0x\""},
         {{"--window-id", "12abc"}, "--window-id: expected a window id such as 0x3a00007 or 60817415, found \"12abc\""},
+        {{"--window-id", "0x20000000"},
+         "--window-id: expected a window id such as 0x3a00007 or 60817415, found \"0x20000000\""},
         {{"--window-id", "0x100000000"},
          "--window-id: expected a window id such as 0x3a00007 or 60817415, found \"0x100000000\""},
         {{"--gusts=yes"}, "--gusts: takes no value, found \"yes\""},
@@ -98,6 +103,8 @@ TEST(SaverOptions, HelpAndVersionAnswerEvenOnALineWithMistakes) {
     EXPECT_EQ(parse({"-h"}).action, ParsedCommand::Action::Help);
     EXPECT_EQ(parse({"--version", "--wind", "99"}).action, ParsedCommand::Action::Version);
     EXPECT_EQ(parse({"--version", "--help"}).action, ParsedCommand::Action::Help);
+    EXPECT_EQ(parse({"--help", "--version"}).action, ParsedCommand::Action::Help);
+    EXPECT_EQ(parse({"-h", "-version"}).action, ParsedCommand::Action::Help);
     EXPECT_NE(usageText().find("--window-id ID"), std::string::npos);
     EXPECT_EQ(versionText().rfind("brasa-screensaver ", 0), 0u);
 }

@@ -97,6 +97,8 @@ TEST(RenderOptions, HelpAndVersionAnswerWhateverElseIsOnTheLine) {
     EXPECT_EQ(parse({"--version"}).action, ParsedCommand::Action::Version);
     EXPECT_EQ(parse({"--frames", "0", "--bogus", "--help"}).action, ParsedCommand::Action::Help);
     EXPECT_EQ(parse({"--version", "--help"}).action, ParsedCommand::Action::Help);
+    EXPECT_EQ(parse({"--help", "--version"}).action, ParsedCommand::Action::Help);
+    EXPECT_EQ(parse({"--help", "--out", "d", "--version"}).action, ParsedCommand::Action::Help);
     EXPECT_EQ(parse({"--size", "0x0", "--version"}).action, ParsedCommand::Action::Version);
     EXPECT_EQ(versionText(), "brasa-render 1.0.0.0\n");
 }
@@ -156,6 +158,38 @@ TEST(RenderOptions, WrongArgumentsAreNamedWithWhatWasExpectedAndFound) {
         {{"--out", "d", "--apng", "a", "--colors", "257"},
          "--colors: expected a whole number from 2 to 256, found \"257\""},
         {{"--out", "d", "--colors", "64"}, "--colors: applies to the animated PNG only; add --apng FILE"},
+    };
+    for (const Row& r : rows) {
+        std::string line;
+        for (auto a : r.args) line += std::string(a) + " ";
+        SCOPED_TRACE(line);
+        EXPECT_EQ(errorOf(r.args), r.message);
+    }
+}
+
+TEST(RenderOptions, LimitsHoldAtTheirEdges) {
+    struct Row {
+        std::vector<std::string_view> args;
+        std::string message;  // "(accepted)" when the line is taken
+    };
+    const std::vector<Row> rows{
+        // The last frame's number, start + frames - 1, must fit in an int.
+        {{"--out", "d", "--start-frame", "2147483647", "--frames", "1"}, "(accepted)"},
+        {{"--out", "d", "--start-frame", "2147483646", "--frames", "2"}, "(accepted)"},
+        {{"--out", "d", "--start-frame", "2147483646", "--frames", "3"},
+         "--frames: with --start-frame 2147483646, more frames than can be counted"},
+        {{"--out", "d", "--start-frame", "1", "--frames", "2147483647"}, "(accepted)"},
+        // Each side of the picture, in device pixels, up to the largest one allowed.
+        {{"--out", "d", "--size", "8192x10"}, "(accepted)"},
+        {{"--out", "d", "--size", "10x8192"}, "(accepted)"},
+        {{"--out", "d", "--size", "8193x10"},
+         "--size: 8193x10 at scale 1 gives 8193x10 device pixels; each side must be from 1 to 8192"},
+        {{"--out", "d", "--size", "10x8193"},
+         "--size: 10x8193 at scale 1 gives 10x8193 device pixels; each side must be from 1 to 8192"},
+        {{"--out", "d", "--size", "4096x10", "--scale", "2"}, "(accepted)"},
+        {{"--out", "d", "--size", "4097x10", "--scale", "2"},
+         "--scale: 4097x10 at scale 2 gives 8194x20 device pixels; each side must be from 1 to 8192"},
+        {{"--out", "d", "--size", "1x1", "--scale", "0.5"}, "(accepted)"},
     };
     for (const Row& r : rows) {
         std::string line;
