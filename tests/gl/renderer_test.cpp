@@ -410,6 +410,85 @@ TEST_F(RendererTest, UploadsAreKeptWhileUsedAndDroppedLongAfter) {
     EXPECT_EQ(r.meshes().ids(), 2u);
 }
 
+TEST_F(RendererTest, NothingIsDroppedAndUploadedAgainBeforeTheKeepPeriodHasPassed) {
+    // A renderer of its own, whose frames are counted from its start.
+    harness().use(64, 64);
+    GlRenderer fresh;
+    TTextureMaterialSource m;
+    m.setTexture(solid(1, 1, 0, 255, 0));
+    const Mesh quad = facingQuad({0, 0, 0}, 1);
+    RenderList list = cameraList(64, 64);
+    list.items = {item(quad, &m)};
+    const std::size_t meshUploads = [&] {
+        fresh.render(list, kBackground);
+        fresh.endFrame();
+        return fresh.meshes().uploads();
+    }();
+    for (int frame = 2; frame <= 250; ++frame) {
+        fresh.render(list, kBackground);
+        fresh.endFrame();
+        // A drop after this frame's drawing would show here, and the next frame would upload it again.
+        ASSERT_EQ(fresh.meshes().ids(), 1u) << "frame " << frame;
+        ASSERT_EQ(fresh.textures().size(), 1u) << "frame " << frame;
+        ASSERT_EQ(fresh.meshes().uploads(), meshUploads) << "frame " << frame;
+    }
+}
+
+// Sync objects made and deleted while it lives, seen through libepoxy's entry points as GlNameLedger sees names.
+class GlSyncLedger {
+public:
+    GlSyncLedger() {
+        GLsync s = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glDeleteSync(s);
+        realFence_ = std::exchange(epoxy_glFenceSync, &fence);
+        realDelete_ = std::exchange(epoxy_glDeleteSync, &remove);
+        live_ = made_ = 0;
+    }
+    ~GlSyncLedger() {
+        epoxy_glFenceSync = realFence_;
+        epoxy_glDeleteSync = realDelete_;
+    }
+    static int live() { return live_; }
+    static int made() { return made_; }
+
+private:
+    static GLsync EPOXY_CALLSPEC fence(GLenum condition, GLbitfield flags) {
+        GLsync s = realFence_(condition, flags);
+        if (s) ++live_, ++made_;
+        return s;
+    }
+    static void EPOXY_CALLSPEC remove(GLsync s) {
+        if (s) --live_;
+        realDelete_(s);
+    }
+    static inline int live_ = 0;
+    static inline int made_ = 0;
+    static inline PFNGLFENCESYNCPROC realFence_ = nullptr;
+    static inline PFNGLDELETESYNCPROC realDelete_ = nullptr;
+};
+
+TEST_F(RendererTest, TheDriversObjectsStayFlatFromFrameToFrame) {
+    GlRenderer& r = harness().use(64, 64);
+    TTextureMaterialSource m;
+    m.setTexture(solid(1, 1, 0, 255, 0));
+    const Mesh quad = facingQuad({0, 0, 0}, 1);
+    RenderList list = cameraList(64, 64);
+    list.items = {item(quad, &m)};
+    std::vector<std::uint8_t> px(8 * 4 * 2, 0xFF);
+    GlSyncLedger ledger;
+    for (int frame = 1; frame <= 5; ++frame) {
+        SCOPED_TRACE(frame);
+        r.beginFrame(64, 64, kBackground);
+        r.drawScene(list);
+        r.drawLayer({.id = 9, .version = static_cast<std::uint64_t>(frame), .pixels = px.data(), .stride = 32,
+                     .x = 4, .y = 4, .width = 8, .height = 2});
+        r.endFrame();
+        r.readPixels(0, 0, 64, 64);
+        EXPECT_EQ(GlSyncLedger::live(), 0) << "sync objects left behind";
+    }
+    EXPECT_GE(GlSyncLedger::made(), 5) << "the frames settle the driver through sync objects";
+}
+
 TEST_F(RendererTest, FailuresSayWhatWasExpected) {
     Mesh noId = facingQuad({0, 0, 0}, 1);
     noId.id = 0;
@@ -422,13 +501,32 @@ TEST_F(RendererTest, FailuresSayWhatWasExpected) {
         EXPECT_STREQ(e.what(), "GlMeshCache::get(): expected a mesh with an id, found id 0 (4 vertices)");
     }
 
-    const std::uint8_t px[8] = {};
-    try {
-        harness().renderer().drawLayer({.id = 3, .pixels = px, .stride = 6, .width = 2, .height = 1});
-        ADD_FAILURE() << "a stride shorter than a row was taken";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "GlRenderer::drawLayer(): expected a stride of at least 8 bytes and a multiple of 4, "
-                               "found 6 (layer 3)");
+    // A layer two pixels wide: its rows take 8 bytes, and may be padded to more.
+    const std::uint8_t px[24] = {};
+    struct StrideRow {
+        int stride;
+        const char* error;  // nullptr: drawn
+    };
+    const StrideRow strides[] = {
+        {6, "GlRenderer::drawLayer(): expected a stride of at least 8 bytes and a multiple of 4, found 6 (layer 3)"},
+        {4, "GlRenderer::drawLayer(): expected a stride of at least 8 bytes and a multiple of 4, found 4 (layer 3)"},
+        {0, "GlRenderer::drawLayer(): expected a stride of at least 8 bytes and a multiple of 4, found 0 (layer 3)"},
+        {10, "GlRenderer::drawLayer(): expected a stride of at least 8 bytes and a multiple of 4, found 10 (layer 3)"},
+        {8, nullptr},
+        {12, nullptr},
+    };
+    for (const StrideRow& row : strides) {
+        SCOPED_TRACE(row.stride);
+        GlRenderer& r = harness().use(64, 64);
+        r.beginFrame(64, 64, kBackground);
+        try {
+            r.drawLayer({.id = 3, .version = static_cast<std::uint64_t>(row.stride), .pixels = px,
+                         .stride = row.stride, .width = 2, .height = 2});
+            EXPECT_EQ(row.error, nullptr) << "a stride shorter than a row was taken";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), row.error);
+        }
+        r.endFrame();
     }
 
     const char* vertex = "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n";
