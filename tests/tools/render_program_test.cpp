@@ -387,11 +387,16 @@ TEST(RenderProgram, AnInterruptedRunTakesBackItsFiles) {
 }
 
 TEST(RenderProgram, HelpAndVersionGoToStandardOutput) {
-    const RunResult help = runRender({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: brasa-render --out DIR [OPTION]...\n", 0), 0u);
-    EXPECT_NE(help.out.find("--start-frame M"), std::string::npos);
+    // Asked for both, in either order, the program prints its help.
+    for (const std::vector<std::string>& line :
+         {std::vector<std::string>{"--help"}, {"--help", "--version"}, {"--version", "--help"}}) {
+        SCOPED_TRACE(line.back());
+        const RunResult help = runRender(line);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.err, "");
+        EXPECT_EQ(help.out.rfind("Usage: brasa-render --out DIR [OPTION]...\n", 0), 0u);
+        EXPECT_NE(help.out.find("--start-frame M"), std::string::npos);
+    }
 
     const RunResult version = runRender({"--version"});
     EXPECT_EQ(version.status, 0);
