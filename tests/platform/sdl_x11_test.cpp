@@ -9,11 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/image.h"
 #include "platform/device_scale.h"
@@ -224,6 +227,53 @@ TEST(SdlWindowSystemX11, WindowIsLeftToTheWindowManagerWithEveryIconAndItsBackgr
         for (int px = 0; px < image->width; ++px) other += (XGetPixel(image, px, py) & 0xFFFFFF) != 0x505050;
     XDestroyImage(image);
     EXPECT_EQ(other, 0) << "pixels not of the background colour";
+    XCloseDisplay(x);
+}
+
+// A window manager's live resize, one size after another from another client: each size reaches the handler
+// while SDL reads it from the server, before the loop takes its event from the queue.
+TEST(SdlWindowSystemX11, EachSizeOfALiveResizeReachesTheHandlerFromInsideTheEventHandling) {
+    Xvfb server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    DisplayFor display(server);
+    SdlWindowSystem system(1.0f);
+    auto window = system.createWindow("Brasa", 454, 593);
+    window->show();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(dynamic_cast<SdlWindow&>(*window).sdlWindow(), &info));
+    const Window xwindow = info.info.x11.window;
+    Display* x = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(x, nullptr);
+
+    std::vector<std::pair<int, int>> handed;
+    system.setImmediateHandler([&](const WindowEvent& e) {
+        if (e.kind == WindowEvent::Kind::Resized) handed.emplace_back(e.width, e.height);
+    });
+    const std::pair<int, int> sizes[] = {{400, 500}, {350, 420}, {300, 200}};
+    std::vector<std::pair<int, int>> queued;
+    for (const auto& [w, h] : sizes) {
+        XResizeWindow(x, xwindow, static_cast<unsigned>(w), static_cast<unsigned>(h));
+        XSync(x, False);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        bool arrived = false;
+        while (!arrived && std::chrono::steady_clock::now() < end) {
+            WindowEvent e;
+            while (system.pollEvent(e)) {
+                if (e.kind != WindowEvent::Kind::Resized) continue;
+                const std::pair<int, int> size{e.width, e.height};
+                // Handed over as SDL added it, before the queue gave it to the loop.
+                EXPECT_NE(std::find(handed.begin(), handed.end(), size), handed.end())
+                    << e.width << " x " << e.height << " came through the queue only";
+                queued.push_back(size);
+                arrived = arrived || size == std::pair{w, h};
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(arrived) << "no Resized event of " << w << " x " << h;
+    }
+    EXPECT_EQ(handed, queued);
+    system.setImmediateHandler(nullptr);
     XCloseDisplay(x);
 }
 
