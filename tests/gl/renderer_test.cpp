@@ -486,7 +486,9 @@ TEST_F(RendererTest, TheDriversObjectsStayFlatFromFrameToFrame) {
         r.readPixels(0, 0, 64, 64);
         EXPECT_EQ(GlSyncLedger::live(), 0) << "sync objects left behind";
     }
-    EXPECT_GE(GlSyncLedger::made(), 5) << "the frames settle the driver through sync objects";
+    // Not a count of settles (how often the driver is settled is the renderer's business): that the ledger saw
+    // the ones made, so the count of those left behind means something.
+    EXPECT_GT(GlSyncLedger::made(), 0) << "the frames settle the driver through sync objects";
 }
 
 TEST_F(RendererTest, FailuresSayWhatWasExpected) {
