@@ -332,7 +332,8 @@ public:
         return obj;
     }
 
-    // The top-level object claims its name before its children are made, so that none of them takes it too.
+    // Records the component a name finds. The top-level object claims its own before its children are made, so
+    // that none of them takes it too.
     void claimName(const std::string& name, int line, TComponent* c) { byName_.emplace(name, Named{c, line}); }
 
     void finish() {

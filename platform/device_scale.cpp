@@ -51,8 +51,9 @@ float scaleFromXResources(std::string_view resources, std::string* ignored) {
             if (ignored) {
                 char range[64];
                 std::snprintf(range, sizeof range, "%g to %g", kLeastDpi, kMostDpi);
-                *ignored = "Xft.dpi \"" + std::string(value) + "\" in the X resources is not a screen's dots per inch (" +
-                           range + "); the window is not scaled";
+                *ignored = "Xft.dpi \"" + std::string(value) +
+                           "\" in the X resources is not a screen's dots per inch (" + range +
+                           "); the window is not scaled";
             }
             return 1;
         }

@@ -45,10 +45,6 @@ TimerRuns& timerRuns() {
 void* keyArgument(std::uintptr_t key) { return reinterpret_cast<void*>(key); }
 std::uintptr_t argumentKey(const void* argument) { return reinterpret_cast<std::uintptr_t>(argument); }
 
-}  // namespace
-
-namespace {
-
 std::string sdlError() {
     const char* e = SDL_GetError();
     return e && *e ? e : "no detail from SDL";

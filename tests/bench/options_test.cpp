@@ -163,7 +163,8 @@ TEST(BenchOptions, SizesAreWholeNumbersWithinBounds) {
         std::vector<std::string_view> args;
         const char* error;
     } refusals[] = {
-        {"no value", {"--child-floor", "--size"}, "--size: expected WIDTHxHEIGHT with both from 1 to 8192, found nothing"},
+        {"no value", {"--child-floor", "--size"},
+         "--size: expected WIDTHxHEIGHT with both from 1 to 8192, found nothing"},
         {"without the floor copy", {"--size", "454x593"},
          "--size: sets the window of a fresh floor copy only; it goes with --child-floor"},
     };

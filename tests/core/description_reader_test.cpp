@@ -247,9 +247,8 @@ TEST_F(ReaderFixture, ObjectsWithoutARootRefuseASecondOfOneName) {
         reader().readObjects(nodes, "style");
         ADD_FAILURE() << "no error";
     } catch (const DescriptionError& e) {
-        EXPECT_NE(std::string(e.what()).find("style line 5: a second component called \"glow\"; the first is on line 2"),
-                  std::string::npos)
-            << e.what();
+        const std::string expected = "style line 5: a second component called \"glow\"; the first is on line 2";
+        EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
     }
 }
 
