@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace brasa::bench {
 
@@ -29,6 +30,8 @@ struct Numeric {
 // The upper bounds keep every count, and the pacing run's length in milliseconds, within an int, and the frame
 // loops' sums from overflowing; each is far beyond any run worth waiting for.
 constexpr long long kMostFrames = 1000000;
+// The floor program's window, in logical pixels: the renderer's largest target a side.
+constexpr int kMostSide = 8192;
 
 const Numeric kNumerics[] = {
     {"--frames", 1, kMostFrames, [](long long v, BenchOptions& o) { o.frames = static_cast<int>(v); }},
@@ -63,10 +66,10 @@ ParsedCommand parseCommandLine(std::span<const std::string_view> args) {
                                              : BenchOptions::Child::Pacing;
             continue;
         }
-        if (a == "--size" && hasValue) {
-            const std::string value(args[i + 1]);
-            if (std::sscanf(value.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 1 || o.height < 1)
-                throw OptionError("--size: expected <width>x<height>, found \"" + value + "\"");
+        if (a == "--size") {
+            if (!hasValue || !tools::readSize(args[i + 1], kMostSide, o.width, o.height))
+                throw OptionError("--size: expected WIDTHxHEIGHT with both from 1 to " + std::to_string(kMostSide) +
+                                  (hasValue ? ", found \"" + std::string(args[i + 1]) + "\"" : ", found nothing"));
             ++i;
             continue;
         }
@@ -85,11 +88,14 @@ ParsedCommand parseCommandLine(std::span<const std::string_view> args) {
         numeric->set(v, o);
         ++i;
     }
+    if (o.width > 0 && o.child != BenchOptions::Child::OneLayerFloor)
+        throw OptionError("--size: sets the window of a fresh floor copy only; it goes with --child-floor");
     return command;
 }
 
 std::string usageText() {
     return "usage: brasa-bench [--offscreen] [--frames N] [--warmup N] [--round N] [--starts N] [--seed S] [--pace S]\n"
+           "                   [--child-floor --size WxH]\n"
            "  --offscreen  draw with no display (SDL's offscreen driver, EGL); by default a window on $DISPLAY\n"
            "  --frames N   timed frames of each case (default 300)\n"
            "  --warmup N   frames drawn before timing, while the fire grows (default 120)\n"
@@ -98,7 +104,10 @@ std::string usageText() {
            "               first frame, their peak memory read at exit (default 5 each; 0 skips)\n"
            "  --seed S     seeds the fire's random source (default 1)\n"
            "  --pace S     seconds of the program's own message loop whose presented frames are timed (default 6;\n"
-           "               0 skips)\n";
+           "               0 skips)\n"
+           "  --size WxH   with --child-floor, which is how brasa-bench starts its fresh copies of the one-layer\n"
+           "               floor program: their window in logical pixels, each side 1 to 8192 (the parent passes the\n"
+           "               program's own window)\n";
 }
 
 }  // namespace brasa::bench

@@ -303,6 +303,11 @@ public:
     }
 
     TTreeObject* create(const DescriptionNode& node, TTreeObject* parent, TComponent* owner) {
+        // Refused before anything is made: names bind references, and one name for two components would bind
+        // them to whichever the lookup met first.
+        if (const auto it = byName_.find(node.name); it != byName_.end())
+            fail(node.line, "", "a second component called \"" + node.name + "\"; the first is on line " +
+                                    std::to_string(it->second.line));
         TComponent* c = r_.classes_.create(node.className);
         if (!c) fail(node.line, "", "unknown class \"" + node.className + "\" for object \"" + node.name + "\"");
         auto* obj = dynamic_cast<TTreeObject*>(c);
@@ -314,7 +319,7 @@ public:
         if (owner) owner->insertComponent(obj);
         if (parent) obj->setParent(parent);
         created_.push_back(obj);
-        byName_.emplace(node.name, obj);
+        claimName(node.name, node.line, obj);
         if (r_.created_) {
             try {
                 r_.created_(obj);
@@ -327,19 +332,21 @@ public:
         return obj;
     }
 
-    void finish(TComponent* root) {
-        if (root) byName_.emplace(root->name(), root);
+    // Records the component a name finds. The top-level object claims its own before its children are made, so
+    // that none of them takes it too.
+    void claimName(const std::string& name, int line, TComponent* c) { byName_.emplace(name, Named{c, line}); }
+
+    void finish() {
         for (auto& f : fixups_) {
             auto it = byName_.find(f.name);
             if (it == byName_.end()) fail(f.line, f.where, "no component called \"" + f.name + "\"");
             try {
-                f.bind(it->second);
+                f.bind(it->second.component);
             } catch (const std::exception& e) {
                 fail(f.line, f.where, e.what());
             }
         }
         for (TComponent* c : created_) c->loaded();
-        if (root) root->loaded();
     }
 
     std::vector<TComponent*> created_;
@@ -353,8 +360,12 @@ private:
     };
     DescriptionReader& r_;
     std::string_view what_;
+    struct Named {
+        TComponent* component;
+        int line;
+    };
     std::vector<Fixup> fixups_;
-    std::multimap<std::string, TComponent*> byName_;
+    std::map<std::string, Named> byName_;
     int line_ = 0;
     std::string where_;
 };
@@ -372,9 +383,11 @@ void DescriptionReader::readInto(TTreeObject& root, std::string_view text, std::
         ctx.fail(top.line, "", "expected the top-level object to be a " + std::string(root.className()) + ", found " +
                                    top.className);
     root.setName(top.name);
+    ctx.claimName(top.name, top.line, &root);
     ctx.applyProperties(root, top);
     for (const auto& child : top.children) ctx.create(child, &root, &root);
-    ctx.finish(&root);
+    ctx.finish();
+    root.loaded();
 }
 
 std::vector<TTreeObject*> DescriptionReader::readObjects(const std::vector<DescriptionNode>& nodes,
@@ -383,7 +396,7 @@ std::vector<TTreeObject*> DescriptionReader::readObjects(const std::vector<Descr
     std::vector<TTreeObject*> out;
     try {
         for (const auto& n : nodes) out.push_back(ctx.create(n, nullptr, owner));
-        ctx.finish(nullptr);
+        ctx.finish();
     } catch (...) {
         // Top-level objects have no parent to free them, and the one that failed half way is not in `out` yet.
         // Children come after their parent in created_, so going backwards never touches a freed object.

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace brasa {
 
@@ -17,7 +19,11 @@ std::string_view trim(std::string_view s) {
 }  // namespace
 
 int logicalToDevice(int logical, float scale) {
-    return static_cast<int>(std::ceil(static_cast<double>(logical) * scale - kRoundingSlack));
+    const double device = std::ceil(static_cast<double>(logical) * scale - kRoundingSlack);
+    // Casting a value an int cannot hold (or NaN) is undefined; such a size is refused by whoever asked anyway.
+    if (!(device >= std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (!(device <= std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(device);
 }
 
 int deviceToLogical(int device, float scale) {
@@ -29,7 +35,7 @@ int deviceToLogical(int device, float scale, int knownLogical) {
     return logicalToDevice(knownLogical, scale) == device ? knownLogical : deviceToLogical(device, scale);
 }
 
-float scaleFromXResources(std::string_view resources) {
+float scaleFromXResources(std::string_view resources, std::string* ignored) {
     while (!resources.empty()) {
         const std::size_t end = resources.find('\n');
         std::string_view line = resources.substr(0, end);
@@ -40,7 +46,17 @@ float scaleFromXResources(std::string_view resources) {
         const std::string_view value = trim(line.substr(colon + 1));
         double dpi = 0;
         const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), dpi);
-        if (error != std::errc{} || rest != value.data() + value.size() || !(dpi > 0)) return 1;
+        // from_chars reads "inf" and "nan" too; the comparisons refuse both.
+        if (error != std::errc{} || rest != value.data() + value.size() || !(dpi >= kLeastDpi && dpi <= kMostDpi)) {
+            if (ignored) {
+                char range[64];
+                std::snprintf(range, sizeof range, "%g to %g", kLeastDpi, kMostDpi);
+                *ignored = "Xft.dpi \"" + std::string(value) +
+                           "\" in the X resources is not a screen's dots per inch (" + range +
+                           "); the window is not scaled";
+            }
+            return 1;
+        }
         return static_cast<float>(dpi / 96.0);
     }
     return 1;

@@ -61,6 +61,13 @@ bool readHeader(png_structp png, png_infop info, std::size_t fileSize, png_uint_
     const std::uint64_t storedRow = (png_get_image_width(png, info) * bitsPerPixel + 7) / 8 + 1;
     if (storedRow * png_get_image_height(png, info) / 1032 > fileSize)
         png_error(png, "image data too short for the size in IHDR");
+    if (std::uint64_t(png_get_image_width(png, info)) * png_get_image_height(png, info) * 4 > kMostDecodedPngBytes) {
+        Source* src = static_cast<Source*>(png_get_io_ptr(png));
+        std::snprintf(src->note, sizeof src->note, "a %ux%u image decodes to more than %llu MiB",
+                      unsigned(png_get_image_width(png, info)), unsigned(png_get_image_height(png, info)),
+                      static_cast<unsigned long long>(kMostDecodedPngBytes >> 20));
+        png_error(png, src->note);
+    }
     png_set_expand(png);          // palette to RGB, grey below 8 bits to 8, tRNS to an alpha channel
     png_set_scale_16(png);        // 16 bits to 8, rounded
     png_set_gray_to_rgb(png);

@@ -3,8 +3,11 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "platform/device_scale.h"
 #include "platform/sdl_window.h"
@@ -12,32 +15,35 @@
 
 namespace brasa {
 
-// One run of a timer, from a start to the next stop or start: the SDL callback's argument. The callback runs
-// on SDL's timer thread and reads only its own run, so a callback still running as the timer is stopped and
-// started again stamps its event with its own, old generation, and the event is dropped.
-struct SdlWindowSystem::TimerRun {
-    TimerSlot* slot = nullptr;
-    std::uint32_t generation = 0;
-    // A Timer event of this run sits in the queue.
-    std::atomic<bool> pending{false};
-    // Set by the callback. SDL calls every timer's callback on its one timer thread, one after another, so
-    // once a later run has been called, no callback of an earlier run is still running or will run again.
-    std::atomic<bool> called{false};
-};
-
-// One repeating timer, by id. Slots are freed only after SDL_Quit has stopped the timer thread.
-struct SdlWindowSystem::TimerSlot {
-    int id = 0;
-    std::uint32_t eventType = 0;
-    SDL_TimerID sdlTimer = 0;
-    bool running = false;
-    // Bumped at every start and stop, so a queued event from an earlier run is recognised and dropped.
-    std::uint32_t generation = 0;
-    // The runs whose callbacks may still be running, oldest first; while running, the last is the current one.
-    std::vector<std::unique_ptr<TimerRun>> runs;
-};
-
 namespace {
+
+// One run of a timer, from a start to the next stop or start. SDL hands the callback an opaque argument, and
+// a callback may still be under way on SDL's timer thread after the run has been stopped; so the argument is
+// a number that names the run, not a pointer to it, and the run itself lives here, under a lock, from its
+// start to its end. A callback whose run has ended finds nothing and does nothing.
+struct TimerRun {
+    const void* system = nullptr;  // the window system that started it
+    std::uint32_t eventType = 0;
+    int id = 0;
+    // A Timer event of this run sits in the queue.
+    bool pending = false;
+};
+
+struct TimerRuns {
+    std::mutex lock;
+    std::unordered_map<std::uintptr_t, TimerRun> live;
+    std::uintptr_t lastKey = 0;
+};
+
+// Shared by every window system of the process (keys never repeat), and never destroyed: SDL's timer thread
+// may look it up until SDL_Quit joins it.
+TimerRuns& timerRuns() {
+    static TimerRuns* runs = new TimerRuns;
+    return *runs;
+}
+
+void* keyArgument(std::uintptr_t key) { return reinterpret_cast<void*>(key); }
+std::uintptr_t argumentKey(const void* argument) { return reinterpret_cast<std::uintptr_t>(argument); }
 
 std::string sdlError() {
     const char* e = SDL_GetError();
@@ -62,7 +68,10 @@ float readX11Scale() {
     if (open && resources && close) {
         if (void* display = open(nullptr)) {
             const char* text = resources(display);
-            scale = scaleFromXResources(text ? text : "");
+            std::string ignored;
+            scale = scaleFromXResources(text ? text : "", &ignored);
+            // Said here, once per start: the program still runs, unscaled, and the user learns why.
+            if (!ignored.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, ignored.c_str());
             close(display);
         }
     }
@@ -112,17 +121,25 @@ unsigned translateModifiers(Uint16 mod) {
 }  // namespace
 
 Uint32 SdlWindowSystem::onTimer(Uint32 interval, void* param) {
-    // Runs on SDL's timer thread: only push an event, and only when none of this run is waiting. The slot's
-    // fields read here are fixed before the first run starts.
-    auto* run = static_cast<TimerRun*>(param);
-    run->called = true;
-    if (!run->pending.exchange(true)) {
-        SDL_Event e{};
-        e.type = run->slot->eventType;
-        e.user.code = run->slot->id;
-        e.user.data1 = run->slot;
-        e.user.data2 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(run->generation));
-        if (SDL_PushEvent(&e) != 1) run->pending = false;  // queue full or filtered: try again next period
+    // Runs on SDL's timer thread: only push an event, and only when none of this run is waiting.
+    const std::uintptr_t key = argumentKey(param);
+    TimerRuns& runs = timerRuns();
+    SDL_Event e{};
+    {
+        std::lock_guard<std::mutex> hold(runs.lock);
+        const auto it = runs.live.find(key);
+        if (it == runs.live.end()) return 0;  // the run has ended: SDL drops the timer
+        if (it->second.pending) return interval;
+        it->second.pending = true;
+        e.type = it->second.eventType;
+        e.user.code = it->second.id;
+        e.user.data1 = param;
+    }
+    // Pushed outside the lock: SDL takes its own queue's lock, and the loop takes ours while it holds none.
+    if (SDL_PushEvent(&e) != 1) {
+        // The queue is full or filtered: try again next period.
+        std::lock_guard<std::mutex> hold(runs.lock);
+        if (const auto it = runs.live.find(key); it != runs.live.end()) it->second.pending = false;
     }
     return interval;
 }
@@ -166,10 +183,8 @@ SdlWindowSystem::SdlWindowSystem(float scale) {
 
 SdlWindowSystem::~SdlWindowSystem() {
     if (immediate_) SDL_DelEventWatch(onEventAdded, this);
-    for (auto& [id, slot] : timers_)
-        if (slot->running) SDL_RemoveTimer(slot->sdlTimer);
+    while (!timers_.empty()) stopTimer(timers_.begin()->first);
     if (context_) SDL_GL_DeleteContext(context_);
-    // Joins SDL's timer thread: no callback can touch a slot after this.
     SDL_Quit();
 }
 
@@ -260,43 +275,50 @@ void SdlWindowSystem::wake() {
 }
 
 void SdlWindowSystem::startTimer(int id, int periodMs) {
-    std::unique_ptr<TimerSlot>& slot = timers_[id];
-    if (!slot) {
-        slot = std::make_unique<TimerSlot>();
-        slot->id = id;
-        slot->eventType = timerEvent_;
+    stopTimer(id);
+    TimerRuns& runs = timerRuns();
+    std::uintptr_t key = 0;
+    {
+        std::lock_guard<std::mutex> hold(runs.lock);
+        key = ++runs.lastKey;
+        runs.live.emplace(key, TimerRun{this, timerEvent_, id, false});
     }
-    if (slot->running) SDL_RemoveTimer(slot->sdlTimer);
-    // Runs before the last one that has been called are over for good.
-    auto& runs = slot->runs;
-    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
-        if ((*it)->called) {
-            runs.erase(runs.begin(), std::prev(it.base()));
-            break;
-        }
-    }
-    auto run = std::make_unique<TimerRun>();
-    run->slot = slot.get();
-    run->generation = ++slot->generation;
-    slot->sdlTimer = SDL_AddTimer(static_cast<Uint32>(std::max(periodMs, 1)), onTimer, run.get());
-    runs.push_back(std::move(run));
-    slot->running = slot->sdlTimer != 0;
-    if (!slot->running)
+    const SDL_TimerID sdlTimer = SDL_AddTimer(static_cast<Uint32>(std::max(periodMs, 1)), onTimer, keyArgument(key));
+    if (!sdlTimer) {
+        endRun(key);
         throw std::runtime_error("SdlWindowSystem::startTimer(): cannot start timer " + std::to_string(id) + ": " +
                                  sdlError());
+    }
+    timers_[id] = TimerSlot{sdlTimer, key};
 }
 
 void* SdlWindowSystem::timerArgument(int id) const {
     const auto it = timers_.find(id);
-    return it == timers_.end() || it->second->runs.empty() ? nullptr : it->second->runs.back().get();
+    return it == timers_.end() ? nullptr : keyArgument(it->second.run);
+}
+
+std::size_t SdlWindowSystem::timerRunsKept() const {
+    TimerRuns& runs = timerRuns();
+    std::lock_guard<std::mutex> hold(runs.lock);
+    std::size_t mine = 0;
+    for (const auto& [key, run] : runs.live) mine += run.system == this;
+    return mine;
+}
+
+void SdlWindowSystem::endRun(std::uintptr_t key) {
+    TimerRuns& runs = timerRuns();
+    std::lock_guard<std::mutex> hold(runs.lock);
+    runs.live.erase(key);
 }
 
 void SdlWindowSystem::stopTimer(int id) {
-    auto it = timers_.find(id);
-    if (it == timers_.end() || !it->second->running) return;
-    SDL_RemoveTimer(it->second->sdlTimer);
-    it->second->running = false;
-    ++it->second->generation;
+    const auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    SDL_RemoveTimer(it->second.sdlTimer);
+    // A callback of this run still under way finds its run gone; a queued event of it names a run that is no
+    // longer its timer's, and is dropped.
+    endRun(it->second.run);
+    timers_.erase(it);
 }
 
 void SdlWindowSystem::showError(const std::string& title, const std::string& text) {
@@ -329,11 +351,15 @@ bool SdlWindowSystem::translate(const SDL_Event& e, WindowEvent& out) {
     using Kind = WindowEvent::Kind;
     out = WindowEvent{};
     if (e.type == timerEvent_) {
-        auto* slot = static_cast<TimerSlot*>(e.user.data1);
-        const auto generation = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(e.user.data2));
+        const std::uintptr_t key = argumentKey(e.user.data1);
         // An event of a stopped or restarted run belongs to nobody now.
-        if (!slot->running || generation != slot->generation) return false;
-        slot->runs.back()->pending = false;
+        const auto it = timers_.find(e.user.code);
+        if (it == timers_.end() || it->second.run != key) return false;
+        {
+            TimerRuns& runs = timerRuns();
+            std::lock_guard<std::mutex> hold(runs.lock);
+            if (const auto run = runs.live.find(key); run != runs.live.end()) run->second.pending = false;
+        }
         out.kind = Kind::Timer;
         out.timerId = e.user.code;
         return true;

@@ -64,13 +64,20 @@ public:
 
 private:
     friend class SdlWindow;
-    struct TimerSlot;
-    struct TimerRun;
+    // A running timer: SDL's timer and the key of its present run (see TimerRun in the source).
+    struct TimerSlot {
+        SDL_TimerID sdlTimer = 0;
+        std::uintptr_t run = 0;
+    };
     friend struct SdlTimerProbe;  // tests: plays a callback that was still running across a restart
     // Runs on SDL's timer thread.
     static Uint32 onTimer(Uint32 interval, void* param);
     // What the present run of timer `id` hands its callback, or null.
     void* timerArgument(int id) const;
+    // The runs of this system's timers that are kept: one for each running timer.
+    std::size_t timerRunsKept() const;
+    // Frees a run; a callback of it that comes later does nothing.
+    static void endRun(std::uintptr_t key);
     // Sees every event as SDL adds it to the queue, on the thread that adds it.
     static int onEventAdded(void* self, SDL_Event* e);
 
@@ -89,7 +96,8 @@ private:
     std::uint32_t timerEvent_ = 0;
     std::uint32_t wakeEvent_ = 0;
     std::atomic<bool> wakePending_{false};
-    std::map<int, std::unique_ptr<TimerSlot>> timers_;
+    // Running timers only, by id.
+    std::map<int, TimerSlot> timers_;
     std::vector<SdlWindow*> windows_;
     std::function<void(const WindowEvent&)> immediate_;
 };

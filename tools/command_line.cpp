@@ -17,4 +17,15 @@ bool readReal(std::string_view text, double& out) {
     return end == s.c_str() + s.size() && std::isfinite(out);
 }
 
+bool readSize(std::string_view text, int mostSide, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    int w = 0, h = 0;
+    if (x == std::string_view::npos || !readWhole(text.substr(0, x), w) || !readWhole(text.substr(x + 1), h) ||
+        w < 1 || h < 1 || w > mostSide || h > mostSide)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 }  // namespace brasa::tools

@@ -24,6 +24,20 @@ const ImageCase kImages[] = {
     {"flame.png", 48, 48},
 };
 
+// The decoder refuses pictures past a fixed size, to stop forged files; every image the program carries stays
+// far inside it, so a larger texture made later still has room.
+TEST(Images, EveryCarriedImageDecodesToAnEighthOfTheDecodersBoundAtMost) {
+    int images = 0;
+    for (const std::string& name : brasa::assets::names()) {
+        if (!name.ends_with(".png")) continue;
+        SCOPED_TRACE(name);
+        ++images;
+        const brasa::Image image = brasa::decodePng(brasa::assets::find(name), name);
+        EXPECT_LE(image.rgba.size() * 8, brasa::kMostDecodedPngBytes);
+    }
+    EXPECT_GE(images, 4) << "the four textures at least";
+}
+
 // The renderer uploads the files as they are, so each is stored as 8-bit RGBA and fully opaque.
 TEST(Images, StoredAsOpaqueEightBitRgbaOfTheirSize) {
     for (const ImageCase& c : kImages) {

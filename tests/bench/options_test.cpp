@@ -119,6 +119,76 @@ TEST(BenchOptions, ReadsEachOptionIntoItsField) {
     }
 }
 
+// The floor copy's window is read as the other tools read sizes: two plain whole numbers, each within the
+// largest target the renderer makes, and nothing else on the value.
+TEST(BenchOptions, SizesAreWholeNumbersWithinBounds) {
+    const struct {
+        const char* name;
+        std::string_view size;
+        int width, height;  // 0: refused
+    } cases[] = {
+        {"the program's window", "454x593", 454, 593},
+        {"the smallest", "1x1", 1, 1},
+        {"the largest", "8192x8192", 8192, 8192},
+        {"one wider than the largest", "8193x593", 0, 0},
+        {"one taller than the largest", "454x8193", 0, 0},
+        {"past an int", "4294967750x593", 0, 0},
+        {"past a long long", "99999999999999999999x593", 0, 0},
+        {"text after it", "454x593junk", 0, 0},
+        {"a second x", "454x593x2", 0, 0},
+        {"a sign", "+454x593", 0, 0},
+        {"a negative height", "454x-593", 0, 0},
+        {"spaces", " 454x593", 0, 0},
+        {"a zero side", "0x593", 0, 0},
+        {"not a size", "454by593", 0, 0},
+        {"no height", "454x", 0, 0},
+        {"empty", "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string_view> args{"--child-floor", "--size", c.size};
+        try {
+            const BenchOptions o = parseCommandLine(args).options;
+            EXPECT_NE(c.width, 0) << "read as " << o.width << "x" << o.height;
+            EXPECT_EQ(o.width, c.width);
+            EXPECT_EQ(o.height, c.height);
+        } catch (const OptionError& e) {
+            EXPECT_EQ(c.width, 0) << e.what();
+            EXPECT_EQ(std::string(e.what()),
+                      "--size: expected WIDTHxHEIGHT with both from 1 to 8192, found \"" + std::string(c.size) + "\"");
+        }
+    }
+    const struct {
+        const char* name;
+        std::vector<std::string_view> args;
+        const char* error;
+    } refusals[] = {
+        {"no value", {"--child-floor", "--size"},
+         "--size: expected WIDTHxHEIGHT with both from 1 to 8192, found nothing"},
+        {"without the floor copy", {"--size", "454x593"},
+         "--size: sets the window of a fresh floor copy only; it goes with --child-floor"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.name);
+        try {
+            parseCommandLine(r.args);
+            ADD_FAILURE() << "accepted";
+        } catch (const OptionError& e) {
+            EXPECT_EQ(std::string(e.what()), r.error);
+        }
+    }
+}
+
+// --help lists every option a user may give, and the one the fresh copies are given.
+TEST(BenchOptions, HelpListsTheOptions) {
+    const std::string help = brasa::bench::usageText();
+    for (const char* option : {"--offscreen", "--frames N", "--warmup N", "--round N", "--starts N", "--seed S",
+                               "--pace S", "--size WxH"}) {
+        SCOPED_TRACE(option);
+        EXPECT_NE(help.find(std::string("  ") + option), std::string::npos) << help;
+    }
+}
+
 // The line is read in order: --help answers unless a mistake comes before it, and a mistake names itself.
 TEST(BenchOptions, HelpAndMistakesAreTakenInTheOrderGiven) {
     const struct {
@@ -133,9 +203,6 @@ TEST(BenchOptions, HelpAndMistakesAreTakenInTheOrderGiven) {
         {"an unknown option", {"--fast"}, "unknown option \"--fast\""},
         {"a value missing at the end", {"--seed"}, "--seed: expected a whole number of at least 0, found nothing"},
         {"not a whole number", {"--round", "2.5"}, "--round: expected a whole number of at least 1, found \"2.5\""},
-        {"a size that is not one", {"--size", "454by593"}, "--size: expected <width>x<height>, found \"454by593\""},
-        {"an empty size", {"--size", "0x593"}, "--size: expected <width>x<height>, found \"0x593\""},
-        {"a size with no value", {"--size"}, "unknown option \"--size\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -116,6 +116,14 @@ TEST_F(ReaderFixture, BadDescriptionsNameTheLineAndTheProperty) {
         {"empty", "", "expected exactly one top-level object"},
         {"stray character", "object f: TProbe\n  Value = 1 ;\nend", "test line 2: unexpected character ';'"},
         {"overflowing float", "object f: TProbe\n  Value = 1e300\nend", "out of range for a 32-bit float"},
+        {"two siblings of one name",
+         "object f: TProbe\n  object a: TProbe\n  end\n  object a: TProbe\n    Value = 1\n  end\nend",
+         "test line 4: a second component called \"a\"; the first is on line 2"},
+        {"a child named as a component in another branch",
+         "object f: TProbe\n  object a: TProbe\n  end\n  object b: TProbe\n    object a: TProbe\n    end\n  end\nend",
+         "test line 5: a second component called \"a\"; the first is on line 2"},
+        {"a child named as the form", "object f: TProbe\n  object f: TProbe\n  end\nend",
+         "test line 2: a second component called \"f\"; the first is on line 1"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -229,6 +237,19 @@ TEST_F(ReaderFixture, NestingLimitsHoldAtTheirEdges) {
             ASSERT_NE(r.error, nullptr) << e.what();
             EXPECT_EQ(std::string(e.what()), std::string("DescriptionReader::parse(): ") + r.error);
         }
+    }
+}
+
+// Objects read without a root (a style's) are refused the same way, and what was made before is freed.
+TEST_F(ReaderFixture, ObjectsWithoutARootRefuseASecondOfOneName) {
+    const auto nodes = parseDescription(
+        "object thumb: TProbe\n  object glow: TProbe\n  end\nend\nobject glow: TProbe\nend\n", "style");
+    try {
+        reader().readObjects(nodes, "style");
+        ADD_FAILURE() << "no error";
+    } catch (const DescriptionError& e) {
+        const std::string expected = "style line 5: a second component called \"glow\"; the first is on line 2";
+        EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
     }
 }
 

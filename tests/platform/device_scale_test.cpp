@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 namespace brasa {
 namespace {
 
@@ -88,10 +91,68 @@ TEST(DeviceScale, ScaleFromXResourcesReadsXftDpi) {
         {"negative", "Xft.dpi:\t-96\n", 1.0f},
         {"a longer name is another resource", "Xft.dpi2:\t192\nXft.dpiX:\t192\n", 1.0f},
         {"a value with no name", ":\t192\n", 1.0f},
+        {"the least a desktop asks for", "Xft.dpi:\t48\n", 0.5f},
+        {"the most a desktop asks for", "Xft.dpi:\t576\n", 6.0f},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_FLOAT_EQ(scaleFromXResources(r.resources), r.scale);
+    }
+}
+
+// A value no screen has is a mistake in the resources: the window is drawn unscaled, and the user is told which
+// value was ignored. A value that is fine, or none at all, says nothing.
+TEST(DeviceScale, ScaleFromXResourcesIgnoresWhatNoScreenHasAndSaysSo) {
+    struct Row {
+        const char* name;
+        const char* resources;
+        const char* said;  // empty: nothing to say
+    };
+    const Row rows[] = {
+        {"a typo of 96", "Xft.dpi:\t9600\n",
+         "Xft.dpi \"9600\" in the X resources is not a screen's dots per inch (48 to 576); the window is not scaled"},
+        {"infinite", "Xft.dpi: inf\n", "Xft.dpi \"inf\""},
+        {"minus infinite", "Xft.dpi: -inf\n", "Xft.dpi \"-inf\""},
+        {"not a number", "Xft.dpi: nan\n", "Xft.dpi \"nan\""},
+        {"past a double", "Xft.dpi: 1e400\n", "Xft.dpi \"1e400\""},
+        {"just above the most", "Xft.dpi: 577\n", "Xft.dpi \"577\""},
+        {"just below the least", "Xft.dpi: 47.9\n", "Xft.dpi \"47.9\""},
+        {"zero", "Xft.dpi: 0\n", "Xft.dpi \"0\""},
+        {"unreadable", "Xft.dpi: large\n", "Xft.dpi \"large\""},
+        {"a usual value", "Xft.dpi: 96\n", ""},
+        {"absent", "Xcursor.size: 24\n", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string said;
+        const float scale = scaleFromXResources(r.resources, &said);
+        if (*r.said) {
+            EXPECT_FLOAT_EQ(scale, 1.0f);
+            EXPECT_EQ(said.rfind(r.said, 0), 0u) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+    }
+}
+
+// A size no int holds comes back as the int's limit, never as whatever an out-of-range cast makes of it.
+TEST(DeviceScale, LogicalToDeviceSaturatesWhereAnIntEnds) {
+    struct Row {
+        const char* name;
+        int logical;
+        float scale;
+        int device;
+    };
+    const Row rows[] = {
+        {"a huge scale", 454, 1e30f, std::numeric_limits<int>::max()},
+        {"an infinite scale", 593, std::numeric_limits<float>::infinity(), std::numeric_limits<int>::max()},
+        {"the largest int at 2", std::numeric_limits<int>::max(), 2.0f, std::numeric_limits<int>::max()},
+        {"a negative huge length", -454, 1e30f, std::numeric_limits<int>::min()},
+        {"not a number", 454, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<int>::min()},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(logicalToDevice(r.logical, r.scale), r.device);
     }
 }
 

@@ -288,6 +288,45 @@ TEST(DecodePng, ItsOwnLimitsHoldAtTheirEdges) {
     }
 }
 
+// One colour compresses a thousandfold, so a small file may hold a huge picture: the decoder refuses any past
+// its bound on the decoded size, whatever the file's size, before it allocates the picture.
+TEST(DecodePng, ASmallFileAskingForAHugePictureIsRefused) {
+    // 1-bit grey, all black: 1/32 of a byte per decoded byte before compression.
+    const auto blackGrey = [](int width, int height) {
+        Stored s{width, height, PNG_COLOR_TYPE_GRAY, 1, false, {}, {}, {}, nullptr, 0};
+        s.rows.assign(std::size_t(height), std::vector<std::uint8_t>(std::size_t(width + 7) / 8, 0));
+        std::vector<std::uint8_t> file;
+        EXPECT_TRUE(encode(s, &file));
+        return file;
+    };
+    struct Row {
+        const char* name;
+        int width, height;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"4096 x 4096, 64 MiB decoded: the most", 4096, 4096, false},
+        {"4096 x 4097", 4096, 4097, true},
+        {"16384 x 1025, each side within its own limit", 16384, 1025, true},
+        {"8192 x 8192: 256 MiB", 8192, 8192, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::vector<std::uint8_t> file = blackGrey(r.width, r.height);
+        ASSERT_LT(file.size(), 16u * 1024) << "the case needs a small file";
+        try {
+            const brasa::Image image = brasa::decodePng(file, r.name);
+            EXPECT_FALSE(r.refused) << "decoded " << image.width << "x" << image.height;
+            EXPECT_EQ(image.rgba.size(), std::size_t(r.width) * std::size_t(r.height) * 4);
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(r.refused) << e.what();
+            const std::string expected = "a " + std::to_string(r.width) + "x" + std::to_string(r.height) +
+                                         " image decodes to more than 64 MiB";
+            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+        }
+    }
+}
+
 // The end chunk says nothing about the texels: a file that stops after its image data decodes as the whole one.
 TEST(DecodePng, AFileWithoutItsEndChunkDecodesAsTheWholeOne) {
     const std::vector<std::uint8_t> flame = flameFile();

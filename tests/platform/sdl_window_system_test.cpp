@@ -21,6 +21,9 @@ struct SdlTimerProbe {
     // The argument the present run of timer `id` hands its callback.
     static void* argument(SdlWindowSystem& system, int id) { return system.timerArgument(id); }
     static void call(void* argument) { SdlWindowSystem::onTimer(1000, argument); }
+    // What the system keeps for its timers: the runs SDL may still call back with, and the timers it knows.
+    static std::size_t runsKept(SdlWindowSystem& system) { return system.timerRunsKept(); }
+    static std::size_t timersKept(SdlWindowSystem& system) { return system.timers_.size(); }
 };
 
 namespace {
@@ -527,6 +530,31 @@ TEST_F(SdlWindowSystemTest, ACallbackStillRunningAcrossARestartGivesNoEarlyTick)
     EXPECT_EQ(countTimer(drain(system), 7), 1);
     SdlTimerProbe::call(SdlTimerProbe::argument(system, 7));
     EXPECT_EQ(countTimer(drain(system), 7), 1);
+}
+
+// A short click on the wind bar starts its repeat timer, under a new id, and stops it before it fires. Many
+// clicks keep no more than one: each run is freed as it ends, and so is the timer it belonged to.
+TEST_F(SdlWindowSystemTest, RunsOfTimersStoppedBeforeTheyFireAreFreed) {
+    SdlWindowSystem system;
+    system.startTimer(1, 10);  // the animation timer, running throughout
+    ASSERT_TRUE(waitForTimer(system, 1, std::chrono::seconds(10)));
+    const std::size_t runsBefore = SdlTimerProbe::runsKept(system);
+    const std::size_t timersBefore = SdlTimerProbe::timersKept(system);
+    for (int click = 0; click < 2000; ++click) {
+        system.startTimer(100 + click, 400);
+        system.stopTimer(100 + click);
+        drain(system);
+    }
+    EXPECT_EQ(SdlTimerProbe::runsKept(system), runsBefore);
+    EXPECT_EQ(SdlTimerProbe::timersKept(system), timersBefore);
+
+    // The same id restarted over and over (a new period each time) keeps one run, the present one.
+    for (int restart = 0; restart < 2000; ++restart) system.startTimer(7, 400 + restart % 7);
+    EXPECT_EQ(SdlTimerProbe::runsKept(system), runsBefore + 1);
+    system.stopTimer(7);
+    EXPECT_EQ(SdlTimerProbe::runsKept(system), runsBefore);
+    // The animation timer still ticks.
+    EXPECT_TRUE(waitForTimer(system, 1, std::chrono::seconds(10)));
 }
 
 TEST_F(SdlWindowSystemTest, WakeGivesOneWakeEventAndEndsAWait) {

@@ -130,16 +130,29 @@ TEST(SdlWindowSystemX11, ScaleComesFromXftDpi) {
         const char* xrdb;  // run before the window system starts
         float scale;
         int deviceWidth, deviceHeight;
+        bool said;  // the value is ignored, and stderr says so once
     };
     const Row rows[] = {
-        {"144 dpi is 150 %", "printf 'Xft.dpi:\\t144\\n' | xrdb -nocpp -merge", 1.5f, 681, 890},
-        {"120 dpi is 125 %", "printf 'Xft.dpi:\\t120\\n' | xrdb -nocpp -merge", 1.25f, 568, 742},
-        {"no Xft.dpi: unscaled", "xrdb -nocpp -remove", 1.0f, 454, 593},
+        {"144 dpi is 150 %", "printf 'Xft.dpi:\\t144\\n' | xrdb -nocpp -merge", 1.5f, 681, 890, false},
+        {"120 dpi is 125 %", "printf 'Xft.dpi:\\t120\\n' | xrdb -nocpp -merge", 1.25f, 568, 742, false},
+        {"no Xft.dpi: unscaled", "xrdb -nocpp -remove", 1.0f, 454, 593, false},
+        // A window a hundred times too large, which the server refuses: the program would not start.
+        {"9600, a typo of 96: unscaled", "printf 'Xft.dpi:\\t9600\\n' | xrdb -nocpp -merge", 1.0f, 454, 593, true},
+        {"nan: unscaled", "printf 'Xft.dpi:\\tnan\\n' | xrdb -nocpp -merge", 1.0f, 454, 593, true},
+        {"inf: unscaled", "printf 'Xft.dpi:\\tinf\\n' | xrdb -nocpp -merge", 1.0f, 454, 593, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         ASSERT_EQ(std::system(r.xrdb), 0);
+        testing::internal::CaptureStderr();
         checkWindowAt(r.scale, r.deviceWidth, r.deviceHeight);
+        const std::string said = testing::internal::GetCapturedStderr();
+        std::size_t lines = 0;
+        for (std::size_t at = said.find("Xft.dpi"); at != std::string::npos; at = said.find("Xft.dpi", at + 1)) ++lines;
+        EXPECT_EQ(lines, r.said ? 1u : 0u) << said;
+        if (r.said) {
+            EXPECT_NE(said.find("the window is not scaled"), std::string::npos) << said;
+        }
     }
     if (oldDisplay) setenv("DISPLAY", savedDisplay.c_str(), 1);
     else unsetenv("DISPLAY");

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real program minimised for real, in a virtual X server with a window manager to iconify it: while
-# minimised it draws nothing, which shows as the processor time it uses (painting is nearly all of it: software
-# GL draws the whole window many times a second); once restored it draws again at once.
+# minimised it draws nothing, and once restored it draws again at once.
+# What shows whether it draws is the GL driver's own work, counted, not timed: the software driver's rasterizer
+# threads (llvmpipe-N) run only to draw, so while the program draws nothing they are not switched in even once.
+# A count that must stay still does not move with the machine's load, as processor time over a few seconds does.
 # Usage: minimise_test.sh BRASA
 set -euo pipefail
 source "$(dirname "$0")/../support/virtual_display.sh"
@@ -16,35 +18,57 @@ start_window_manager "$work"
 start_program "$work/brasa.log" "$brasa"
 win=$(wait_for_window '^Brasa$' 20) || fail "no window named Brasa within 20 s"
 
-# Processor time (user + system, in clock ticks) the program uses over 3 s.
-cpu() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
-cpu_over_3s() {
-    local a b
-    a=$(cpu)
-    sleep 3
-    b=$(cpu)
-    echo $((b - a))
+# Times the rasterizer threads have been switched in (voluntary and forced context switches, all threads).
+rasterizer_runs() {
+    local task n=0 found=""
+    for task in "/proc/$app_pid/task"/*; do
+        case "$(cat "$task/comm" 2>/dev/null)" in llvmpipe-*) ;; *) continue ;; esac
+        found=1
+        n=$((n + $(awk '/^(non)?voluntary_ctxt_switches:/ { k += $2 } END { print k + 0 }' "$task/status")))
+    done
+    [ -n "$found" ] || fail "the GL driver runs no rasterizer threads (llvmpipe-N): $(cat /proc/$app_pid/task/*/comm | tr '\n' ' ')"
+    echo "$n"
 }
+# Processor ticks the program has used, user and system: printed for the record, never compared.
+cpu() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
 state() { xprop -id "$win" WM_STATE | sed -n 's/.*window state: //p'; }
 drawing() { window_drawing "$win" "$work"; }
 is_state() { [ "$(state)" = "$1" ]; }
+# Whether the rasterizers stay still for half a second: the program has seen the minimise and finished the
+# frame it was drawing, however long a busy machine made it take.
+settled() {
+    local a
+    a=$(rasterizer_runs)
+    sleep 0.5
+    [ "$(rasterizer_runs)" = "$a" ]
+}
+# Whether the rasterizers have run since the count $1.
+ran_since() { [ "$(rasterizer_runs)" -gt "$1" ]; }
 
 drawing || fail "not drawing before the test starts"
+rasterizer_runs >/dev/null
 
 for round in 1 2; do
-    # Measured just before each minimise, so that the three figures compared see the same load on the machine.
-    shown=$(cpu_over_3s)
+    shown_at=$(rasterizer_runs)
     timeout 10 xdotool windowminimize --sync "$win" || fail "cannot minimise the window"
     eventually is_state Iconic || fail "round $round: window state $(state) after minimising"
-    hidden=$(cpu_over_3s)
+    eventually settled || fail "round $round: minimised, it still draws after 30 s"
+    # Three seconds of the timers and the turn going on, 300 animation ticks: not one of them may draw.
+    hidden_at=$(rasterizer_runs)
+    hidden_cpu=$(cpu)
+    sleep 3
+    hidden_runs=$(( $(rasterizer_runs) - hidden_at ))
+    hidden_ticks=$(( $(cpu) - hidden_cpu ))
 
+    restored_at=$(rasterizer_runs)
+    restored_cpu=$(cpu)
     timeout 10 xdotool windowactivate --sync "$win" 2>/dev/null || fail "cannot restore the window"
     eventually is_state Normal || fail "round $round: window state $(state) after restoring"
+    eventually ran_since "$restored_at" || fail "round $round: restored, the GL driver draws nothing for 30 s"
     drawing || fail "round $round: the picture stays the same for 30 s after restoring: not drawing"
-    restored=$(cpu_over_3s)
-    echo "round $round: processor ticks over 3 s: shown $shown, minimised $hidden, restored $restored"
-    # A quarter leaves room for the timers and the turn, which go on, and is still far below any drawing.
-    [ $((hidden * 4)) -lt "$shown" ] || fail "round $round: minimised it still used $hidden ticks in 3 s (shown: $shown)"
-    [ $((restored * 2)) -gt "$shown" ] || fail "round $round: restored it used only $restored ticks in 3 s (shown: $shown)"
+    echo "round $round: rasterizer runs: shown $((hidden_at - shown_at)) until settled after the minimise," \
+         "minimised $hidden_runs in 3 s, restored $(( $(rasterizer_runs) - restored_at ));" \
+         "processor ticks minimised $hidden_ticks in 3 s, restored $(( $(cpu) - restored_cpu ))"
+    [ "$hidden_runs" -eq 0 ] || fail "round $round: minimised, the GL driver ran $hidden_runs times in 3 s: it draws"
 done
 echo "PASS"

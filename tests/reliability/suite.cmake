@@ -21,12 +21,12 @@ if(TARGET brasa_reliability_tests)
   add_dependencies(brasa_reliability_tests brasa_reliability_frame)
 endif()
 
-# The real program in a virtual X server: minimised and restored (skipped without a window manager), and a
-# soak under random input; both measure processor time or memory, so they run alone. The soak lasts
+# The real program in a virtual X server: minimised and restored, and a soak under random input. The minimise
+# test counts the GL driver's work instead of timing it, so it runs beside the others; the soak lasts
 # BRASA_SOAK_SECONDS, 60 by default; BRASA_SOAK_SECONDS=600 ctest -R reliability.soak is the long run.
 if(TARGET brasa)
   add_test(NAME reliability.minimise_x11 COMMAND ${CMAKE_CURRENT_LIST_DIR}/minimise_test.sh $<TARGET_FILE:brasa>)
-  set_tests_properties(reliability.minimise_x11 PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+  set_tests_properties(reliability.minimise_x11 PROPERTIES TIMEOUT 240 RUN_SERIAL ${BRASA_SANITIZE})
   if(TARGET x11-close)
     add_test(NAME reliability.soak
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/soak_test.sh $<TARGET_FILE:brasa> $<TARGET_FILE:x11-close>)

@@ -59,6 +59,11 @@ fail_if_cored() {
     done
 }
 
+# Processor time (user and system, every thread) the program has used so far, in milliseconds.
+program_cpu_now_ms() {
+    awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($14 + $15) * 1000 / hz }' "/proc/$app_pid/stat"
+}
+
 # Starts [VAR=VALUE ...] PROGRAM [ARGUMENTS ...] in the background, its output (stdout and stderr) into LOG,
 # its working folder one where a core dump is kept; sets app_pid to the program's own pid. From then on an
 # end the test did not announce fails the test at once.
@@ -85,10 +90,15 @@ start_program() {
         status=0
         wait "$pid" || status=$?
         ended=${EPOCHREALTIME/./}
+        # The processor time of the children this subshell has waited for, which is the program alone (its
+        # threads included): `times` is a builtin, so no fork of its own resets the figure before it is read.
+        times >"$work/program.times"
+        cpu_ms=$(awk 'NR == 2 { n = 0; for (i = 1; i <= 2; i++) { split($i, t, "m"); n += t[1] * 60000 + t[2] * 1000 }
+                                 printf "%d", n }' "$work/program.times")
         if [ ! -e "$work/program.may_end" ]; then
             report_program_end "$status" >&2
         fi
-        echo "$status $ended" >"$work/program.status.new" && mv "$work/program.status.new" "$work/program.status"
+        echo "$status $ended $cpu_ms" >"$work/program.status.new" && mv "$work/program.status.new" "$work/program.status"
         [ -e "$work/program.may_end" ] || kill -USR1 $$ 2>/dev/null
     ) &
     program_watcher=$!
@@ -107,12 +117,14 @@ program_may_end() {
     : >"$work/program.may_end"
 }
 
-# Waits up to SECONDS for the program to end. Leaves its exit status (128 + N for signal N) in program_status
-# and the moment it ended, in microseconds of ${EPOCHREALTIME/./}, in program_ended_us; returns 1 if it is
-# still running then.
+# Waits up to SECONDS for the program to end. Leaves its exit status (128 + N for signal N) in program_status,
+# the moment it ended, in microseconds of ${EPOCHREALTIME/./}, in program_ended_us, and the processor time it
+# used in all (user and system, every thread), in milliseconds, in program_cpu_ms; returns 1 if it is still
+# running then.
 # Usage: program_end_status SECONDS || fail "still running"
 program_status=""
 program_ended_us=""
+program_cpu_ms=""
 program_end_status() {
     local deadline=$(( ${EPOCHREALTIME/./} + $1 * 1000000 ))
     until [ -e "$work/program.status" ]; do
@@ -122,7 +134,7 @@ program_end_status() {
     wait "$program_watcher" 2>/dev/null || true
     program_watcher=""
     app_pid=""
-    read -r program_status program_ended_us <"$work/program.status"
+    read -r program_status program_ended_us program_cpu_ms <"$work/program.status"
 }
 
 # Ends the program if it still runs, without a report: for the end of a test. Meant for an EXIT trap.

@@ -34,12 +34,14 @@ grep -q 'backtrace of every thread' "$work/out" ||
 grep -q -E 'abort \(\)' "$work/out" || fail "the backtrace does not reach abort()"
 grep -q 'waitForever' "$work/out" || fail "the backtrace does not show the second thread"
 
-# A program whose end was announced: the test reads its status and goes on.
+# A program whose end was announced: the test reads its status and goes on. The program ends once the
+# announcement is made, however long a busy machine takes to get there.
 cat >"$work/ends.sh" <<SCRIPT
 set -euo pipefail
 source "$support/program.sh"
 work=\$1
-start_program "\$work/program.log" WHAT=3 sh -c 'sleep 0.2; exit \$WHAT'
+start_program "\$work/program.log" WHAT=3 ANNOUNCED="\$work/program.may_end" \\
+    sh -c 'until [ -e "\$ANNOUNCED" ]; do sleep 0.01; done; exit \$WHAT'
 program_may_end
 program_end_status 10 || { echo "still running"; exit 1; }
 echo "status \$program_status"

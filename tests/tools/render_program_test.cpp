@@ -5,6 +5,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -366,24 +368,28 @@ TEST(RenderProgram, AFrameThatCannotBeWrittenTakesBackTheWholeRun) {
     EXPECT_EQ(out.names(), std::vector<std::string>{"frame-0002.png"});
 }
 
+// Interrupted by any of the signals that end a run, it takes its files back.
 TEST(RenderProgram, AnInterruptedRunTakesBackItsFiles) {
-    ScratchDir out, logs;
-    // Into a folder the run makes, which it takes back too.
-    const std::string made = out / "made/here";
-    const pid_t pid = startRender({"--out", made, "--quiet", "--scale", "0.25", "--frames", "100000", "--apng",
-                                   made + "/fire.apng"},
-                                  logs);
-    // Waits until some frames are written, so there is something to take back.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::filesystem::exists(made + "/frame-000003.png") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const bool started = std::filesystem::exists(made + "/frame-000003.png");
-    ::kill(pid, SIGINT);
-    const RunResult r = finishRender(pid, logs);
-    ASSERT_TRUE(started) << "no third frame within 60 s";
-    EXPECT_EQ(r.status, 130);
-    EXPECT_NE(r.err.find("brasa-render: interrupted at frame "), std::string::npos) << r.err;
-    EXPECT_TRUE(out.names().empty());
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        ScratchDir out, logs;
+        // Into a folder the run makes, which it takes back too.
+        const std::string made = out / "made/here";
+        const pid_t pid = startRender({"--out", made, "--quiet", "--scale", "0.25", "--frames", "100000", "--apng",
+                                       made + "/fire.apng"},
+                                      logs);
+        // Waits until some frames are written, so there is something to take back.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!std::filesystem::exists(made + "/frame-000003.png") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const bool started = std::filesystem::exists(made + "/frame-000003.png");
+        ::kill(pid, signal);
+        const RunResult r = finishRender(pid, logs);
+        ASSERT_TRUE(started) << "no third frame within 60 s";
+        EXPECT_EQ(r.status, 130);
+        EXPECT_NE(r.err.find("brasa-render: interrupted at frame "), std::string::npos) << r.err;
+        EXPECT_TRUE(out.names().empty());
+    }
 }
 
 TEST(RenderProgram, HelpAndVersionGoToStandardOutput) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -31,9 +32,14 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitInterrupted = 130;
 
-volatile std::sig_atomic_t interrupted = 0;
+// Written by the signal handler and read by the frame loop on the main thread. Today the GL driver's and SDL's
+// threads block these signals, so the handler runs on the main thread; a lock-free atomic stays right should a
+// thread of some library not block them, where a volatile sig_atomic_t is only promised to the thread it
+// interrupts.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a signal handler");
 
-void onSignal(int) { interrupted = 1; }
+void onSignal(int) { interrupted.store(true); }
 
 void say(const std::string& message) { std::fprintf(stderr, "brasa-render: %s\n", message.c_str()); }
 

@@ -22,15 +22,8 @@ namespace {
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// Whole numbers in plain decimal only: no sign, no spaces, no hex, nothing after the digits.
-template <class Int>
-bool readWhole(std::string_view text, Int& out) {
-    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
 using tools::readReal;
+using tools::readWhole;
 
 int positiveInt(std::string_view option, std::string_view text) {
     int v = 0;
@@ -44,14 +37,10 @@ double positiveReal(std::string_view option, std::string_view text) {
     return v;
 }
 
+// Any size an int holds is read here; the size in device pixels, once the scale is known, is what is bounded.
 void readSize(std::string_view text, RenderOptions& o) {
-    const std::size_t x = text.find('x');
-    int w = 0, h = 0;
-    if (x == std::string_view::npos || !readWhole(text.substr(0, x), w) || !readWhole(text.substr(x + 1), h) ||
-        w < 1 || h < 1)
+    if (!tools::readSize(text, INT_MAX, o.width, o.height))
         fail("--size", "expected WIDTHxHEIGHT with both above 0, found " + quoted(text));
-    o.width = w;
-    o.height = h;
 }
 
 struct OptionInfo {
@@ -98,7 +87,12 @@ const std::map<std::string_view, OptionInfo>& optionTable() {
                   fail("--scale", "expected a number above 0, found " + quoted(v));
           }}},
         {"--start-frame",
-         {true, [](std::string_view v, RenderOptions& o) { o.startFrame = positiveInt("--start-frame", v); }}},
+         {true,
+          [](std::string_view v, RenderOptions& o) {
+              if (!readWhole(v, o.startFrame) || o.startFrame < 1 || o.startFrame > kMostStartFrame)
+                  fail("--start-frame", "expected a whole number from 1 to " + std::to_string(kMostStartFrame) +
+                                            ", found " + quoted(v));
+          }}},
         {"--apng",
          {true,
           [](std::string_view v, RenderOptions& o) {
@@ -184,8 +178,10 @@ std::string usageText() {
            "  --turn DEG         angle the scene has turned before the first frame (default 0)\n"
            "  --size WxH         picture size in logical pixels (default 454x593)\n"
            "  --scale K          device pixels per logical pixel (default 1); the files are device pixels\n"
-           "  --start-frame M    number of the first frame written; the frames before it are drawn\n"
-           "                     but not written (default 1)\n"
+           "  --start-frame M    number of the first frame written, at most " +
+           std::to_string(kMostStartFrame) +
+           "; the frames before\n"
+           "                     it are drawn but not written (default 1)\n"
            "  --apng FILE        also write the frames as one animated PNG\n"
            "  --colors N         store the animated PNG with a palette of N colours, 2 to 256, chosen\n"
            "                     from its first frame: a far smaller file (default: full colour)\n"

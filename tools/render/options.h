@@ -13,6 +13,9 @@ namespace brasa::render {
 
 // A picture larger than this a side is refused up front rather than failing deep inside the GL driver.
 constexpr int kMaxDeviceSide = 8192;
+// The frames before the first one written are drawn all the same, some 10 ms each at the usual size on a
+// software driver: this many take a quarter of an hour there, a number such as 2000000000 would take months.
+constexpr int kMostStartFrame = 100000;
 
 struct RenderOptions {
     std::string outDir;       // required
