@@ -35,8 +35,26 @@ void FrameDriver::paint(TForm& form, Presenting presenting) {
     if (measuring_) updateSeconds_ = threadCpuSeconds() - t0;
     painter_->buildFrame(form);
     painter_->submitFrame(form);
-    if (presenting == Presenting::Present) painter_->present(form);
+    if (presenting == Presenting::Present) {
+        painter_->present(form);
+        presented(animations_.clock().nowSeconds());
+    }
     drawn(presenting);
+}
+
+double FrameDriver::secondsUntilPresent(double now) const {
+    if (refreshSeconds_ <= 0 || !cadenceStarted_ || now >= nextPresent_) return 0;
+    return nextPresent_ - now;
+}
+
+void FrameDriver::presented(double now) {
+    cadenceStarted_ = true;
+    // On the cadence while the frames keep up with it, so that a frame a little late (the loop woke late) does
+    // not make every later one late and the frames come at the display's rate, not below it; a frame half a
+    // refresh late or more, or drawn off the cadence (at once for a resize), starts it anew. Either way the n-th
+    // frame after the cadence started comes n refreshes after it or later.
+    if (now >= nextPresent_ && now - nextPresent_ < refreshSeconds_ / 2) nextPresent_ += refreshSeconds_;
+    else nextPresent_ = now + refreshSeconds_;
 }
 
 void FrameDriver::drawn(Presenting presenting) {
