@@ -11,6 +11,12 @@ constexpr double kBeatTolerance = 1e-6;
 }  // namespace
 
 int FlameBeat::stepsAt(double seconds) {
+    const int steps = owedAt(seconds);
+    stepsTaken_ += steps;
+    return steps;
+}
+
+int FlameBeat::owedAt(double seconds) {
     if (!started_) {
         started_ = true;
         origin_ = seconds;

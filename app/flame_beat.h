@@ -15,13 +15,18 @@ public:
     // frame), every later call one for each whole beat passed since the last step, at most kMostStepsAtOnce.
     // A clock set back before the last step owes nothing and counts its beats from there on.
     int stepsAt(double seconds);
+    // Steps owed so far, in all.
+    long long stepsTaken() const { return stepsTaken_; }
 
 private:
+    int owedAt(double seconds);
+
     bool started_ = false;
     // The time of the first step; beat n falls at origin_ + n beats, whenever the frames come.
     double origin_ = 0;
     // Beats since the origin that are stepped or let go.
     long long beatsTaken_ = 0;
+    long long stepsTaken_ = 0;
 };
 
 }  // namespace brasa

@@ -51,6 +51,8 @@ public:
     // The render event of dmyBrasa: as many steps of the fire as whole 10 ms beats of the animation clock have
     // passed since its last step (one at the first frame, at most 10 after a stall).
     void dmyBrasaRender(TTreeObject* Sender, void* Context);
+    // Steps of the fire taken since the form was made (the benchmark's count of the fire's pace).
+    long long flameSteps() const { return flameBeat_.stepsTaken(); }
 
 protected:
     void bindField(TComponent* c) override;

@@ -17,9 +17,10 @@ int programChild(const BenchOptions& o);
 int oneLayerFloorChild(const BenchOptions& o);
 
 // The program as it runs: its message loop, the animation timer at its 10 ms cadence, the real clock and
-// the window shown. After 2 s of warm-up (shader variants, the fire growing), prints the median, 99th
-// percentile and longest of the times between presented frames (ms), the frames timed and the process's CPU
-// share (% of one core), on one line.
+// the window shown (at --size when given, and reporting the display refresh --refresh when given). After 2 s of
+// warm-up (shader variants, the fire growing), prints the median, 99th percentile and longest of the times
+// between presented frames (ms), the frames timed, the process's CPU share (% of one core), the frames presented
+// a second and the fire's steps a second, on one line.
 int pacingChild(const BenchOptions& o);
 
 }  // namespace brasa::bench
