@@ -143,7 +143,8 @@ int pacingChild(const BenchOptions& o) {
         last = &presented[i];
         gaps.push_back((presented[i].wall - presented[i - 1].wall) * 1e3);
     }
-    if (gaps.size() < 10 || !first || !last) {
+    // A large window on a busy machine may give few frames in a short run; two gaps still give every figure.
+    if (gaps.size() < 2 || !first || !last) {
         std::fprintf(stderr, "brasa-bench: the message loop presented %zu frames in %.1f s\n", gaps.size(),
                      o.paceSeconds);
         return 1;
