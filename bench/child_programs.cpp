@@ -61,6 +61,7 @@ private:
 
 int programChild(const BenchOptions& o) {
     BenchScene scene(o.seed);
+    if (o.width > 0) scene.resize(o.width, o.height);
     scene.drawFrame();
     scene.finish();
     reportFirstFrame();

@@ -6,8 +6,8 @@
 
 namespace brasa::bench {
 
-// A fresh copy of the program: as far as its first frame on screen, then the moment it was done, on the
-// clock the parent reads too; then more frames of the growing fire, for the peak memory.
+// A fresh copy of the program, its window at --size when given: as far as its first frame on screen, then the
+// moment it was done, on the clock the parent reads too; then more frames of the growing fire, for the peak memory.
 int programChild(const BenchOptions& o);
 
 // The least program that draws what the program's first frame needs at the least: the same window, the

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,9 @@ int run(const BenchOptions& o) {
     BenchScene scene(o.seed);
     const brasa::NativeWindow& window = scene.window();
     const Starts starts = timeStarts(o, window.clientWidth(), window.clientHeight());
+    // Full screen too, where the pictures the driver keeps are largest.
+    const auto [largestWidth, largestHeight] = std::end(kComparedSizes)[-1];
+    const Starts largeStarts = timeStarts(o, largestWidth, largestHeight);
     ReferenceFrames references(*scene.backgroundImage());
 
     for (int i = 0; i < o.warmup; ++i) scene.drawFrame();
@@ -65,6 +69,7 @@ int run(const BenchOptions& o) {
 
     const FrameFigures frames = timeFrames(o, scene, references);
     printReport(o, scene, frames, starts, sizes.front().pacing);
+    printLargeStarts(largeStarts, largestWidth, largestHeight);
     if (o.sizeFrames > 0) timeSizes(o, scene, references, sizes);
     if (o.sizeFrames > 0 || o.paceSeconds > 0) printSizes(o, scene, sizes);
     const double full = median(frames.cases[0].wallMs);

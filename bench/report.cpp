@@ -77,6 +77,15 @@ void printReport(const BenchOptions& o, BenchScene& scene, const FrameFigures& f
     std::printf("this process's peak resident memory, MiB %8.1f\n", static_cast<double>(usage.ru_maxrss) / 1024);
 }
 
+void printLargeStarts(const Starts& starts, int width, int height) {
+    if (starts.programMs.empty()) return;
+    const double programMiB = median(starts.programMiB), floorMiB = median(starts.floorMiB);
+    std::printf("at %d x %d: start to first frame, ms program %8.1f, one-layer floor program %8.1f\n", width, height,
+                median(starts.programMs), median(starts.floorMs));
+    std::printf("at %d x %d: peak resident memory, MiB program %8.1f, one-layer floor program %8.1f, over it %5.1f\n",
+                width, height, programMiB, floorMiB, programMiB - floorMiB);
+}
+
 void printSizes(const BenchOptions& o, BenchScene& scene, const std::vector<SizeFigures>& sizes) {
     std::printf("\nat each size, device pixels     ");
     for (const SizeFigures& s : sizes) std::printf(" %12s", (std::to_string(s.width) + "x" + std::to_string(s.height)).c_str());
