@@ -54,8 +54,8 @@ public:
     // seen, and costs the processor a whole frame. `hertz` is the refresh rate of the display the window is on;
     // 0 where the system reports none, and then every frame asked for is presented.
     void setRefreshRate(double hertz) { refreshSeconds_ = hertz > 0 ? 1 / hertz : 0; }
-    // Seconds from the clock's `now` until a frame may be presented, on a cadence of one a refresh from the
-    // last one presented: 0 when one may be presented now.
+    // Seconds from the clock's `now` until a frame may begin, on a cadence of one a refresh from the beginning
+    // of the last one presented: 0 when one may begin now.
     double secondsUntilPresent(double now) const;
 
     // Frames drawn to the end so far, presented or kept in the back buffer.
@@ -71,8 +71,8 @@ public:
 
 private:
     void drawn(Presenting presenting);
-    // Moves the cadence on past a frame presented at `now`.
-    void presented(double now);
+    // Moves the cadence on past a frame begun at `began` and just presented.
+    void presented(double began);
 
     AnimationClock& animations_;
     FramePainter* painter_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/form.h"
 #include "tests/support/fake_window_system.h"
 
@@ -356,9 +358,10 @@ namespace {
 // time runs out, on a manual clock.
 struct PacedLoop {
     struct PresentTimes : FramePainter {
-        Clock* clock = nullptr;
+        ManualClock* clock = nullptr;
+        double drawSeconds = 0;
         std::vector<double> presented;
-        void submitFrame(TForm&) override {}
+        void submitFrame(TForm&) override { clock->advance(drawSeconds); }
         void present(TForm&) override { presented.push_back(clock->nowSeconds()); }
     };
 
@@ -370,16 +373,20 @@ struct PacedLoop {
     TTestForm* form = nullptr;
     double nextBeat = 50.010;
 
-    // Runs the loop from 50 s for `seconds` on a display of `hertz` (0: none reported), `hertzLater` from 51.5 s on.
-    PacedLoop(double hertz, double seconds, double hertzLater) {
+    // Runs the loop from 50 s for `seconds` on a display of `hertz` (0: none reported), `hertzLater` from 51.5 s on;
+    // each frame takes `drawSeconds` to draw.
+    PacedLoop(double hertz, double seconds, double hertzLater, double drawSeconds) {
         painter.clock = &clock;
+        painter.drawSeconds = drawSeconds;
         app.setPainter(&painter);
         const double end = clock.nowSeconds() + seconds;
         windows.onWait = [this, hertz, hertzLater, end](int milliseconds) {
-            const double limit = milliseconds < 0 ? nextBeat : clock.nowSeconds() + milliseconds / 1000.0;
+            const double now = clock.nowSeconds();
+            const double limit = milliseconds < 0 ? std::max(nextBeat, now) : now + milliseconds / 1000.0;
             if (nextBeat <= limit) {
-                clock.set(nextBeat);
-                nextBeat += 0.010;
+                // Beats that passed while a frame was drawn wait as one event: the timer queues no backlog.
+                clock.set(std::max(nextBeat, now));
+                while (nextBeat <= clock.nowSeconds()) nextBeat += 0.010;
                 WindowEvent tick;
                 tick.kind = WindowEvent::Kind::Timer;
                 tick.timerId = TApplication::kAnimationTimerId;
@@ -411,18 +418,20 @@ TEST(PresentPacing, FramesArePresentedAtMostOnceARefreshOfTheDisplayAndTheLoopSl
     struct Row {
         const char* name;
         double hertz, hertzLater;
+        double drawSeconds;
         int firstSecond, lastSecond;  // frames presented in the second before the change, and in the run's last
     };
     const Row rows[] = {
-        {"no refresh reported: a frame each 10 ms beat", 0, 0, 100, 100},
-        {"60 Hz", 60, 60, 60, 60},
-        {"30 Hz", 30, 30, 30, 30},
-        {"144 Hz, faster than the beat: the beat sets the pace", 144, 144, 100, 100},
-        {"moved from a 60 Hz screen to a 30 Hz one", 60, 30, 60, 30},
+        {"no refresh reported: a frame each 10 ms beat", 0, 0, 0, 100, 100},
+        {"60 Hz", 60, 60, 0, 60, 60},
+        {"60 Hz, a frame taking 12 ms to draw", 60, 60, 0.012, 60, 60},
+        {"30 Hz", 30, 30, 0, 30, 30},
+        {"144 Hz, faster than the beat: the beat sets the pace", 144, 144, 0, 100, 100},
+        {"moved from a 60 Hz screen to a 30 Hz one", 60, 30, 0, 60, 30},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        PacedLoop loop(r.hertz, 3.0, r.hertzLater);
+        PacedLoop loop(r.hertz, 3.0, r.hertzLater, r.drawSeconds);
         // One more or one less at the edges of a second, where the cadence falls against the boundary.
         EXPECT_NEAR(loop.presentedBetween(50.5, 51.5), r.firstSecond, 1);
         EXPECT_NEAR(loop.presentedBetween(52.0, 53.0), r.lastSecond, 1);
