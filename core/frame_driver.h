@@ -13,7 +13,8 @@
 //   present  the back buffer goes on screen.
 // The message loop (TApplication) ticks on each beat of the animation timer, and paints (update's render
 // events, build, submit, present) when it serves the form's coalesced repaint request, neither while the window
-// is out of sight nor sooner than one refresh of its display after the last frame it presented. The tools that draw at their own pace (ClockedForm) take every phase at once with frame().
+// is out of sight nor sooner than one refresh of its display after the last frame it presented. The tools that
+// draw at their own pace (ClockedForm) take every phase at once with frame().
 // Every program starts the form, its loop and its painter the same way: FormHost (app/form_host.h).
 
 #include <functional>
