@@ -68,7 +68,7 @@ struct Fire {
 void AnimerFlammesFullFire(benchmark::State& state) {
     Fire fire;
     for (auto _ : state) {
-        fire.clock.advance(0.010);
+        fire.clock.advance(kFrameSeconds);
         fire.form->dmyBrasaRender(fire.form->dmyBrasa, nullptr);
     }
     state.counters["flames"] = fire.form->dmyBrasa->childrenCount() - 3;
