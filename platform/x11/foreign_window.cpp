@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/sdl_window.h"
 #include "platform/sdl_window_system.h"
 #include "platform/x11/target_window.h"
 
