@@ -132,7 +132,17 @@ int pacingChild(const BenchOptions& o) {
     }
     // The form is built inside run(), within the warm-up, as the program builds its own.
     const double begun = seconds(CLOCK_MONOTONIC);
-    application.startTimer(static_cast<int>((kWarmUpSeconds + o.paceSeconds) * 1000), [&] { application.Terminate(); });
+    // A large window on a busy machine may present fewer than the three frames the figures need in a short run:
+    // it then runs on until it has, looking every 100 ms, for a minute at most.
+    constexpr double kMostExtraSeconds = 60;
+    int timer = 0;
+    timer = application.startTimer(static_cast<int>((kWarmUpSeconds + o.paceSeconds) * 1000), [&] {
+        const double now = seconds(CLOCK_MONOTONIC);
+        const auto timed = std::count_if(recorder->presented.begin(), recorder->presented.end(),
+                                         [&](const PresentRecorder::Present& p) { return p.wall - begun >= kWarmUpSeconds; });
+        if (timed >= 3 || now - begun > kWarmUpSeconds + o.paceSeconds + kMostExtraSeconds) application.Terminate();
+        else application.setTimerPeriod(timer, 100);
+    });
     host.run();
     const std::vector<PresentRecorder::Present>& presented = recorder->presented;
     std::vector<double> gaps;
@@ -144,7 +154,6 @@ int pacingChild(const BenchOptions& o) {
         last = &presented[i];
         gaps.push_back((presented[i].wall - presented[i - 1].wall) * 1e3);
     }
-    // A large window on a busy machine may give few frames in a short run; two gaps still give every figure.
     if (gaps.size() < 2 || !first || !last) {
         std::fprintf(stderr, "brasa-bench: the message loop presented %zu frames in %.1f s\n", gaps.size(),
                      o.paceSeconds);
