@@ -73,6 +73,7 @@ TfPrincipale& FormHost::createForm() {
     // it is asked for, where the preloader would hold a second copy of each image for the whole run.
     app_->images = imageSource(nullptr, app_->assets);
     preloader_.reset();
+    releaseEmbeddedFilePages();
     return *form_;
 }
 

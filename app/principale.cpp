@@ -74,7 +74,10 @@ std::function<void(TTreeObject*, void*)> TfPrincipale::findMethod(const std::str
 }
 
 void TfPrincipale::dmyBrasaRender(TTreeObject* Sender, void* /*Context*/) {
-    AnimerFlammes(dynamic_cast<TControl3D*>(Sender), 100);
+    // The step keeps its sizes and its random draws, one set a step; only how many run follows the clock, so
+    // a frame every 40 ms runs four and the fire burns at one pace on any machine and at any size.
+    const int steps = flameBeat_.stepsAt(application()->animationClock().clock().nowSeconds());
+    for (int i = 0; i < steps; ++i) AnimerFlammes(dynamic_cast<TControl3D*>(Sender), 100);
 }
 
 void TfPrincipale::AnimerFlammes(TControl3D* Foyer, int Limite) {

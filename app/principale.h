@@ -1,6 +1,7 @@
 #pragma once
 // TfPrincipale: the main form: the turning scene, the fire and the wind bar.
 
+#include "app/flame_beat.h"
 #include "core/form.h"
 
 namespace brasa {
@@ -47,8 +48,11 @@ public:
     TRoundRect* RoundRect1 = nullptr;
     TStyleBook* StyleBook1 = nullptr;
 
-    // The render event of dmyBrasa: one step of the fire per drawn frame.
+    // The render event of dmyBrasa: as many steps of the fire as whole 10 ms beats of the animation clock have
+    // passed since its last step (one at the first frame, at most 10 after a stall).
     void dmyBrasaRender(TTreeObject* Sender, void* Context);
+    // Steps of the fire taken since the form was made (the benchmark's count of the fire's pace).
+    long long flameSteps() const { return flameBeat_.stepsTaken(); }
 
 protected:
     void bindField(TComponent* c) override;
@@ -58,6 +62,8 @@ private:
     // Adds a flame at the first log while the hearth holds at most `Limite` children, then moves every flame
     // one step: up, sideways with the wind once high, smaller; a flame that has shrunk away starts again.
     void AnimerFlammes(TControl3D* Foyer, int Limite);
+
+    FlameBeat flameBeat_;
 };
 
 // The one main form.

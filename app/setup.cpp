@@ -10,9 +10,14 @@
 #include "core/description_reader.h"
 #include "platform/image_preloader.h"
 #include "platform/png_image.h"
+#include "platform/resident_pages.h"
 #include "scene/scene_classes.h"
 
 namespace brasa {
+
+void releaseEmbeddedFilePages() {
+    for (const std::string& name : assets::names()) releaseResidentPages(assets::find(name));
+}
 
 void keepLargeBlocksOffTheHeap() {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);

@@ -25,6 +25,11 @@ class ImagePreloader;
 // system only to be asked for again and faulted in anew, page by page.
 void keepLargeBlocksOffTheHeap();
 
+// Lets the pages of the embedded files (the images as PNG, the descriptions) leave the process's resident
+// memory: once the form is read and its images decoded they are read again only to decode an image anew, and
+// then come back from the program's file. Kept, they are about 2 MiB of the program's peak.
+void releaseEmbeddedFilePages();
+
 // Starts decoding, on a worker thread, the embedded PNG files the main form's description names, so that
 // they are ready by the time the form is read. Call it first thing, before opening the window system.
 std::unique_ptr<ImagePreloader> decodeFormImagesAhead();

@@ -24,6 +24,12 @@ void BenchScene::drawFrame() {
     form_.frame(FrameDriver::Presenting::Present);
 }
 
+void BenchScene::resize(int width, int height) {
+    form_.form().window()->setClientSize(width, height);
+    form_.form().clientResized(width, height);
+    pumpEvents();
+}
+
 void BenchScene::pumpEvents() {
     WindowEvent e;
     while (form_.windows().pollEvent(e)) {

@@ -27,6 +27,8 @@ public:
 
     // One frame of the program: clock, animations, flame step, scene walk, 3D picture, bar, present.
     void drawFrame();
+    // Makes the window's client area `width` x `height` and lays the form out at that size.
+    void resize(int width, int height);
     // Takes the window's waiting events off the queue unread, so a display does not pile them up.
     void pumpEvents();
     // Waits until the GL work asked for so far is done: the driver draws on threads of its own.

@@ -11,10 +11,12 @@
 
 #include "app/form_host.h"
 #include "app/frame_painter.h"
+#include "app/principale.h"
 #include "app/setup.h"
 #include "assets/embedded.h"
 #include "bench/bench_scene.h"
 #include "bench/reference_frames.h"
+#include "bench/reported_refresh.h"
 #include "bench/timing.h"
 #include "core/application.h"
 #include "core/window_system.h"
@@ -31,8 +33,8 @@ void reportFirstFrame() {
     std::fflush(stdout);
 }
 
-// The program's own painter, noting when each frame was presented (the swap returned) and the process's
-// CPU time then.
+// The program's own painter, noting when each frame was presented (the swap returned), the process's CPU time
+// then, and the fire's steps so far.
 class PresentRecorder : public FramePainter {
 public:
     void windowCreated(TForm& form) override { painter_.windowCreated(form); }
@@ -40,12 +42,14 @@ public:
     void submitFrame(TForm& form) override { painter_.submitFrame(form); }
     void present(TForm& form) override {
         painter_.present(form);
-        presented.push_back({seconds(CLOCK_MONOTONIC), seconds(CLOCK_PROCESS_CPUTIME_ID)});
+        presented.push_back({seconds(CLOCK_MONOTONIC), seconds(CLOCK_PROCESS_CPUTIME_ID),
+                             static_cast<TfPrincipale&>(form).flameSteps()});
     }
     void windowClosing(TForm& form) override { painter_.windowClosing(form); }
 
     struct Present {
         double wall, cpu;
+        long long flameSteps;
     };
     std::vector<Present> presented;
 
@@ -57,6 +61,7 @@ private:
 
 int programChild(const BenchOptions& o) {
     BenchScene scene(o.seed);
+    if (o.width > 0) scene.resize(o.width, o.height);
     scene.drawFrame();
     scene.finish();
     reportFirstFrame();
@@ -113,11 +118,31 @@ int pacingChild(const BenchOptions& o) {
         recorder = made.get();
         return made;
     };
+    if (o.refreshHz > 0)
+        settings.windowSystem = [&o](SdlWindowSystem& sdl) {
+            return std::make_unique<ReportedRefreshWindows>(sdl, o.refreshHz);
+        };
     FormHost host(settings);
     TApplication& application = host.application();
+    if (o.width > 0) {
+        // At the size asked for, from the first frame, as a window the user made that size.
+        TfPrincipale& form = host.createForm();
+        form.window()->setClientSize(o.width, o.height);
+        form.clientResized(o.width, o.height);
+    }
     // The form is built inside run(), within the warm-up, as the program builds its own.
     const double begun = seconds(CLOCK_MONOTONIC);
-    application.startTimer(static_cast<int>((kWarmUpSeconds + o.paceSeconds) * 1000), [&] { application.Terminate(); });
+    // A large window on a busy machine may present fewer than the three frames the figures need in a short run:
+    // it then runs on until it has, looking every 100 ms, for a minute at most.
+    constexpr double kMostExtraSeconds = 60;
+    int timer = 0;
+    timer = application.startTimer(static_cast<int>((kWarmUpSeconds + o.paceSeconds) * 1000), [&] {
+        const double now = seconds(CLOCK_MONOTONIC);
+        const auto timed = std::count_if(recorder->presented.begin(), recorder->presented.end(),
+                                         [&](const PresentRecorder::Present& p) { return p.wall - begun >= kWarmUpSeconds; });
+        if (timed >= 3 || now - begun > kWarmUpSeconds + o.paceSeconds + kMostExtraSeconds) application.Terminate();
+        else application.setTimerPeriod(timer, 100);
+    });
     host.run();
     const std::vector<PresentRecorder::Present>& presented = recorder->presented;
     std::vector<double> gaps;
@@ -129,7 +154,7 @@ int pacingChild(const BenchOptions& o) {
         last = &presented[i];
         gaps.push_back((presented[i].wall - presented[i - 1].wall) * 1e3);
     }
-    if (gaps.size() < 10 || !first || !last) {
+    if (gaps.size() < 2 || !first || !last) {
         std::fprintf(stderr, "brasa-bench: the message loop presented %zu frames in %.1f s\n", gaps.size(),
                      o.paceSeconds);
         return 1;
@@ -138,8 +163,10 @@ int pacingChild(const BenchOptions& o) {
     std::sort(sorted.begin(), sorted.end());
     const double p99 =
         sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size())))];
-    std::printf("%.4f %.4f %.4f %zu %.2f\n", median(gaps), p99, sorted.back(), gaps.size(),
-                100 * (last->cpu - first->cpu) / (last->wall - first->wall));
+    const double span = last->wall - first->wall;
+    std::printf("%.4f %.4f %.4f %zu %.2f %.2f %.2f\n", median(gaps), p99, sorted.back(), gaps.size(),
+                100 * (last->cpu - first->cpu) / span, static_cast<double>(gaps.size()) / span,
+                static_cast<double>(last->flameSteps - first->flameSteps) / span);
     return 0;
 }
 

@@ -76,4 +76,23 @@ FrameFigures timeFrames(const BenchOptions& o, BenchScene& scene, ReferenceFrame
     return f;
 }
 
+void timeSizes(const BenchOptions& o, BenchScene& scene, ReferenceFrames& references, std::vector<SizeFigures>& sizes) {
+    NativeWindow& window = scene.window();
+    const int designedWidth = window.clientWidth(), designedHeight = window.clientHeight();
+    BenchOptions each = o;
+    each.frames = o.sizeFrames;
+    each.round = std::min(o.round, o.sizeFrames);
+    for (SizeFigures& s : sizes) {
+        scene.resize(s.width, s.height);
+        // The pictures of the new size are made and the shaders have met it before the timing.
+        for (int i = 0; i < 5; ++i) scene.drawFrame();
+        scene.finish();
+        const FrameFigures f = timeFrames(each, scene, references);
+        s.fullMs = median(f.cases[0].wallMs);
+        s.oneLayerMs = median(f.cases[1].wallMs);
+        s.floorMs = median(f.cases[2].wallMs);
+    }
+    scene.resize(designedWidth, designedHeight);
+}
+
 }  // namespace brasa::bench

@@ -3,6 +3,7 @@
 // same number of frames, starting with the next case each time, so no case always follows the same one.
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "bench/options.h"
@@ -33,5 +34,21 @@ struct FrameFigures {
 // Draws each case a few frames untimed (its shaders compile on first use), then `o.frames` timed frames of
 // each in rounds of `o.round`. The scene is warmed up already.
 FrameFigures timeFrames(const BenchOptions& o, BenchScene& scene, ReferenceFrames& references);
+
+// The sizes the window is compared at: the designed one, and two common screens filled.
+inline constexpr std::pair<int, int> kComparedSizes[] = {{454, 593}, {1280, 720}, {1920, 1080}};
+
+// What brasa-bench measures at one size.
+struct SizeFigures {
+    int width, height;
+    // The pacing child's seven figures (bench/child_programs.h), empty when not paced.
+    std::vector<double> pacing;
+    // Medians of the full frame and the two floors, timed in turns.
+    double fullMs, oneLayerMs, floorMs;
+};
+
+// Times `o.sizeFrames` frames of each case at each size in turn, the scene's window made that size, then gives the
+// window its designed size back.
+void timeSizes(const BenchOptions& o, BenchScene& scene, ReferenceFrames& references, std::vector<SizeFigures>& sizes);
 
 }  // namespace brasa::bench

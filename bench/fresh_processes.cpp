@@ -55,7 +55,7 @@ Starts timeStarts(const BenchOptions& o, int width, int height) {
         for (int k = 0; k < 2; ++k) {
             const bool program = (k + i) % 2 == 0;
             const ChildResult r =
-                program ? runChild({"--child-program", "--seed", seed, "--after-first", after})
+                program ? runChild({"--child-program", "--seed", seed, "--after-first", after, "--size", size})
                         : runChild({"--child-floor", "--size", size, "--after-first", after});
             const double ms = static_cast<double>(std::atoll(r.out.c_str()) - r.started) / 1e6;
             (program ? s.programMs : s.floorMs).push_back(ms);

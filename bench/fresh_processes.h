@@ -25,8 +25,8 @@ struct Starts {
 
 // Milliseconds from starting a fresh process to its first frame presented and finished (loading, the display
 // connection, the GL context, images, shader compiles, one frame), the program and the one-layer floor
-// program in turns, each starting first every other time; and each one's peak resident memory. The floor
-// program's window is `width` x `height` logical pixels, the program's own.
+// program in turns, each starting first every other time; and each one's peak resident memory. Both windows
+// are `width` x `height` logical pixels.
 Starts timeStarts(const BenchOptions& o, int width, int height);
 
 }  // namespace brasa::bench

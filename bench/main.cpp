@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "bench/options.h"
 #include "bench/reference_frames.h"
 #include "bench/report.h"
+#include "bench/timing.h"
 #include "core/window_system.h"
 
 namespace {
@@ -38,25 +40,40 @@ namespace {
 using namespace brasa::bench;
 
 int run(const BenchOptions& o) {
-    // The message loop's pacing first, while no other window of ours is open.
-    std::vector<double> pacing;
+    std::vector<SizeFigures> sizes;
+    for (const auto& [width, height] : kComparedSizes) sizes.push_back({width, height, {}, 0, 0, 0});
+
+    // The message loop's pacing first, at each size, while no other window of ours is open.
     if (o.paceSeconds > 0) {
-        const ChildResult r = runChild({"--child-pacing", "--pace", std::to_string(static_cast<int>(o.paceSeconds)),
-                                        "--seed", std::to_string(o.seed)});
-        pacing.resize(5);
-        std::sscanf(r.out.c_str(), "%lf %lf %lf %lf %lf", &pacing[0], &pacing[1], &pacing[2], &pacing[3], &pacing[4]);
+        for (SizeFigures& s : sizes) {
+            const ChildResult r = runChild({"--child-pacing", "--pace", std::to_string(static_cast<int>(o.paceSeconds)),
+                                            "--seed", std::to_string(o.seed), "--size",
+                                            std::to_string(s.width) + "x" + std::to_string(s.height), "--refresh",
+                                            std::to_string(static_cast<int>(o.refreshHz))});
+            s.pacing.resize(7);
+            std::sscanf(r.out.c_str(), "%lf %lf %lf %lf %lf %lf %lf", &s.pacing[0], &s.pacing[1], &s.pacing[2],
+                        &s.pacing[3], &s.pacing[4], &s.pacing[5], &s.pacing[6]);
+        }
     }
 
     BenchScene scene(o.seed);
     const brasa::NativeWindow& window = scene.window();
     const Starts starts = timeStarts(o, window.clientWidth(), window.clientHeight());
+    // Full screen too, where the pictures the driver keeps are largest.
+    const auto [largestWidth, largestHeight] = std::end(kComparedSizes)[-1];
+    const Starts largeStarts = timeStarts(o, largestWidth, largestHeight);
     ReferenceFrames references(*scene.backgroundImage());
 
     for (int i = 0; i < o.warmup; ++i) scene.drawFrame();
     scene.finish();
 
     const FrameFigures frames = timeFrames(o, scene, references);
-    printReport(o, scene, frames, starts, pacing);
+    printReport(o, scene, frames, starts, sizes.front().pacing);
+    printLargeStarts(largeStarts, largestWidth, largestHeight);
+    if (o.sizeFrames > 0) timeSizes(o, scene, references, sizes);
+    if (o.sizeFrames > 0 || o.paceSeconds > 0) printSizes(o, scene, sizes);
+    const double full = median(frames.cases[0].wallMs);
+    std::printf("fps=%.2f ms_per_frame=%.4f\n", 1000 / full, full);
     return 0;
 }
 

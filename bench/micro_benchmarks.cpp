@@ -64,10 +64,13 @@ struct Fire {
     }
 };
 
-// The flame step alone, called as the render event calls it.
+// The flame step alone, called as the render event calls it, a beat of the clock apart: one step a call.
 void AnimerFlammesFullFire(benchmark::State& state) {
     Fire fire;
-    for (auto _ : state) fire.form->dmyBrasaRender(fire.form->dmyBrasa, nullptr);
+    for (auto _ : state) {
+        fire.clock.advance(kFrameSeconds);
+        fire.form->dmyBrasaRender(fire.form->dmyBrasa, nullptr);
+    }
     state.counters["flames"] = fire.form->dmyBrasa->childrenCount() - 3;
 }
 BENCHMARK(AnimerFlammesFullFire);

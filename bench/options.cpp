@@ -42,6 +42,8 @@ const Numeric kNumerics[] = {
      [](long long v, BenchOptions& o) { o.seed = static_cast<std::uint64_t>(v); }},
     {"--pace", 0, 3600, [](long long v, BenchOptions& o) { o.paceSeconds = static_cast<double>(v); }},
     {"--after-first", 0, kMostFrames, [](long long v, BenchOptions& o) { o.afterFirst = static_cast<int>(v); }},
+    {"--size-frames", 0, kMostFrames, [](long long v, BenchOptions& o) { o.sizeFrames = static_cast<int>(v); }},
+    {"--refresh", 0, 1000, [](long long v, BenchOptions& o) { o.refreshHz = static_cast<double>(v); }},
 };
 
 }  // namespace
@@ -88,14 +90,15 @@ ParsedCommand parseCommandLine(std::span<const std::string_view> args) {
         numeric->set(v, o);
         ++i;
     }
-    if (o.width > 0 && o.child != BenchOptions::Child::OneLayerFloor)
-        throw OptionError("--size: sets the window of a fresh floor copy only; it goes with --child-floor");
+    if (o.width > 0 && o.child == BenchOptions::Child::None)
+        throw OptionError("--size: sets the window of a fresh copy brasa-bench starts; it goes with --child-program, "
+                          "--child-floor or --child-pacing");
     return command;
 }
 
 std::string usageText() {
     return "usage: brasa-bench [--offscreen] [--frames N] [--warmup N] [--round N] [--starts N] [--seed S] [--pace S]\n"
-           "                   [--child-floor --size WxH]\n"
+           "                   [--size-frames N] [--refresh HZ]\n"
            "  --offscreen  draw with no display (SDL's offscreen driver, EGL); by default a window on $DISPLAY\n"
            "  --frames N   timed frames of each case (default 300)\n"
            "  --warmup N   frames drawn before timing, while the fire grows (default 120)\n"
@@ -103,11 +106,14 @@ std::string usageText() {
            "  --starts N   fresh processes of the program and of the one-layer floor program, timed from start to\n"
            "               first frame, their peak memory read at exit (default 5 each; 0 skips)\n"
            "  --seed S     seeds the fire's random source (default 1)\n"
-           "  --pace S     seconds of the program's own message loop whose presented frames are timed (default 6;\n"
+           "  --pace S     seconds of the program's own message loop whose presented frames are timed, at each size\n"
+           "               (default 6; 0 skips)\n"
+           "  --size-frames N  timed frames of each case at each size, 454x593, 1280x720 and 1920x1080 (default 60;\n"
            "               0 skips)\n"
-           "  --size WxH   with --child-floor, which is how brasa-bench starts its fresh copies of the one-layer\n"
-           "               floor program: their window in logical pixels, each side 1 to 8192 (the parent passes the\n"
-           "               program's own window)\n";
+           "  --refresh HZ the message loop's window reports a display of HZ frames a second (default 0: what the\n"
+           "               display reports; Xvfb reports none)\n"
+           "  --size WxH   with --child-program, --child-floor or --child-pacing, which is how brasa-bench starts its\n"
+           "               fresh copies: their window in logical pixels, each side 1 to 8192\n";
 }
 
 }  // namespace brasa::bench

@@ -17,9 +17,11 @@ struct BenchOptions {
     int round = 20;    // frames of one case before the next case takes over
     int starts = 5;    // fresh processes of each program timed from start to first frame
     int afterFirst = 150;  // frames each fresh process draws after its first, for its peak memory
-    double paceSeconds = 6;  // seconds of presented frames recorded by the message loop (0 skips)
+    double paceSeconds = 6;  // seconds of presented frames recorded by the message loop, at each size (0 skips)
+    int sizeFrames = 60;     // timed frames of each case at each of the sizes compared (0 skips them)
+    double refreshHz = 0;    // the display refresh the message loop's window reports; 0: the display's own
     std::uint64_t seed = 1;
-    int width = 0, height = 0;  // internal: the one-layer floor program's window, logical pixels
+    int width = 0, height = 0;  // internal: the one-layer floor program's or the pacing child's window, logical pixels
     // Internal: the child process of a start-up or pacing measurement.
     enum class Child { None, Program, OneLayerFloor, Pacing } child = Child::None;
 };

@@ -75,7 +75,42 @@ void printReport(const BenchOptions& o, BenchScene& scene, const FrameFigures& f
         std::printf("process CPU while shown      %8.1f %% of one core\n", pacing[4]);
     }
     std::printf("this process's peak resident memory, MiB %8.1f\n", static_cast<double>(usage.ru_maxrss) / 1024);
-    std::printf("fps=%.2f ms_per_frame=%.4f\n", 1000 / full, full);
+}
+
+void printLargeStarts(const Starts& starts, int width, int height) {
+    if (starts.programMs.empty()) return;
+    const double programMiB = median(starts.programMiB), floorMiB = median(starts.floorMiB);
+    std::printf("at %d x %d: start to first frame, ms program %8.1f, one-layer floor program %8.1f\n", width, height,
+                median(starts.programMs), median(starts.floorMs));
+    std::printf("at %d x %d: peak resident memory, MiB program %8.1f, one-layer floor program %8.1f, over it %5.1f\n",
+                width, height, programMiB, floorMiB, programMiB - floorMiB);
+}
+
+void printSizes(const BenchOptions& o, BenchScene& scene, const std::vector<SizeFigures>& sizes) {
+    std::printf("\nat each size, device pixels     ");
+    for (const SizeFigures& s : sizes) std::printf(" %12s", (std::to_string(s.width) + "x" + std::to_string(s.height)).c_str());
+    const auto row = [&sizes](const char* name, auto value, const char* format) {
+        std::printf("\n%-32s", name);
+        for (const SizeFigures& s : sizes) std::printf(format, value(s));
+    };
+    if (o.paceSeconds > 0) {
+        std::printf("\nmessage loop, %s driver, %.0f s after 2 s of warm-up, display refresh %s", scene.videoDriver(),
+                    o.paceSeconds, o.refreshHz > 0 ? (std::to_string(static_cast<int>(o.refreshHz)) + " Hz (--refresh)").c_str()
+                                                   : "as the display reports it");
+        row("  presented frames a second", [](const SizeFigures& s) { return s.pacing[5]; }, " %12.1f");
+        row("  flame steps a second", [](const SizeFigures& s) { return s.pacing[6]; }, " %12.1f");
+        row("  process CPU, % of one core", [](const SizeFigures& s) { return s.pacing[4]; }, " %12.1f");
+        row("  gap 99th percentile / median", [](const SizeFigures& s) { return s.pacing[1] / s.pacing[0]; },
+            " %12.2f");
+    }
+    if (o.sizeFrames > 0) {
+        std::printf("\nframes drawn as fast as they go, %d a case, medians", o.sizeFrames);
+        row("  full frame, ms", [](const SizeFigures& s) { return s.fullMs; }, " %12.2f");
+        row("  one-layer floor, ms", [](const SizeFigures& s) { return s.oneLayerMs; }, " %12.2f");
+        row("  floor, ms", [](const SizeFigures& s) { return s.floorMs; }, " %12.2f");
+        row("  full / one-layer", [](const SizeFigures& s) { return s.fullMs / s.oneLayerMs; }, " %12.3f");
+    }
+    std::printf("\n");
 }
 
 }  // namespace brasa::bench

@@ -15,4 +15,11 @@ namespace brasa::bench {
 void printReport(const BenchOptions& o, BenchScene& scene, const FrameFigures& frames, const Starts& starts,
                  const std::vector<double>& pacing);
 
+// The fresh processes' start and peak memory at the largest size, `width` x `height` (nothing when there were none).
+void printLargeStarts(const Starts& starts, int width, int height);
+
+// The table of the sizes compared: the message loop's figures at each (when paced) and the frame against the
+// floors (when timed).
+void printSizes(const BenchOptions& o, BenchScene& scene, const std::vector<SizeFigures>& sizes);
+
 }  // namespace brasa::bench

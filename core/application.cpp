@@ -1,5 +1,6 @@
 #include "core/application.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -81,7 +82,15 @@ void TApplication::Run() {
 bool TApplication::processMessages(bool wait) {
     WindowEvent e;
     const bool paintPending = mainForm_ && mainForm_->repaintRequested() && onScreen();
-    if (wait && !paintPending && !animations_.hasPendingReleases()) dispatch(windows_.waitEvent());
+    if (wait && !animations_.hasPendingReleases()) {
+        if (!paintPending) {
+            dispatch(windows_.waitEvent());
+        } else if (const double until = secondsUntilPresent(); until > 0) {
+            // A frame is asked for before the display can show another: the loop sleeps until it can, or until
+            // an event comes first. Whole milliseconds, rounded up, so it never wakes a little early to spin.
+            if (windows_.waitEventFor(static_cast<int>(std::ceil(until * 1000)), e)) dispatch(e);
+        }
+    }
     while (!terminated_ && windows_.pollEvent(e)) dispatch(e);
     if (onLoopTurn && !terminated_) {
         try {
@@ -99,7 +108,7 @@ bool TApplication::processMessages(bool wait) {
         }
     }
     frames_.releaseFinished();
-    if (!terminated_ && mainForm_ && onScreen()) {
+    if (!terminated_ && mainForm_ && onScreen() && secondsUntilPresent() <= 0) {
         const bool asked = mainForm_->repaintRequested();
         try {
             mainForm_->paintIfRequested();
@@ -114,6 +123,13 @@ bool TApplication::processMessages(bool wait) {
         }
     }
     return !terminated_;
+}
+
+double TApplication::secondsUntilPresent() {
+    NativeWindow* window = mainForm_ ? mainForm_->window() : nullptr;
+    // Read at every frame: the window may have gone to another screen, or the screen to another mode.
+    frames_.setRefreshRate(window ? window->refreshRate() : 0);
+    return frames_.secondsUntilPresent(animations_.clock().nowSeconds());
 }
 
 void TApplication::dispatch(const WindowEvent& e) {

@@ -86,7 +86,8 @@ public:
     void Terminate() { terminated_ = true; }
     bool terminated() const { return terminated_; }
 
-    // Serves one batch of waiting events, then paints if asked; returns false once terminated. An error
+    // Serves one batch of waiting events, then paints if asked and the display can show another frame (one a
+    // refresh: while it cannot, a waiting loop sleeps until it can); returns false once terminated. An error
     // escaping a paint is shown (showException); the same paint failing again on the next frame is not shown
     // again but thrown, as std::runtime_error, out of here and Run(): the program ends on it.
     bool processMessages(bool wait);
@@ -142,6 +143,8 @@ private:
     bool minimized_ = false;
     bool hidden_ = false;
     bool onScreen() const { return !minimized_ && !hidden_; }
+    // Seconds until the main form's window may present another frame: its display's refresh, read anew.
+    double secondsUntilPresent();
     // The last paint of the main form failed (and was shown).
     bool lastPaintFailed_ = false;
     // An error from a paint inside the system's event handling, shown by the loop once it is back.

@@ -30,13 +30,33 @@ void FrameDriver::paint(TForm& form, Presenting presenting) {
         }
     } under(*this, form);
 
+    // The cadence counts from when frames begin: a frame that takes long to draw does not push the next one later.
+    const double began = animations_.clock().nowSeconds();
     const double t0 = measuring_ ? threadCpuSeconds() : 0;
     form.updateFrame();
     if (measuring_) updateSeconds_ = threadCpuSeconds() - t0;
     painter_->buildFrame(form);
     painter_->submitFrame(form);
-    if (presenting == Presenting::Present) painter_->present(form);
+    if (presenting == Presenting::Present) {
+        painter_->present(form);
+        presented(began);
+    }
     drawn(presenting);
+}
+
+double FrameDriver::secondsUntilPresent(double now) const {
+    if (refreshSeconds_ <= 0 || !cadenceStarted_ || now >= nextPresent_) return 0;
+    return nextPresent_ - now;
+}
+
+void FrameDriver::presented(double began) {
+    cadenceStarted_ = true;
+    // On the cadence while the frames keep up with it, so that a frame begun a little late (the loop woke late)
+    // does not make every later one late and the frames come at the display's rate, not below it; a frame begun
+    // half a refresh late or more, or off the cadence (at once for a resize), starts it anew. Either way the n-th
+    // frame after the cadence started begins n refreshes after it or later.
+    if (began >= nextPresent_ && began - nextPresent_ < refreshSeconds_ / 2) nextPresent_ += refreshSeconds_;
+    else nextPresent_ = began + refreshSeconds_;
 }
 
 void FrameDriver::drawn(Presenting presenting) {

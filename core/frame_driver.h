@@ -13,7 +13,8 @@
 //   present  the back buffer goes on screen.
 // The message loop (TApplication) ticks on each beat of the animation timer, and paints (update's render
 // events, build, submit, present) when it serves the form's coalesced repaint request, neither while the window
-// is out of sight. The tools that draw at their own pace (ClockedForm) take every phase at once with frame().
+// is out of sight nor sooner than one refresh of its display after the last frame it presented. The tools that
+// draw at their own pace (ClockedForm) take every phase at once with frame().
 // Every program starts the form, its loop and its painter the same way: FormHost (app/form_host.h).
 
 #include <functional>
@@ -50,6 +51,14 @@ public:
     // swaps buffers) is not started.
     bool painting() const { return painting_; }
 
+    // Presenting no more often than the display shows frames: a frame presented between two refreshes is never
+    // seen, and costs the processor a whole frame. `hertz` is the refresh rate of the display the window is on;
+    // 0 where the system reports none, and then every frame asked for is presented.
+    void setRefreshRate(double hertz) { refreshSeconds_ = hertz > 0 ? 1 / hertz : 0; }
+    // Seconds from the clock's `now` until a frame may begin, on a cadence of one a refresh from the beginning
+    // of the last one presented: 0 when one may begin now.
+    double secondsUntilPresent(double now) const;
+
     // Frames drawn to the end so far, presented or kept in the back buffer.
     long long framesDrawn() const { return framesDrawn_; }
     // Called once the first frame is presented: the start is over. A frame kept in the back buffer to be read
@@ -63,6 +72,8 @@ public:
 
 private:
     void drawn(Presenting presenting);
+    // Moves the cadence on past a frame begun at `began` and just presented.
+    void presented(double began);
 
     AnimationClock& animations_;
     FramePainter* painter_ = nullptr;
@@ -71,6 +82,10 @@ private:
     bool measuring_ = false;
     double updateSeconds_ = 0;
     bool presentedOne_ = false;
+    double refreshSeconds_ = 0;
+    // The earliest time the next frame may be presented; none until one is.
+    double nextPresent_ = 0;
+    bool cadenceStarted_ = false;
 };
 
 }  // namespace brasa

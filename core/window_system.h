@@ -75,6 +75,9 @@ public:
     virtual bool fullScreen() const { return false; }
     virtual void makeCurrent() = 0;
     virtual void swapBuffers() = 0;
+    // Frames a second the display the window is on shows (its mode's refresh rate); 0 where the system does not
+    // say (a virtual display, no display).
+    virtual double refreshRate() const { return 0; }
 };
 
 class WindowSystem {
@@ -86,6 +89,8 @@ public:
                                                        int logicalHeight) = 0;
     // Blocks until an event arrives.
     virtual WindowEvent waitEvent() = 0;
+    // Blocks until an event arrives, returning true with it, or until `milliseconds` have passed, returning false.
+    virtual bool waitEventFor(int milliseconds, WindowEvent& out) = 0;
     // Returns false at once when no event is waiting.
     virtual bool pollEvent(WindowEvent& out) = 0;
     // Makes waitEvent return a Wake event soon (callable from the UI thread).

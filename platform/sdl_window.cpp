@@ -9,6 +9,16 @@
 
 namespace brasa {
 
+double displayRefreshRate(SDL_Window* window) {
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) {
+        SDL_ClearError();
+        return 0;
+    }
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 SdlWindow::~SdlWindow() {
     system_.windowDestroyed(this);
     SDL_DestroyWindow(window_);

@@ -14,6 +14,10 @@ namespace brasa {
 class SdlWindowSystem;
 struct Image;
 
+// The refresh rate of the display mode of the screen that holds most of `window` (SDL's choice of screen), in
+// frames a second; 0 when SDL does not know it (the mode says 0 Hz, as a virtual X server's does).
+double displayRefreshRate(SDL_Window* window);
+
 class SdlWindow final : public NativeWindow {
 public:
     ~SdlWindow() override;
@@ -37,6 +41,7 @@ public:
     // Throws std::runtime_error with SDL's message when the context cannot be bound to this window.
     void makeCurrent() override;
     void swapBuffers() override;
+    double refreshRate() const override { return displayRefreshRate(window_); }
 
     // The icon of the window and its task-bar entry, in each size given (8-bit RGBA rows top first). SDL
     // takes the last; on X11 the window carries them all.

@@ -232,7 +232,8 @@ std::unique_ptr<NativeWindow> SdlWindowSystem::createWindow(const std::string& t
             throw;
         }
     }
-    // The animation timer paces the frames; waiting for the display's refresh would only add latency.
+    // The message loop paces the frames, on the animation timer and at most one a refresh of the display; a
+    // swap that waited for the refresh would block the loop, and its timers and input, meanwhile.
     SDL_GL_SetSwapInterval(0);
     SDL_ClearError();
     auto window = std::unique_ptr<SdlWindow>(new SdlWindow(*this, w, logicalWidth, logicalHeight));
@@ -257,6 +258,19 @@ WindowEvent SdlWindowSystem::waitEvent() {
         if (!SDL_WaitEvent(&e)) throw std::runtime_error("SdlWindowSystem::waitEvent(): " + sdlError());
         WindowEvent out;
         if (translate(e, out)) return out;
+    }
+}
+
+bool SdlWindowSystem::waitEventFor(int milliseconds, WindowEvent& out) {
+    const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(milliseconds, 0));
+    for (;;) {
+        const Uint64 now = SDL_GetTicks64();
+        if (now >= deadline) return false;
+        SDL_Event e;
+        // Sleeps in the display connection's poll (no polling loop of SDL's own since 2.0.16); 0 is the time
+        // running out, or an error, which the next wait reports.
+        if (!SDL_WaitEventTimeout(&e, static_cast<int>(deadline - now))) return false;
+        if (translate(e, out)) return true;
     }
 }
 

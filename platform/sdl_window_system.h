@@ -36,6 +36,7 @@ public:
     std::unique_ptr<NativeWindow> createWindow(const std::string& title, int logicalWidth,
                                                int logicalHeight) override;
     WindowEvent waitEvent() override;
+    bool waitEventFor(int milliseconds, WindowEvent& out) override;
     bool pollEvent(WindowEvent& out) override;
     // Safe to call from any thread; several calls before the loop looks give one Wake event.
     void wake() override;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/sdl_window.h"
 #include "platform/sdl_window_system.h"
 #include "platform/x11/target_window.h"
 
@@ -46,6 +47,7 @@ public:
                                      target_.name() + ": " + sdlError());
     }
     void swapBuffers() override { SDL_GL_SwapWindow(window_); }
+    double refreshRate() const override { return displayRefreshRate(window_); }
 
 private:
     X11TargetWindow& target_;
@@ -110,6 +112,9 @@ ForeignWindowSystem::~ForeignWindowSystem() {
 }
 
 WindowEvent ForeignWindowSystem::waitEvent() { return sdl_.waitEvent(); }
+bool ForeignWindowSystem::waitEventFor(int milliseconds, WindowEvent& out) {
+    return sdl_.waitEventFor(milliseconds, out);
+}
 bool ForeignWindowSystem::pollEvent(WindowEvent& out) { return sdl_.pollEvent(out); }
 void ForeignWindowSystem::wake() { sdl_.wake(); }
 void ForeignWindowSystem::startTimer(int id, int periodMs) { sdl_.startTimer(id, periodMs); }

@@ -29,6 +29,7 @@ public:
     std::unique_ptr<NativeWindow> createWindow(const std::string& title, int logicalWidth,
                                                int logicalHeight) override;
     WindowEvent waitEvent() override;
+    bool waitEventFor(int milliseconds, WindowEvent& out) override;
     bool pollEvent(WindowEvent& out) override;
     void wake() override;
     void startTimer(int id, int periodMs) override;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/flame_beat.h"
 #include "app/principale.h"
 #include "app/setup.h"
 #include "core/application.h"
@@ -32,8 +33,12 @@ struct FormFixture {
         app.reset();
         fPrincipale = nullptr;
     }
-    // Updates and builds one frame as a paint would: the render event of the fire fires once.
-    void drawFrame() {
+    // One frame `seconds` after the last, as the loop draws it: the clock moves on, the animations tick, then
+    // the frame is updated (the fire's render event fires once) and built. The default is one beat of the
+    // fire, so each frame after the first runs one flame step.
+    void drawFrame(double seconds = FlameBeat::kBeatSeconds) {
+        clock.advance(seconds);
+        app->animationClock().tick();
         form->updateFrame();
         form->viewport->buildFrame(frame, 454, 593);
     }

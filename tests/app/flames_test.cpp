@@ -56,7 +56,8 @@ TEST_F(Flames, FirstFrameHoldsOneFlameAtTheFirstLogDrawnInThatFrame) {
     EXPECT_EQ(flameItems, 1);
 }
 
-TEST_F(Flames, FireFillsOneFlamePerFrameUpTo98) {
+TEST_F(Flames, FireFillsOneFlamePerStepUpTo98) {
+    // A frame every 10 ms is one step a frame.
     for (int frameNo = 1; frameNo <= 120; ++frameNo) {
         drawFrame();
         const int expected = std::min(frameNo, 98);
@@ -68,6 +69,90 @@ TEST_F(Flames, FireFillsOneFlamePerFrameUpTo98) {
     // The logs never move or shrink.
     EXPECT_EQ(form->buche1->position(), (TPoint3D{0, -0.5f, 0}));
     EXPECT_EQ(form->buche1->height(), 5.0f);
+}
+
+TEST_F(Flames, ASlowFrameRunsAStepForEachBeatThatPassed) {
+    random.fallbackReal = 0.0;  // no rise, no spin time: the sizes tell the steps
+    drawFrame();
+    drawFrame(0.040);  // a frame 40 ms after the first: four steps, each adding a flame and moving all
+    const auto f = flames(*form);
+    ASSERT_EQ(f.size(), 5u);
+    float side = 1.0f;
+    std::vector<float> expected;
+    for (int steps = 1; steps <= 5; ++steps) expected.insert(expected.begin(), side -= kStep);
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(f[i]->height(), expected[i]) << "the first flame has made five steps, the last one";
+    }
+    // One set of draws a step, as at a frame a step: two spins and one rise per flame of each step.
+    EXPECT_EQ(random.realsDrawn, 2 + 1 + 4 * 2 + (2 + 3 + 4 + 5));
+}
+
+TEST(FlamePace, TheFireKeepsItsPaceAtAnyFrameRate) {
+    // Frames that do not fall on the beats carry the part of a beat left over to the next frame: over a
+    // second the fire makes its 100 steps (plus the first frame's) whatever the frame rate.
+    struct Row {
+        const char* name;
+        double frameSeconds;
+        int frames;  // after the first
+        int steps;   // in all, the first frame's included
+    };
+    const Row rows[] = {
+        {"100 frames a second", 0.010, 50, 51},
+        {"60 frames a second", 1.0 / 60, 30, 51},
+        {"40 frames a second", 0.025, 20, 51},
+        {"25 frames a second", 0.040, 12, 49},
+        {"two frames within one beat", 0.005, 9, 5},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        test::FormFixture f;
+        f.drawFrame();
+        for (int i = 0; i < r.frames; ++i) f.drawFrame(r.frameSeconds);
+        EXPECT_EQ(static_cast<int>(flames(*f.form).size()), r.steps);
+    }
+}
+
+TEST_F(Flames, AfterAStallTheFireCatchesUpTenStepsAtMost) {
+    struct Row {
+        const char* name;
+        double stall;
+        int steps;
+    };
+    int expectedFlames = 3;
+    for (int i = 0; i < 3; ++i) drawFrame();
+    for (const Row& r : {Row{"one beat short of the bound", 0.095, 9}, Row{"exactly the bound", 0.100, 10},
+                         Row{"a hidden window, 5 s", 5.0, 10}, Row{"a night suspended", 8 * 3600.0, 10}}) {
+        SCOPED_TRACE(r.name);
+        drawFrame(r.stall);
+        expectedFlames += r.steps;
+        EXPECT_EQ(static_cast<int>(flames(*form).size()), expectedFlames);
+        // The beats let go are gone: the next frame a beat later runs one step.
+        drawFrame();
+        expectedFlames += 1;
+        EXPECT_EQ(static_cast<int>(flames(*form).size()), expectedFlames);
+        expectedFlames = static_cast<int>(flames(*form).size());
+    }
+}
+
+TEST_F(Flames, AFrameWithinTheSameBeatOrAClockSetBackMovesNothing) {
+    random.fallbackReal = 0.0;
+    drawFrame();
+    drawFrame();
+    const int draws = random.realsDrawn;
+    const float side = flames(*form)[0]->height();
+    drawFrame(0.0);    // a repaint of the same moment (an exposure, the bar)
+    drawFrame(0.004);  // within the beat
+    EXPECT_EQ(random.realsDrawn, draws);
+    EXPECT_EQ(flames(*form)[0]->height(), side);
+    // A clock set back owes nothing, and counts its beats from where it was set.
+    clock.advance(-1.0);
+    drawFrame(0.0);
+    EXPECT_EQ(flames(*form)[0]->height(), side);
+    drawFrame(0.009);
+    EXPECT_EQ(flames(*form)[0]->height(), side);
+    drawFrame(0.001);
+    EXPECT_EQ(flames(*form)[0]->height(), side - kStep);
 }
 
 TEST_F(Flames, AFlameIsResetOnItsHundredAndFirstStepAndEvery101CallsAfter) {
@@ -185,10 +270,14 @@ TEST_F(Flames, ResetsKeepTheOrientationTheSpinsGave) {
     random.reals = {0.3, 0.7};
     drawFrame();
     TPlane* flame = flames(*form)[0];
-    tick(1.0);
+    // 0.99 s on, both spins are over.
+    for (int i = 0; i < 99; ++i) drawFrame();
+    EXPECT_EQ(flame->rotationAngle().X, 359.0f);
+    EXPECT_EQ(flame->rotationAngle().Z, 359.0f);
     const TQuaternion3D spun = flame->quaternion();
-    for (int i = 0; i < 101; ++i) drawFrame();
-    EXPECT_EQ(flame->height(), 1.0f - kStep) << "reset once, then one more step";
+    drawFrame();
+    drawFrame();
+    EXPECT_EQ(flame->height(), 1.0f - kStep) << "reset on its 101st step, then one more step";
     EXPECT_EQ(flame->quaternion(), spun);
 }
 

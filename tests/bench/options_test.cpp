@@ -41,6 +41,8 @@ TEST(BenchOptions, CountsTooLargeForTheProgramAreRefusedWithTheOptionNamed) {
         {"pace whose milliseconds pass an int", "--pace 2147484",
          "--pace: expected a whole number of at most 3600, found \"2147484\""},
         {"pace just over the bound", "--pace 3601", "--pace: expected a whole number of at most 3600"},
+        {"frames at each size", "--size-frames 1000001", "--size-frames: expected a whole number of at most 1000000"},
+        {"a refresh no display has", "--refresh 1001", "--refresh: expected a whole number of at most 1000"},
         {"below the least still says so", "--round 0", "--round: expected a whole number of at least 1, found \"0\""},
     };
     for (const Refusal& c : cases) {
@@ -73,12 +75,14 @@ TEST(BenchOptions, ReadsEachOptionIntoItsField) {
              EXPECT_EQ(o.starts, 5);
              EXPECT_EQ(o.afterFirst, 150);
              EXPECT_EQ(o.paceSeconds, 6);
+             EXPECT_EQ(o.sizeFrames, 60);
+             EXPECT_EQ(o.refreshHz, 0);
              EXPECT_EQ(o.seed, 1u);
              EXPECT_EQ(o.child, BenchOptions::Child::None);
          }},
         {"every public option at its upper bound",
          {"--offscreen", "--frames", "1000000", "--warmup", "1000000", "--round", "1000000", "--starts", "1000",
-          "--seed", "9223372036854775807", "--pace", "3600"},
+          "--seed", "9223372036854775807", "--pace", "3600", "--size-frames", "1000000", "--refresh", "1000"},
          [](const BenchOptions& o) {
              EXPECT_TRUE(o.offscreen);
              EXPECT_EQ(o.frames, 1000000);
@@ -87,9 +91,13 @@ TEST(BenchOptions, ReadsEachOptionIntoItsField) {
              EXPECT_EQ(o.starts, 1000);
              EXPECT_EQ(o.seed, 9223372036854775807u);
              EXPECT_EQ(o.paceSeconds, 3600);
+             EXPECT_EQ(o.sizeFrames, 1000000);
+             EXPECT_EQ(o.refreshHz, 1000);
          }},
-        {"zeros where they skip", {"--warmup", "0", "--starts", "0", "--pace", "0", "--after-first", "0"},
+        {"zeros where they skip",
+         {"--warmup", "0", "--starts", "0", "--pace", "0", "--after-first", "0", "--size-frames", "0"},
          [](const BenchOptions& o) {
+             EXPECT_EQ(o.sizeFrames, 0);
              EXPECT_EQ(o.warmup, 0);
              EXPECT_EQ(o.starts, 0);
              EXPECT_EQ(o.paceSeconds, 0);
@@ -106,9 +114,13 @@ TEST(BenchOptions, ReadsEachOptionIntoItsField) {
              EXPECT_EQ(o.child, BenchOptions::Child::Program);
              EXPECT_EQ(o.seed, 42u);
          }},
-        {"the pacing child", {"--child-pacing", "--pace", "2"}, [](const BenchOptions& o) {
+        {"the pacing child", {"--child-pacing", "--pace", "2", "--size", "1920x1080", "--refresh", "60"},
+         [](const BenchOptions& o) {
              EXPECT_EQ(o.child, BenchOptions::Child::Pacing);
              EXPECT_EQ(o.paceSeconds, 2);
+             EXPECT_EQ(o.width, 1920);
+             EXPECT_EQ(o.height, 1080);
+             EXPECT_EQ(o.refreshHz, 60);
          }},
     };
     for (const auto& c : cases) {
@@ -165,8 +177,9 @@ TEST(BenchOptions, SizesAreWholeNumbersWithinBounds) {
     } refusals[] = {
         {"no value", {"--child-floor", "--size"},
          "--size: expected WIDTHxHEIGHT with both from 1 to 8192, found nothing"},
-        {"without the floor copy", {"--size", "454x593"},
-         "--size: sets the window of a fresh floor copy only; it goes with --child-floor"},
+        {"without a fresh copy", {"--size", "454x593"},
+         "--size: sets the window of a fresh copy brasa-bench starts; it goes with --child-program, --child-floor or "
+         "--child-pacing"},
     };
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.name);

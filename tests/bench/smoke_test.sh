@@ -18,13 +18,16 @@ fail() {
 
 cd "$work"
 ulimit -c unlimited 2>/dev/null || true
-"$bench" --offscreen --frames 6 --round 3 --warmup 3 --starts 1 --pace 1 >"$out" 2>&1 || fail "exit status $?"
+"$bench" --offscreen --frames 6 --round 3 --warmup 3 --starts 1 --pace 1 --size-frames 3 >"$out" 2>&1 ||
+    fail "exit status $?"
 compgen -G "$work/core*" >/dev/null && fail "a copy of brasa-bench it started died of a signal"
 last="$(tail -n 1 "$out")"
 echo "$last" | grep -Eq '^fps=[0-9]+(\.[0-9]+)? ms_per_frame=[0-9]+(\.[0-9]+)?$' || fail "last line: $last"
 for label in '^full ' '^one-layer ' '^floor ' '^full / one-layer ' '^full / floor ' 'draw calls per frame' \
              'flame step' 'start to first frame' 'start / one-layer floor start' 'peak resident memory' \
-             'peak memory over the floor' 'time between presented frames' 'process CPU while shown'; do
+             'peak memory over the floor' 'time between presented frames' 'process CPU while shown' \
+             'at each size, device pixels +454x593 +1280x720 +1920x1080' 'presented frames a second' \
+             'flame steps a second' 'process CPU, % of one core' '^  full / one-layer'; do
     grep -Eq "$label" "$out" || fail "no line matching \"$label\""
 done
 # Every case was timed: none of the medians is zero.

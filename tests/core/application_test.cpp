@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/form.h"
 #include "tests/support/fake_window_system.h"
 
@@ -368,6 +370,107 @@ TEST(PainterLifetime, EitherMayGoFirst) {
         app.createForms();
     }  // the application goes first: the painter hears the window close, once
     EXPECT_EQ(painter.closed, 1);
+}
+
+}  // namespace
+}  // namespace brasa
+
+namespace brasa {
+namespace {
+
+// The program's loop on a simulated machine: the animation timer beats every 10 ms, and each beat asks for a
+// frame as the scene's endless turn does; painting takes no time. A wait ends at the next beat, or when its
+// time runs out, on a manual clock.
+struct PacedLoop {
+    struct PresentTimes : FramePainter {
+        ManualClock* clock = nullptr;
+        double drawSeconds = 0;
+        std::vector<double> presented;
+        void submitFrame(TForm&) override { clock->advance(drawSeconds); }
+        void present(TForm&) override { presented.push_back(clock->nowSeconds()); }
+    };
+
+    FakeWindowSystem windows;
+    ManualClock clock{50.0};
+    ScriptedRandom random;
+    TApplication app{windows, clock, random};
+    PresentTimes painter;
+    TTestForm* form = nullptr;
+    double nextBeat = 50.010;
+
+    // Runs the loop from 50 s for `seconds` on a display of `hertz` (0: none reported), `hertzLater` from 51.5 s on;
+    // each frame takes `drawSeconds` to draw.
+    PacedLoop(double hertz, double seconds, double hertzLater, double drawSeconds) {
+        painter.clock = &clock;
+        painter.drawSeconds = drawSeconds;
+        app.setPainter(&painter);
+        const double end = clock.nowSeconds() + seconds;
+        windows.onWait = [this, hertz, hertzLater, end](int milliseconds) {
+            const double now = clock.nowSeconds();
+            const double limit = milliseconds < 0 ? std::max(nextBeat, now) : now + milliseconds / 1000.0;
+            if (nextBeat <= limit) {
+                // Beats that passed while a frame was drawn wait as one event: the timer queues no backlog.
+                clock.set(std::max(nextBeat, now));
+                while (nextBeat <= clock.nowSeconds()) nextBeat += 0.010;
+                WindowEvent tick;
+                tick.kind = WindowEvent::Kind::Timer;
+                tick.timerId = TApplication::kAnimationTimerId;
+                windows.events.push_back(tick);
+                app.mainForm()->repaint();
+            } else {
+                clock.set(limit);
+            }
+            windows.lastWindow->refresh = clock.nowSeconds() < 51.5 ? hertz : hertzLater;
+            if (clock.nowSeconds() >= end) {
+                WindowEvent close;
+                close.kind = WindowEvent::Kind::Close;
+                windows.events.push_back(close);
+            }
+        };
+        app.CreateForm(form);
+        app.createForms();
+        windows.lastWindow->refresh = hertz;
+        app.Run();
+    }
+    int presentedBetween(double from, double to) const {
+        int n = 0;
+        for (double t : painter.presented) n += t >= from && t < to;
+        return n;
+    }
+};
+
+TEST(PresentPacing, FramesArePresentedAtMostOnceARefreshOfTheDisplayAndTheLoopSleepsBetween) {
+    struct Row {
+        const char* name;
+        double hertz, hertzLater;
+        double drawSeconds;
+        int firstSecond, lastSecond;  // frames presented in the second before the change, and in the run's last
+    };
+    const Row rows[] = {
+        {"no refresh reported: a frame each 10 ms beat", 0, 0, 0, 100, 100},
+        {"60 Hz", 60, 60, 0, 60, 60},
+        {"60 Hz, a frame taking 12 ms to draw", 60, 60, 0.012, 60, 60},
+        {"30 Hz", 30, 30, 0, 30, 30},
+        {"144 Hz, faster than the beat: the beat sets the pace", 144, 144, 0, 100, 100},
+        {"moved from a 60 Hz screen to a 30 Hz one", 60, 30, 0, 60, 30},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        PacedLoop loop(r.hertz, 3.0, r.hertzLater, r.drawSeconds);
+        // One more or one less at the edges of a second, where the cadence falls against the boundary.
+        EXPECT_NEAR(loop.presentedBetween(50.5, 51.5), r.firstSecond, 1);
+        EXPECT_NEAR(loop.presentedBetween(52.0, 53.0), r.lastSecond, 1);
+        // Never two frames within one refresh by more than the cadence's allowance for a late wake-up.
+        const auto& p = loop.painter.presented;
+        for (std::size_t i = 2; i < p.size(); ++i) {
+            // Across the change the cadence of the screen before still holds.
+            const double hz = p[i - 2] < 51.5 ? r.hertz : r.hertzLater;
+            if (hz <= 0) continue;
+            ASSERT_GE(p[i] - p[i - 2], 1.5 / hz) << "frames " << i - 2 << " to " << i;
+        }
+        // Nothing spins: every wait is for a whole millisecond or more.
+        for (int w : loop.windows.waits) ASSERT_GE(w, 1);
+    }
 }
 
 }  // namespace

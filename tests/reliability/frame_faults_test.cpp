@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -178,12 +179,14 @@ TEST_F(Minimised, DrawsNothingWhileTheTurnGoesOnAndDrawsAgainOnceBack) {
         EXPECT_EQ(hearthChildren(*this), children);
         EXPECT_NEAR(turnedBy(angle, turn()), std::fmod(18.0 * row.ticks * row.seconds, 360.0), 1e-3);
 
-        // Back, the window is drawn at once and then on every tick.
+        // Back, the window is drawn at once and then on every tick. Its first frame catches the fire up on the
+        // time it was away, by 10 steps at most; then a step a tick, until the fire is full.
         send(row.back);
         EXPECT_EQ(app->framesPainted(), frames + 1);
+        EXPECT_EQ(hearthChildren(*this), std::min(children + 10, 101));
         for (int i = 0; i < 10; ++i) tick();
         EXPECT_EQ(app->framesPainted(), frames + 11);
-        EXPECT_EQ(hearthChildren(*this), children + 11);
+        EXPECT_EQ(hearthChildren(*this), std::min(children + 10 + 10, 101));
         frames = app->framesPainted();
         children = hearthChildren(*this);
         angle = turn();

@@ -40,6 +40,7 @@ public:
         full = on;
     }
     bool fullScreen() const override { return full; }
+    double refreshRate() const override { return refresh; }
     void makeCurrent() override {}
     void swapBuffers() override {}
     bool shown = false;
@@ -52,6 +53,7 @@ public:
     std::vector<SizeSet> sizesSet;
     bool full = false;
     std::vector<bool> fullScreenSet;  // every change asked for, in order
+    double refresh = 0;  // the display's refresh rate, Hz
 
 private:
     int width_, height_;
@@ -67,8 +69,17 @@ public:
     }
     WindowEvent waitEvent() override {
         WindowEvent e;
+        if (events.empty() && onWait) onWait(-1);
         if (!pollEvent(e)) e.kind = WindowEvent::Kind::Close;  // nothing scripted left: end the loop
         return e;
+    }
+    // The scripted events first; with none left, the time asked for passes: the test's hook (which may move a
+    // clock on and script events) sees it, and the wait returns what was scripted by then.
+    bool waitEventFor(int milliseconds, WindowEvent& out) override {
+        waits.push_back(milliseconds);
+        if (!events.empty()) return pollEvent(out);
+        if (onWait) onWait(milliseconds);
+        return pollEvent(out);
     }
     // A scripted event of kind None ends the current batch: the loop paints before reading on.
     bool pollEvent(WindowEvent& out) override {
@@ -88,6 +99,9 @@ public:
     }
 
     std::deque<WindowEvent> events;
+    std::vector<int> waits;  // the time each waitEventFor() was given, in milliseconds
+    // Called when the loop would block with nothing scripted: `milliseconds` is the wait's limit, -1 for none.
+    std::function<void(int milliseconds)> onWait;
     std::map<int, int> timers;  // running timers: id -> period
     std::vector<std::string> errors;
     std::vector<std::string> titles;
