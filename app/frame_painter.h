@@ -28,7 +28,7 @@
 //      size changed. GlRenderer::endFrame() lets go of the textures of layers the frame did not draw.
 //   4. Present: FrameDriver::paint() calls present() (FramePainter's: swapBuffers) and counts the frame. Through
 //      the frame the renderer lets the driver's threads finish with each batch of drawing before the driver can
-//      free its fence (scene/gl/driver_fences.h: the software GL frees them under its threads otherwise). A paint
+//      free its fence (scene/gl/target_switch.h: the software GL frees them under its threads otherwise). A paint
 //      that fails is shown once; failing again on the next frame, it ends the program.
 // The tools (brasa-render, brasa-bench) set the clock themselves and take the same way in one call,
 // ClockedForm::frame() -> FrameDriver::frame(): tick, then paint, presenting or keeping the picture to read back.

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -115,14 +116,13 @@ void GlRenderer::setDepth(bool testAndWrite) {
 }
 
 void GlRenderer::beginFrame(int width, int height, TAlphaColor background) {
-    // Whatever was drawn since the last frame (a swap, another renderer's frame) is finished with first.
-    settleDriver();
     frameWidth_ = std::max(width, 0);
     frameHeight_ = std::max(height, 0);
     // Nothing else draws with GL, but the state is not ours between frames: learn it afresh.
     state_ = StateCache{};
     forgetBindings();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Whatever was drawn since the last frame (a swap, another renderer's frame) is finished with first.
+    turnTo(FrameTarget::Window);
     glViewport(0, 0, frameWidth_, frameHeight_);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -138,6 +138,28 @@ void GlRenderer::beginFrame(int width, int height, TAlphaColor background) {
 void GlRenderer::render(const RenderList& list, TAlphaColor windowBackground) {
     beginFrame(list.width, list.height, windowBackground);
     drawScene(list);
+}
+
+void GlRenderer::turnTo(FrameTarget next, const RenderList* picture) {
+    switch_.turnTo(next);
+    switch (next) {
+    case FrameTarget::Window:
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        break;
+    case FrameTarget::Picture:
+        // Made anew only when its size changed: the old one's batches are finished with by now.
+        assert(picture);
+        target_.resize(picture->width, picture->height, picture->samples);
+        target_.bindForDrawing();
+        break;
+    case FrameTarget::ReadBack:
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        break;
+    case FrameTarget::PictureIntoWindow:  // the render target binds what its resolve reads and draws into
+    case FrameTarget::ResolvedPicture:
+    case FrameTarget::Upload:  // draws into nothing
+        break;
+    }
 }
 
 void GlRenderer::setLights(const RenderList& list) {
@@ -320,12 +342,9 @@ void GlRenderer::uploadPlan() {
 }
 
 void GlRenderer::submit(const RenderList& list, int x, int y) {
-    // Buffers the last frame drew with are rewritten, and the picture gets a framebuffer of its own.
-    settleDriver();
+    // The picture has a framebuffer of its own, and the buffers an earlier batch drew with are rewritten.
+    turnTo(FrameTarget::Picture, &list);
     uploadPlan();
-
-    target_.resize(list.width, list.height, list.samples);
-    target_.bindForDrawing();
     glViewport(0, 0, list.width, list.height);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_MULTISAMPLE);
@@ -393,26 +412,29 @@ void GlRenderer::submit(const RenderList& list, int x, int y) {
     }
     glBindVertexArray(0);
 
-    // The picture is read into the window, in a batch of its own.
-    settleDriver();
-    if (direct && target_.resolveIntoWindow(0, 0)) {
-        glViewport(0, 0, frameWidth_, frameHeight_);
-    } else if (direct) {
-        // Already over the background: copied as it is.
-        directResolveRefused_ = true;
-        target_.resolve();
-        copyToWindow(target_.resolvedTexture(), x, y, list.width, list.height, false, false);
-    } else {
-        target_.resolve();
-        copyToWindow(target_.resolvedTexture(), x, y, list.width, list.height, false, true);
+    // The picture is read into the window: resolved straight there, or into a texture then copied, blended
+    // over what the window shows unless the picture already starts from it.
+    bool resolved = false;
+    if (direct) {
+        turnTo(FrameTarget::PictureIntoWindow);
+        resolved = target_.resolveIntoWindow(0, 0);
+        // A refusal draws nothing; the driver is not asked again.
+        directResolveRefused_ = !resolved;
     }
-    // The resolve's own batch, and the framebuffer it restores.
-    settleDriver();
+    if (resolved) {
+        // Drawing goes on into the window, reading from it too.
+        turnTo(FrameTarget::Window);
+        glViewport(0, 0, frameWidth_, frameHeight_);
+    } else {
+        turnTo(FrameTarget::ResolvedPicture);
+        target_.resolve();
+        turnTo(FrameTarget::Window);
+        copyToWindow(target_.resolvedTexture(), x, y, list.width, list.height, false, !direct);
+    }
     windowClear_ = false;
 }
 
 void GlRenderer::copyToWindow(GLuint texture, int x, int y, int width, int height, bool topRowFirst, bool blend) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // GL counts window rows from the bottom; callers count from the top.
     glViewport(x, frameHeight_ - y - height, width, height);
     setCull(false);
@@ -455,7 +477,7 @@ void GlRenderer::drawLayer(const RenderLayer& layer) {
     // A control changes only when it is used; most frames show the upload already made.
     if (made || layer.version != held.version || layer.width != held.width || layer.height != held.height) {
         // The texture an earlier frame drew with is rewritten.
-        settleDriver();
+        turnTo(FrameTarget::Upload);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, layer.stride / 4);
         if (layer.width != held.width || layer.height != held.height) {
@@ -477,18 +499,17 @@ void GlRenderer::drawLayer(const RenderLayer& layer) {
 }
 
 void GlRenderer::endFrame() {
-    // The swap, or a read-back, waits for the frame's last batch.
-    settleDriver();
+    // The swap, or a read-back, takes the frame's last batch.
+    turnTo(FrameTarget::Window);
     std::erase_if(layers_, [](const auto& entry) { return !entry.second.drawn; });
 }
 
-std::vector<std::uint8_t> GlRenderer::readPixels(int x, int y, int width, int height) const {
+std::vector<std::uint8_t> GlRenderer::readPixels(int x, int y, int width, int height) {
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4);
     if (rows.empty()) return rows;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    turnTo(FrameTarget::ReadBack);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    settleDriver();
     glReadPixels(x, frameHeight_ - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     // GL gives the bottom row first.
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;

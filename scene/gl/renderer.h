@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "core/property_value.h"
-#include "scene/gl/driver_fences.h"
 #include "scene/gl/frame_plan.h"
 #include "scene/gl/gl_name.h"
 #include "scene/gl/mesh_cache.h"
 #include "scene/gl/render_target.h"
 #include "scene/gl/shader_program.h"
+#include "scene/gl/target_switch.h"
 #include "scene/gl/texture_cache.h"
 #include "scene/render_list.h"
 
@@ -38,6 +38,10 @@ namespace brasa {
 // drawScene() works in three steps: it uploads what it lacks (upload(): images, then meshes), plans the frame on
 // the CPU (frame_plan.h: instances, runs, blending, hidden triangles), then submits the plan to GL (submit():
 // the instances, the target, one instanced call per run, the resolve into the window).
+//
+// Every change of what the frame draws into (the window, the picture, the texture it is resolved into), every
+// read-back and every rewrite of a texture an earlier batch drew with goes through turnTo(), and only there is
+// the driver settled, on the driver that needs it (target_switch.h).
 class GlRenderer {
 public:
     // Compiles the shaders; throws std::runtime_error with the driver's log when one does not compile.
@@ -55,8 +59,8 @@ public:
     // id when there is none yet, or when its version or size differs from the upload's; otherwise the upload
     // is shown again and the pixels are not read. A layer without pixels or area draws nothing.
     void drawLayer(const RenderLayer& layer);
-    // The frame is complete: the textures of layers not drawn since beginFrame go, and the driver's threads
-    // finish with its drawing (driver_fences.h).
+    // The frame is complete: the textures of layers not drawn since beginFrame go, and the window is left
+    // ready to swap (turned to through the target switch, target_switch.h).
     void endFrame();
     // beginFrame(list.width, list.height, windowBackground), then drawScene(list): a window showing only
     // the 3D view.
@@ -64,7 +68,7 @@ public:
 
     // The window's pixels as drawn so far this frame (read them before swapping): R, G, B, A bytes,
     // top row first, from device pixel (x, y) of the window's top-left corner.
-    std::vector<std::uint8_t> readPixels(int x, int y, int width, int height) const;
+    std::vector<std::uint8_t> readPixels(int x, int y, int width, int height);
 
     // Draw calls the last drawScene made for its items; consecutive items that share mesh, material and
     // drawing state take one call between them.
@@ -97,6 +101,8 @@ public:
     void setMeasuring(bool on) { measuring_ = on; }
     double lastPrepareSeconds() const { return prepareSeconds_; }
     int samples() const { return target_.samples(); }
+    // Every turn the frames made to another target (target_switch.h).
+    const TargetSwitch& targetSwitch() const { return switch_; }
     const GlMeshCache& meshes() const { return meshes_; }
     const GlTextureCache& textures() const { return textures_; }
 
@@ -119,6 +125,10 @@ private:
         RenderMaterial sceneMaterial;  // what the scene program's material uniforms hold
     };
 
+    // The one place where the frame changes what it draws into, reads the window back or rewrites what an
+    // earlier batch drew with: the target switch settles the driver that needs it (target_switch.h), then this
+    // binds what `next` draws into (`picture`: the list the picture is drawn for).
+    void turnTo(FrameTarget next, const RenderList* picture = nullptr);
     void upload(const RenderList& list);
     void submit(const RenderList& list, int x, int y);
     void uploadPlan();
@@ -134,6 +144,7 @@ private:
     void copyToWindow(GLuint texture, int x, int y, int width, int height, bool topRowFirst, bool blend);
     void checkErrors(const char* where) const;
 
+    TargetSwitch switch_;
     GlProgram scene_;
     GlProgram image_;
     GlProgram copy_;
