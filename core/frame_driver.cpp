@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <utility>
+
 #include "core/application.h"
 #include "core/form.h"
 
@@ -18,32 +20,29 @@ double threadCpuSeconds() {
 
 void FrameDriver::paint(TForm& form, Presenting presenting) {
     if (!painter_) return;
-    // Ends the paint and serves the form's request however the phases end: a paint that throws is not tried
-    // again until something asks for one.
-    struct Under {
-        FrameDriver& driver;
-        TForm& form;
-        explicit Under(FrameDriver& d, TForm& f) : driver(d), form(f) { driver.painting_ = true; }
-        ~Under() {
-            form.clearRepaintRequest();
-            driver.painting_ = false;
-        }
-    } under(*this, form);
+    {
+        // Ends the paint and serves the form's request however the phases end: a paint that throws is not tried
+        // again until something asks for one.
+        struct Under {
+            FrameDriver& driver;
+            TForm& form;
+            explicit Under(FrameDriver& d, TForm& f) : driver(d), form(f) { driver.painting_ = true; }
+            ~Under() {
+                form.clearRepaintRequest();
+                driver.painting_ = false;
+            }
+        } under(*this, form);
 
-    const double t0 = measuring_ ? threadCpuSeconds() : 0;
-    form.updateFrame();
-    if (measuring_) updateSeconds_ = threadCpuSeconds() - t0;
-    painter_->buildFrame(form);
-    painter_->submitFrame(form);
-    if (presenting == Presenting::Present) painter_->present(form);
-    drawn(presenting);
-}
-
-void FrameDriver::drawn(Presenting presenting) {
-    ++framesDrawn_;
-    if (presenting != Presenting::Present || presentedOne_) return;
-    presentedOne_ = true;
-    if (onFirstFrame) onFirstFrame();
+        const double t0 = measuring_ ? threadCpuSeconds() : 0;
+        form.updateFrame();
+        if (measuring_) updateSeconds_ = threadCpuSeconds() - t0;
+        painter_->buildFrame(form);
+        painter_->submitFrame(form);
+        if (presenting == Presenting::Present) painter_->present(form);
+        ++framesDrawn_;
+    }
+    // The start's own work runs once the paint has ended: a repaint it asks for is served by the next one.
+    if (presenting == Presenting::Present && !std::exchange(presentedOne_, true) && onFirstFrame) onFirstFrame();
 }
 
 void FrameDriver::frame(TForm& form, Presenting presenting) {

@@ -3,6 +3,12 @@
 // as a preempted thread would, and counts the fences the driver frees within it. Each case takes another way
 // through the renderer: the picture resolved straight into the window, resolved into a texture and copied
 // (a translucent item, a picture smaller than the window), read back, and made anew at another size.
+//
+// How sharp it is, checked by hand on a loaded 2-core machine: with the settling taken out of TargetSwitch, each
+// case failed in each of three runs (1 to 61 fences freed under their threads, or the test killed by SIGSEGV or
+// SIGABRT); with only the settle between the resolve and the copy taken out, the translucent case failed in two
+// runs of three and the smaller picture in none. The probe catches a fault only when the driver happens to free
+// a fence while the probe holds it, so a case can pass by chance; none has failed with the settling in.
 #include <dlfcn.h>
 
 #include <cstdint>
