@@ -135,9 +135,20 @@ void GlRenderer::beginFrame(int width, int height, TAlphaColor background) {
     for (auto& [id, held] : layers_) held.drawn = false;
 }
 
-void GlRenderer::render(const RenderList& list, TAlphaColor windowBackground) {
-    beginFrame(list.width, list.height, windowBackground);
-    drawScene(list);
+void GlRenderer::draw(const Frame& frame) {
+    sceneSeconds_ = layerSeconds_ = 0;
+    beginFrame(frame.width, frame.height, frame.background);
+    for (const Frame::Step& step : frame.steps) {
+        const double started = measuring_ ? threadCpuSeconds() : 0;
+        if (step.scene == Frame::Step::kLayer) {
+            drawLayer(step.layer);
+            if (measuring_) layerSeconds_ += threadCpuSeconds() - started;
+        } else {
+            drawScene(frame.scenes.at(step.scene), step.x, step.y);
+            if (measuring_) sceneSeconds_ += threadCpuSeconds() - started;
+        }
+    }
+    endFrame();
 }
 
 void GlRenderer::turnTo(FrameTarget next, const RenderList* picture) {

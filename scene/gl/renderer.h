@@ -20,13 +20,13 @@
 
 namespace brasa {
 
-// One frame of the window, in this order:
+// One frame of the window, built into a Frame (scene/render_list.h), is drawn by one call, then presented:
 //
-//     renderer.beginFrame(deviceWidth, deviceHeight, background);  // the window's background colour
-//     renderer.drawScene(list);                                      // the 3D picture over it
-//     renderer.drawLayer(layer);                                     // each 2D layer on top, in order
-//     renderer.endFrame();                                           // layers not drawn let go
-//     window.swapBuffers();
+//     renderer.draw(frame);   // the background, each scene's picture and each 2D layer over it, in order
+//     window.swapBuffers();   // or renderer.readPixels(...) to read it back instead
+//
+// Inside, draw() takes these steps: beginFrame() fills the window with the background colour, drawScene() puts
+// each 3D picture over it, drawLayer() each 2D layer, and endFrame() lets go of the layers not drawn.
 //
 // The 3D picture is drawn offscreen with the samples per pixel the list asks for (4 by default) and put
 // into the window with its transparency, so uncovered pixels show the background. Meshes and images are
@@ -49,31 +49,23 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Starts a frame of the window's framebuffer, width x height device pixels, filled with `background`.
-    void beginFrame(int width, int height, TAlphaColor background);
-    // Draws `list` into a picture of list.width x list.height device pixels cleared to list.clearColor,
-    // and puts it over the window with its top-left corner at device pixel (x, y) of the window.
-    // list.projection maps depth to 0 at the near plane and 1 at the far one.
-    void drawScene(const RenderList& list, int x = 0, int y = 0);
-    // Blends a 2D layer over the window where it says. Its pixels are uploaded into the texture kept for its
-    // id when there is none yet, or when its version or size differs from the upload's; otherwise the upload
-    // is shown again and the pixels are not read. A layer without pixels or area draws nothing.
-    void drawLayer(const RenderLayer& layer);
-    // The frame is complete: the textures of layers not drawn since beginFrame go, and the window is left
-    // ready to swap (turned to through the target switch, target_switch.h).
-    void endFrame();
-    // beginFrame(list.width, list.height, windowBackground), then drawScene(list): a window showing only
-    // the 3D view.
-    void render(const RenderList& list, TAlphaColor windowBackground);
+    // Draws `frame` into the window's framebuffer, from the first change of what it draws into to the last,
+    // leaving it ready to swap or read back. Each scene's list is drawn into a picture of list.width x
+    // list.height device pixels cleared to list.clearColor and put over the window with its top-left corner at
+    // the step's (x, y); list.projection maps depth to 0 at the near plane and 1 at the far one. Each layer is
+    // blended over the window where it says: its pixels are uploaded into the texture kept for its id when there
+    // is none yet, or when its version or size differs from the upload's; otherwise the upload is shown again
+    // and the pixels are not read. A layer without pixels or area draws nothing.
+    void draw(const Frame& frame);
 
     // The window's pixels as drawn so far this frame (read them before swapping): R, G, B, A bytes,
     // top row first, from device pixel (x, y) of the window's top-left corner.
     std::vector<std::uint8_t> readPixels(int x, int y, int width, int height);
 
-    // Draw calls the last drawScene made for its items; consecutive items that share mesh, material and
+    // Draw calls the last scene drawn made for its items; consecutive items that share mesh, material and
     // drawing state take one call between them.
     int drawCalls() const { return drawCalls_; }
-    // Draw calls since beginFrame: the scene's runs, the copy of the picture into the window when it is not
+    // Draw calls of the last frame: the scenes' runs, the copy of the picture into the window when it is not
     // resolved straight there, and one per layer.
     int frameDrawCalls() const { return frameDrawCalls_; }
     // The shortcuts the frame plan takes (frame_plan.h), all on by default; off, for comparing pictures.
@@ -95,11 +87,14 @@ public:
     // renderer was made.
     std::size_t layerTextures() const { return layers_.size(); }
     int layerUploads() const { return layerUploads_; }
-    // Thread CPU seconds the last drawScene spent on its uploads' lookup and its frame plan (instances, runs, hidden
-    // triangles) before any drawing, measured only while asked (the benchmark): the renderer's own work,
-    // apart from the driver's.
+    // Thread CPU seconds, measured only while asked (the benchmark): the last scene drawn spent on its uploads'
+    // lookup and its frame plan (instances, runs, hidden triangles) before any drawing, the renderer's own work
+    // apart from the driver's; the last frame spent on its scenes, the driver's work on this thread included;
+    // and on its layers.
     void setMeasuring(bool on) { measuring_ = on; }
     double lastPrepareSeconds() const { return prepareSeconds_; }
+    double lastSceneSeconds() const { return sceneSeconds_; }
+    double lastLayerSeconds() const { return layerSeconds_; }
     int samples() const { return target_.samples(); }
     // Every turn the frames made to another target (target_switch.h).
     const TargetSwitch& targetSwitch() const { return switch_; }
@@ -125,6 +120,10 @@ private:
         RenderMaterial sceneMaterial;  // what the scene program's material uniforms hold
     };
 
+    void beginFrame(int width, int height, TAlphaColor background);
+    void drawScene(const RenderList& list, int x, int y);
+    void drawLayer(const RenderLayer& layer);
+    void endFrame();
     // The one place where the frame changes what it draws into, reads the window back or rewrites what an
     // earlier batch drew with: the target switch settles the driver that needs it (target_switch.h), then this
     // binds what `next` draws into (`picture`: the list the picture is drawn for).
@@ -188,7 +187,7 @@ private:
     GLsizeiptr keptIndexCapacity_ = 0;
     int keptUploads_ = 0;
     bool measuring_ = false;
-    double prepareSeconds_ = 0;
+    double prepareSeconds_ = 0, sceneSeconds_ = 0, layerSeconds_ = 0;
 };
 
 }  // namespace brasa

@@ -34,21 +34,22 @@ struct Frames {
     const Mesh& globe;
     std::vector<std::uint8_t>& bar;
 
-    // The wind bar as the program draws it while the bar is held, its pixels changed every frame; and on some
-    // frames one or two more layers changed too, so that the batches of a frame fall differently on the
-    // driver's slots from frame to frame.
-    void drawBar(std::uint64_t frame) {
-        bar[frame % bar.size()] ^= 0xFF;
-        for (std::uint64_t layer = 0; layer < layers(frame); ++layer)
-            renderer.drawLayer({.id = 1 + layer, .version = frame, .pixels = bar.data(), .stride = kWidth * 4,
-                                .x = 0, .y = kHeight - kBarHeight, .width = kWidth, .height = kBarHeight});
-    }
     static std::uint64_t layers(std::uint64_t frame) { return 1 + frame % 3; }
-    RenderList globeList(int width, int height, float opacity) const {
-        RenderList list = cameraList(width, height);
+    // A window of width x height showing the globe, `opacity` opaque, at (x, y), with the wind bar as the program
+    // draws it while the bar is held, its pixels changed every frame; on some frames one or two more layers are
+    // changed too, so that the batches of a frame fall differently on the driver's slots from frame to frame.
+    brasa::Frame make(std::uint64_t frame, int width, int height, int sceneWidth, int sceneHeight, float opacity,
+                      int x = 0, int y = 0) {
+        brasa::Frame f{.width = width, .height = height, .background = kBackground};
+        RenderList list = cameraList(sceneWidth, sceneHeight);
         list.items.push_back(item(globe));
         list.items.back().opacity = opacity;
-        return list;
+        f.addScene(std::move(list), x, y);
+        bar[frame % bar.size()] ^= 0xFF;
+        for (std::uint64_t layer = 0; layer < layers(frame); ++layer)
+            f.addLayer({.id = 1 + layer, .version = frame, .pixels = bar.data(), .stride = kWidth * 4, .x = 0,
+                        .y = kHeight - kBarHeight, .width = kWidth, .height = kBarHeight});
+        return f;
     }
 };
 
@@ -64,38 +65,26 @@ const std::vector<FenceCase>& fenceCases() {
     static const std::vector<FenceCase> cases = {
         {"OpaqueSceneResolvedIntoTheWindow",
          [](Frames& f, std::uint64_t frame) {
-             f.renderer.beginFrame(kWidth, kHeight, kBackground);
-             f.renderer.drawScene(f.globeList(kWidth, kHeight, 1));
-             f.drawBar(frame);
-             f.renderer.endFrame();
+             f.renderer.draw(f.make(frame, kWidth, kHeight, kWidth, kHeight, 1));
              f.window.swapBuffers();
          },
          false},
         {"TranslucentItemCopiedIntoTheWindow",
          [](Frames& f, std::uint64_t frame) {
-             f.renderer.beginFrame(kWidth, kHeight, kBackground);
-             f.renderer.drawScene(f.globeList(kWidth, kHeight, 0.5f));
-             f.drawBar(frame);
-             f.renderer.endFrame();
+             f.renderer.draw(f.make(frame, kWidth, kHeight, kWidth, kHeight, 0.5f));
              f.window.swapBuffers();
          },
          true},
         {"PictureSmallerThanTheWindowCopiedIntoIt",
          [](Frames& f, std::uint64_t frame) {
-             f.renderer.beginFrame(kWidth, kHeight, kBackground);
-             f.renderer.drawScene(f.globeList(kWidth - 60, kHeight - 100, 1), 30, 20);
-             f.drawBar(frame);
-             f.renderer.endFrame();
+             f.renderer.draw(f.make(frame, kWidth, kHeight, kWidth - 60, kHeight - 100, 1, 30, 20));
              f.window.swapBuffers();
          },
          true},
         // As the headless renderer draws: no swap, the window read back after each frame.
         {"FrameReadBack",
          [](Frames& f, std::uint64_t frame) {
-             f.renderer.beginFrame(kWidth, kHeight, kBackground);
-             f.renderer.drawScene(f.globeList(kWidth, kHeight, 1));
-             f.drawBar(frame);
-             f.renderer.endFrame();
+             f.renderer.draw(f.make(frame, kWidth, kHeight, kWidth, kHeight, 1));
              const std::vector<std::uint8_t> pixels = f.renderer.readPixels(0, 0, kWidth, kHeight);
              ASSERT_EQ(pixels.size(), std::size_t{kWidth} * kHeight * 4);
          },
@@ -105,10 +94,7 @@ const std::vector<FenceCase>& fenceCases() {
          [](Frames& f, std::uint64_t frame) {
              const int width = kWidth - static_cast<int>(frame % 4) * 20;
              const int height = kHeight - static_cast<int>(frame % 3) * 30;
-             f.renderer.beginFrame(width, height, kBackground);
-             f.renderer.drawScene(f.globeList(width, height, 1));
-             f.drawBar(frame);
-             f.renderer.endFrame();
+             f.renderer.draw(f.make(frame, width, height, width, height, 1));
              f.window.swapBuffers();
          },
          false},

@@ -154,19 +154,21 @@ TEST_F(RendererTest, ItemsBlendPremultipliedUnlessOpaque) {
 
 TEST_F(RendererTest, SceneAndOverlayGoWhereTheyAreAskedFromTheTopLeft) {
     GlRenderer& r = harness().use(500, 650);
-    r.beginFrame(500, 650, 0xFF102030);
+    brasa::Frame frame{.width = 500, .height = 650, .background = 0xFF102030};
     // A 100 x 80 picture whose left half holds a white square.
     RenderList list = cameraList(100, 80);
     const Mesh square = facingQuad(cameraRight() * -3.0f, 2);
     list.items.push_back(item(square));
-    r.drawScene(list, 20, 30);
+    frame.addScene(list, 20, 30);
     // A 4 x 2 overlay of premultiplied B, G, R, A with padded rows: opaque red, opaque green, half-transparent
     // blue (0.5 premultiplied), nothing; then opaque white, black, and two transparent pixels.
     const std::uint8_t overlay[] = {
         0, 0, 255, 255, 0, 255, 0, 255, 128, 0, 0, 128, 0, 0, 0, 0, 9, 9, 9, 9,
         255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 9,
     };
-    r.drawLayer({.id = 1, .version = 1, .pixels = overlay, .stride = 20, .x = 400, .y = 600, .width = 4, .height = 2});
+    frame.addLayer({.id = 1, .version = 1, .pixels = overlay, .stride = 20, .x = 400, .y = 600, .width = 4,
+                    .height = 2});
+    r.draw(frame);
     const Pixels p{500, 650, r.readPixels(0, 0, 500, 650)};
 
     struct Row {
@@ -237,17 +239,17 @@ TEST_F(RendererTest, LayersKeepATextureEachAndUploadOnlyWhatChanged) {
     for (const Frame& f : frames) {
         SCOPED_TRACE(f.name);
         const int uploadsBefore = r.layerUploads();
-        r.beginFrame(kW, kH, kBack);
+        brasa::Frame frame{.width = kW, .height = kH, .background = kBack};
         for (const Layer& l : f.layers) {
             std::vector<std::uint8_t>& px = buffers[l.id];
             px.clear();
             for (int i = 0; i < l.width; ++i)
                 px.insert(px.end(), {static_cast<std::uint8_t>(l.colour & 0xFF), static_cast<std::uint8_t>(l.colour >> 8),
                                      static_cast<std::uint8_t>(l.colour >> 16), static_cast<std::uint8_t>(l.colour >> 24)});
-            r.drawLayer({.id = l.id, .version = l.version, .pixels = px.data(), .stride = l.width * 4, .x = l.x, .y = 4,
-                         .width = l.width, .height = 1});
+            frame.addLayer({.id = l.id, .version = l.version, .pixels = px.data(), .stride = l.width * 4, .x = l.x,
+                            .y = 4, .width = l.width, .height = 1});
         }
-        r.endFrame();
+        r.draw(frame);
         const Pixels p{kW, kH, r.readPixels(0, 0, kW, kH)};
         for (const Shown& s : f.shown) {
             SCOPED_TRACE("x " + std::to_string(s.x));
@@ -424,7 +426,9 @@ TEST_F(RendererTest, FailuresSayWhatWasExpected) {
 
     const std::uint8_t px[8] = {};
     try {
-        harness().renderer().drawLayer({.id = 3, .pixels = px, .stride = 6, .width = 2, .height = 1});
+        brasa::Frame frame{.width = 64, .height = 64};
+        frame.addLayer({.id = 3, .pixels = px, .stride = 6, .width = 2, .height = 1});
+        harness().use(64, 64).draw(frame);
         ADD_FAILURE() << "a stride shorter than a row was taken";
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "GlRenderer::drawLayer(): expected a stride of at least 8 bytes and a multiple of 4, "
