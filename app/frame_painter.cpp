@@ -39,11 +39,12 @@ void GlFramePainter::windowCreated(TForm& form) {
     NativeWindow* window = form.window();
     if (!window || renderer_) return;  // the window system's one context serves every window
     window->makeCurrent();
-    if (!failBuild_.empty()) throw std::runtime_error(std::exchange(failBuild_, std::string()));
-    renderer_ = std::make_unique<GlRenderer>();
+    renderer_ = makeRenderer();
     renderer_->setMeasuring(measuring_);
     window_ = window;
 }
+
+std::unique_ptr<GlRenderer> GlFramePainter::makeRenderer() { return std::make_unique<GlRenderer>(); }
 
 void GlFramePainter::windowClosing(TForm& form) {
     if (form.window() != window_) return;
@@ -114,7 +115,6 @@ void GlFramePainter::buildFrame(TForm& form) {
         const std::size_t scene = scenesBuilt++;
         const DeviceRect r = deviceRect(*viewport, form, scale, dw, dh);
         viewport->buildFrame(frame_.scenes[scene], r.width, r.height);
-        if (!failNext_.empty()) throw std::runtime_error(std::exchange(failNext_, std::string()));
         frame_.steps.push_back({.scene = scene, .x = r.x, .y = r.y});
         // Its 2D children (the wind bar) go over the picture.
         for (const TTreeObject* child : viewport->children()) {
@@ -154,7 +154,9 @@ void GlFramePainter::drawControlLayers(float scale, int dw, int dh) {
     }
     // The images of controls not in this frame (gone from the tree, or hidden) go.
     std::erase_if(controls_,
-                  [this](const std::unique_ptr<ControlImage>& c) { return c->builtInFrame != frameNumber_ || !c->root; });
+                  [this](const std::unique_ptr<ControlImage>& c) {
+                      return c->builtInFrame != frameNumber_ || !c->root;
+                  });
     if (measuring_) times_.overlay = threadCpuSeconds() - t0;
 }
 

@@ -88,13 +88,10 @@ public:
     const RenderList& lastFrame() const;
     // The control images kept between frames, one per control drawn over a viewport in the last frame.
     std::size_t controlLayers() const { return controls_.size(); }
-    // Test-only fault switch: the next frame throws this message from inside the paint.
-    void failNextFrame(std::string message) { failNext_ = std::move(message); }
-    // Test-only fault switch: building the next renderer throws this message, as a shader that does not
-    // compile would.
-    void failRendererBuild(std::string message) { failBuild_ = std::move(message); }
 
 protected:
+    // Makes the renderer, in the window's context: the one place it is made.
+    virtual std::unique_ptr<GlRenderer> makeRenderer();
     // A number no other layer of this painter is named by, for a layer of a painter built on this one.
     std::uint64_t newLayerId() { return ++layerIds_; }
     // Adds the layers of a painter built on this one over everything the form drew: the last part of the build.
@@ -114,8 +111,6 @@ private:
     std::vector<std::unique_ptr<ControlImage>> controls_;
     std::uint64_t layerIds_ = 0;
     std::uint64_t frameNumber_ = 0;
-    std::string failNext_;
-    std::string failBuild_;
     bool measuring_ = false;
     PhaseTimes times_;
 };

@@ -127,7 +127,7 @@ TEST(RendererStart, ThatCannotBeBuiltIsAStartUpFault) {
     std::vector<std::string> errors;
     {
         TApplication app(*windows, clock, random);
-        GlFramePainter painter;
+        test::FaultyPainter painter;
         setUpApplication(app);
         app.setPainter(&painter);
         app.onError = [&errors](const std::string& text) { errors.push_back(text); };
