@@ -1,7 +1,5 @@
 #include "app/frame_painter.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -9,6 +7,7 @@
 
 #include "core/component.h"
 #include "core/form.h"
+#include "core/thread_clock.h"
 #include "platform/control_layer.h"
 #include "scene/gl/renderer.h"
 #include "scene/viewport3d.h"
@@ -55,13 +54,6 @@ void GlFramePainter::windowClosing(TForm& form) {
 }
 
 namespace {
-// CPU time of this thread alone: the driver's own threads do not count.
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 struct DeviceRect {
     int x = 0, y = 0, width = 0, height = 0;
 };

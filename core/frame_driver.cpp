@@ -1,22 +1,12 @@
 #include "core/frame_driver.h"
 
-#include <time.h>
-
 #include <utility>
 
 #include "core/application.h"
 #include "core/form.h"
+#include "core/thread_clock.h"
 
 namespace brasa {
-
-namespace {
-// CPU time of this thread alone: the driver's own threads do not count.
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-}  // namespace
 
 void FrameDriver::paint(TForm& form, Presenting presenting) {
     if (!painter_) return;

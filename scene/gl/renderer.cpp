@@ -1,7 +1,5 @@
 #include "scene/gl/renderer.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/thread_clock.h"
 #include "scene/gl/shaders.h"
 #include "scene/mesh.h"
 
@@ -32,12 +31,6 @@ Rgba toFloats(TAlphaColor c) {
 void uniformColor(GLint location, TAlphaColor c) {
     const Rgba f = toFloats(c);
     glUniform4f(location, f.r, f.g, f.b, f.a);
-}
-
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 }  // namespace
