@@ -125,7 +125,7 @@ void GlRenderer::beginFrame(int width, int height, TAlphaColor background) {
     background_ = background;
     windowClear_ = true;
     frameDrawCalls_ = 0;
-    for (auto& [id, held] : layers_) held.drawn = false;
+    layers_.startFrame();
 }
 
 void GlRenderer::draw(const Frame& frame) {
@@ -464,40 +464,14 @@ void GlRenderer::drawLayer(const RenderLayer& layer) {
         throw std::invalid_argument("GlRenderer::drawLayer(): expected a stride of at least " +
                                     std::to_string(layer.width * 4) + " bytes and a multiple of 4, found " +
                                     std::to_string(layer.stride) + " (layer " + std::to_string(layer.id) + ")");
-    auto [it, made] = layers_.try_emplace(layer.id);
-    LayerTexture& held = it->second;
-    if (made) {
-        held.texture.make();
-        glBindTexture(GL_TEXTURE_2D, held.texture.id());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    }
-    held.drawn = true;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, held.texture.id());
-    // A control changes only when it is used; most frames show the upload already made.
-    if (made || layer.version != held.version || layer.width != held.width || layer.height != held.height) {
+    bool stale = false;
+    const GLuint texture = layers_.use(layer, stale);
+    if (stale) {
         // The texture an earlier frame drew with is rewritten.
         turnTo(FrameTarget::Upload);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, layer.stride / 4);
-        if (layer.width != held.width || layer.height != held.height) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, layer.width, layer.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                         layer.pixels);
-            held.width = layer.width;
-            held.height = layer.height;
-        } else {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, layer.width, layer.height, GL_BGRA, GL_UNSIGNED_BYTE,
-                            layer.pixels);
-        }
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        held.version = layer.version;
-        ++layerUploads_;
+        layers_.upload(layer);
     }
-    copyToWindow(held.texture.id(), layer.x, layer.y, layer.width, layer.height, true, true);
+    copyToWindow(texture, layer.x, layer.y, layer.width, layer.height, true, true);
     windowClear_ = false;
     checkErrors("GlRenderer::drawLayer()");
 }
@@ -505,7 +479,7 @@ void GlRenderer::drawLayer(const RenderLayer& layer) {
 void GlRenderer::endFrame() {
     // The swap, or a read-back, takes the frame's last batch.
     turnTo(FrameTarget::Window);
-    std::erase_if(layers_, [](const auto& entry) { return !entry.second.drawn; });
+    layers_.dropUndrawn();
 }
 
 std::vector<std::uint8_t> GlRenderer::readPixels(int x, int y, int width, int height) {

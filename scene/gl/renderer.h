@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "core/property_value.h"
 #include "scene/gl/frame_plan.h"
 #include "scene/gl/gl_name.h"
+#include "scene/gl/layer_textures.h"
 #include "scene/gl/mesh_cache.h"
 #include "scene/gl/render_target.h"
 #include "scene/gl/shader_program.h"
@@ -86,7 +86,7 @@ public:
     // Textures held for layers, one per id; and how many times a layer's pixels were uploaded since the
     // renderer was made.
     std::size_t layerTextures() const { return layers_.size(); }
-    int layerUploads() const { return layerUploads_; }
+    int layerUploads() const { return layers_.uploads(); }
     // Thread CPU seconds, measured only while asked (the benchmark): the last scene drawn spent on its uploads'
     // lookup and its frame plan (instances, runs, hidden triangles) before any drawing, the renderer's own work
     // apart from the driver's; the last frame spent on its scenes, the driver's work on this thread included;
@@ -156,15 +156,7 @@ private:
     GlBuffer instanceBuffer_;
     GLsizeiptr instanceCapacity_ = 0;
     GlVertexArray emptyVertexArray_;
-    // A layer's upload: the version and size its pixels had, and whether this frame has drawn it yet.
-    struct LayerTexture {
-        GlTexture texture;
-        int width = 0, height = 0;
-        std::uint64_t version = 0;
-        bool drawn = false;
-    };
-    std::unordered_map<std::uint64_t, LayerTexture> layers_;
-    int layerUploads_ = 0;
+    GlLayerTextures layers_;
     int frameWidth_ = 0, frameHeight_ = 0;
     TAlphaColor background_ = 0;
     // Nothing drawn into the window since beginFrame cleared it to background_.
