@@ -1,7 +1,5 @@
 #include "app/frame_painter.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -9,6 +7,7 @@
 
 #include "core/component.h"
 #include "core/form.h"
+#include "core/thread_clock.h"
 #include "platform/control_layer.h"
 #include "scene/gl/renderer.h"
 #include "scene/viewport3d.h"
@@ -23,7 +22,8 @@ struct GlFramePainter::ControlImage {
     ControlLayer image;
     std::uint64_t layerId;
     std::uint64_t builtInFrame = 0;
-    ControlImage(TControl& r, std::uint64_t id) : image(r), layerId(id) { root = &r; }
+    // The link only asks the control to tell it of its end; nothing the control shows or does changes.
+    ControlImage(const TControl& r, std::uint64_t id) : image(r), layerId(id) { root = const_cast<TControl*>(&r); }
 };
 
 GlFramePainter::GlFramePainter() = default;
@@ -38,11 +38,12 @@ void GlFramePainter::windowCreated(TForm& form) {
     NativeWindow* window = form.window();
     if (!window || renderer_) return;  // the window system's one context serves every window
     window->makeCurrent();
-    if (!failBuild_.empty()) throw std::runtime_error(std::exchange(failBuild_, std::string()));
-    renderer_ = std::make_unique<GlRenderer>();
+    renderer_ = makeRenderer();
     renderer_->setMeasuring(measuring_);
     window_ = window;
 }
+
+std::unique_ptr<GlRenderer> GlFramePainter::makeRenderer() { return std::make_unique<GlRenderer>(); }
 
 void GlFramePainter::windowClosing(TForm& form) {
     if (form.window() != window_) return;
@@ -53,13 +54,6 @@ void GlFramePainter::windowClosing(TForm& form) {
 }
 
 namespace {
-// CPU time of this thread alone: the driver's own threads do not count.
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 struct DeviceRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
@@ -87,35 +81,44 @@ void GlFramePainter::buildFrame(TForm& form) {
     const float scale = window->deviceScale();
     times_ = {};
     const double t0 = measuring_ ? threadCpuSeconds() : 0;
-    steps_.clear();
-    scenesBuilt_ = 0;
-    ++frame_;
-    for (TTreeObject* c : form.children()) {
-        auto* control = dynamic_cast<TControl*>(c);
-        // The background style is the window's colour, which beginFrame draws.
+    frame_.width = dw;
+    frame_.height = dh;
+    // The background style is the window's colour, which the frame starts with.
+    frame_.background = form.backgroundColor();
+    frame_.steps.clear();
+    stepControls_.clear();
+    std::size_t scenesBuilt = 0;
+    ++frameNumber_;
+    auto addControl = [this](const TControl& control) {
+        frame_.addLayer({});
+        stepControls_.resize(frame_.steps.size());
+        stepControls_.back() = &control;
+    };
+    for (const TTreeObject* c : form.children()) {
+        const auto* control = dynamic_cast<const TControl*>(c);
         if (!control || c == form.background() || !control->visible()) continue;
-        auto* viewport = dynamic_cast<TViewport3D*>(control);
+        const auto* viewport = dynamic_cast<const TViewport3D*>(control);
         if (!viewport) {
-            steps_.emplace_back().control = control;
+            addControl(*control);
             continue;
         }
-        if (scenesBuilt_ == scenes_.size()) scenes_.emplace_back();
-        RenderList& list = scenes_[scenesBuilt_++];
+        // The lists of the last frame are filled again, keeping their storage.
+        if (scenesBuilt == frame_.scenes.size()) frame_.scenes.emplace_back();
+        const std::size_t scene = scenesBuilt++;
         const DeviceRect r = deviceRect(*viewport, form, scale, dw, dh);
-        viewport->buildFrame(list, r.width, r.height);
-        if (!failNext_.empty()) throw std::runtime_error(std::exchange(failNext_, std::string()));
-        Step& scene = steps_.emplace_back();
-        scene.scene = &list;
-        scene.x = r.x;
-        scene.y = r.y;
+        viewport->buildFrame(frame_.scenes[scene], r.width, r.height);
+        frame_.steps.push_back({.scene = scene, .x = r.x, .y = r.y});
         // Its 2D children (the wind bar) go over the picture.
-        for (TTreeObject* child : viewport->children()) {
-            auto* over = dynamic_cast<TControl*>(child);
-            if (over && over->visible()) steps_.emplace_back().control = over;
+        for (const TTreeObject* child : viewport->children()) {
+            const auto* over = dynamic_cast<const TControl*>(child);
+            if (over && over->visible()) addControl(*over);
         }
     }
+    frame_.scenes.resize(scenesBuilt);
+    stepControls_.resize(frame_.steps.size());
     if (measuring_) times_.walk = threadCpuSeconds() - t0;
     drawControlLayers(scale, dw, dh);
+    buildLayers(form, frame_);
 }
 
 // Each control step's layer: the control's image, drawn again only when something in it changed, under the id
@@ -123,15 +126,16 @@ void GlFramePainter::buildFrame(TForm& form) {
 // then.
 void GlFramePainter::drawControlLayers(float scale, int dw, int dh) {
     const double t0 = measuring_ ? threadCpuSeconds() : 0;
-    for (Step& step : steps_) {
-        if (!step.control) continue;
+    for (std::size_t i = 0; i < frame_.steps.size(); ++i) {
+        const TControl* control = stepControls_[i];
+        if (!control) continue;
         ControlImage* kept = nullptr;
         for (auto& c : controls_)
-            if (c->root.get() == step.control) kept = c.get();
-        if (!kept) kept = controls_.emplace_back(std::make_unique<ControlImage>(*step.control, newLayerId())).get();
-        kept->builtInFrame = frame_;
+            if (c->root.get() == control) kept = c.get();
+        if (!kept) kept = controls_.emplace_back(std::make_unique<ControlImage>(*control, newLayerId())).get();
+        kept->builtInFrame = frameNumber_;
         const LayerImage& img = kept->image.render(scale, dw, dh);
-        step.layer = {.id = kept->layerId,
+        frame_.steps[i].layer = {.id = kept->layerId,
                       .version = static_cast<std::uint64_t>(kept->image.redraws()),
                       .pixels = img.pixels,
                       .stride = img.stride,
@@ -142,15 +146,15 @@ void GlFramePainter::drawControlLayers(float scale, int dw, int dh) {
     }
     // The images of controls not in this frame (gone from the tree, or hidden) go.
     std::erase_if(controls_,
-                  [this](const std::unique_ptr<ControlImage>& c) { return c->builtInFrame != frame_ || !c->root; });
+                  [this](const std::unique_ptr<ControlImage>& c) {
+                      return c->builtInFrame != frameNumber_ || !c->root;
+                  });
     if (measuring_) times_.overlay = threadCpuSeconds() - t0;
 }
 
-void GlFramePainter::addLayer(const RenderLayer& layer) { steps_.emplace_back().layer = layer; }
-
 const RenderList& GlFramePainter::lastFrame() const {
     static const RenderList none;
-    return scenesBuilt_ > 0 ? scenes_[scenesBuilt_ - 1] : none;
+    return frame_.scenes.empty() ? none : frame_.scenes.back();
 }
 
 void GlFramePainter::submitFrame(TForm& form) {
@@ -162,24 +166,12 @@ void GlFramePainter::submitFrame(TForm& form) {
     window->makeCurrent();
     window_ = window;
 
-    renderer_->beginFrame(window->deviceWidth(), window->deviceHeight(), form.backgroundColor());
-    for (const Step& step : steps_) {
-        if (step.scene) {
-            drawScene(*step.scene, step.x, step.y);
-        } else {
-            const double t0 = measuring_ ? threadCpuSeconds() : 0;
-            renderer_->drawLayer(step.layer);
-            if (measuring_) times_.overlay += threadCpuSeconds() - t0;
-        }
+    renderer_->draw(frame_);
+    if (measuring_) {
+        times_.scene = renderer_->lastSceneSeconds();
+        times_.overlay += renderer_->lastLayerSeconds();
+        times_.prepare = renderer_->lastPrepareSeconds();
     }
-    renderer_->endFrame();
-    if (measuring_) times_.prepare = renderer_->lastPrepareSeconds();
-}
-
-void GlFramePainter::drawScene(const RenderList& list, int x, int y) {
-    const double t0 = measuring_ ? threadCpuSeconds() : 0;
-    renderer_->drawScene(list, x, y);
-    if (measuring_) times_.scene += threadCpuSeconds() - t0;
 }
 
 void GlFramePainter::setMeasuring(bool on) {

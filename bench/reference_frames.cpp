@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "scene/gl/driver_fences.h"
 #include "scene/gl/render_target.h"
 #include "scene/gl/shaders.h"
 #include "scene/gl/texture_cache.h"
@@ -60,9 +59,7 @@ void ReferenceFrames::resize(int width, int height) {
 }
 
 void ReferenceFrames::begin(int width, int height) {
-    // The floors let the software GL's threads finish with each batch as the renderer does
-    // (scene/gl/driver_fences.h): any renderer on this driver has to, and the floors would crash too.
-    settleDriver();
+    switch_.turnTo(FrameTarget::Picture);
     resize(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, width, height);
@@ -79,12 +76,12 @@ void ReferenceFrames::begin(int width, int height) {
 
 void ReferenceFrames::resolve() {
     // Straight into the window: no pass is cheaper.
-    settleDriver();
+    switch_.turnTo(FrameTarget::PictureIntoWindow);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    switch_.turnTo(FrameTarget::Window);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    settleDriver();
 }
 
 void ReferenceFrames::drawFloor(int width, int height) {

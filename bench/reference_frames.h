@@ -10,6 +10,7 @@
 
 #include "core/image.h"
 #include "scene/gl/shader_program.h"
+#include "scene/gl/target_switch.h"
 
 namespace brasa::bench {
 
@@ -29,6 +30,9 @@ private:
     void begin(int width, int height);
     void resolve();
 
+    // The floors turn from target to target through the renderer's switch: a program on the software GL that
+    // did not would crash as the renderer would, and would not be a floor a renderer can reach.
+    TargetSwitch switch_;
     GlProgram program_;
     GLuint vertexArray_ = 0, texture_ = 0;
     GLuint framebuffer_ = 0, color_ = 0, depth_ = 0;

@@ -111,7 +111,7 @@ TRect2D TShape::outlineRect() const {
 
 TOutline TShape::outline() const { return {TOutline::Kind::Rectangle, outlineRect()}; }
 
-void TShape::paint(Canvas& canvas) {
+void TShape::paint(Canvas& canvas) const {
     const TOutline o = outline();
     for (TTreeObject* c : children())
         if (auto* e = dynamic_cast<TEffect*>(c); e && e->enabled()) e->paintBehind(canvas, o);

@@ -26,7 +26,7 @@ public:
     virtual TOutline outline() const;
 
     // Any enabled effect under the shape first (it lies behind), then the fill, then the stroke.
-    void paint(Canvas& canvas) override;
+    void paint(Canvas& canvas) const override;
     float paintOverhang() const override;
 
 private:

@@ -115,10 +115,9 @@ void TStyleDrawnControl::realign() {
     TControl::realign();
 }
 
-void TStyleDrawnControl::paint(Canvas& canvas) {
-    // Controls made in code get their look on first use; described ones got it when loaded.
+void TStyleDrawnControl::updateFrame() {
     if (!styleRoot_) applyStyleLookup();
-    TControl::paint(canvas);
+    TControl::updateFrame();
 }
 
 void TStyleDrawnControl::focusChanged() { applyTriggers(styleRoot_, "IsFocused", isFocused()); }

@@ -27,7 +27,9 @@ public:
     TTreeObject* findStyleResource(std::string_view name) const;
 
     void realign() override;
-    void paint(Canvas& canvas) override;
+    // A control made in code gets its look here, before its first frame is built; described ones got it when
+    // loaded.
+    void updateFrame() override;
 
 protected:
     // The instance is in place: pick out its parts.

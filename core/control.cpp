@@ -184,13 +184,13 @@ void TControl::realign() {
     realigning_ = false;
 }
 
-void TControl::paintTree(Canvas& canvas) {
+void TControl::paintTree(Canvas& canvas) const {
     if (!visible_) return;
     canvas.save();
     canvas.translate(left_, top_);
     paint(canvas);
     for (TTreeObject* c : children())
-        if (auto* ctl = dynamic_cast<TControl*>(c)) ctl->paintTree(canvas);
+        if (const auto* ctl = dynamic_cast<const TControl*>(c)) ctl->paintTree(canvas);
     canvas.restore();
 }
 

@@ -55,14 +55,16 @@ public:
     virtual void realign();
 
     // ---- drawing
-    // What the control does once for each frame drawn, in the frame's update phase, before the frame is built;
-    // nothing by default (a 3D viewport fires its scene's render events).
+    // What the control does once for each frame drawn, in the frame's update phase, before the frame is built
+    // (the form calls it on every visible control, each before its children); nothing by default (a 3D viewport
+    // fires its scene's render events, a styled control made in code gets its look).
     virtual void updateFrame() {}
-    // Draws the control itself in its own coordinates; children are drawn after it by paintTree.
-    virtual void paint(Canvas&) {}
+    // Draws the control itself in its own coordinates; children are drawn after it by paintTree. Drawing is part
+    // of building a frame, which reads the tree and changes nothing in it.
+    virtual void paint(Canvas&) const {}
     // Draws this control at its place in the canvas's current coordinates, then its visible TControl
     // children in child order.
-    void paintTree(Canvas& canvas);
+    void paintTree(Canvas& canvas) const;
     // How far this control's drawing may reach beyond its rectangle (a glow, say).
     virtual float paintOverhang() const { return 0; }
 

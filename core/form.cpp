@@ -103,12 +103,22 @@ void TForm::paintIfRequested() {
     application_->frames().paint(*this);
 }
 
-void TForm::updateFrame() {
-    for (TTreeObject* c : children()) {
+namespace {
+
+// Each visible control before its children, in child order; a hidden control's subtree is left alone, as the
+// build leaves it out. The children are read after the control's own update, which may add one (a style).
+void updateVisible(TTreeObject& parent) {
+    for (TTreeObject* c : std::vector<TTreeObject*>(parent.children())) {
         auto* control = dynamic_cast<TControl*>(c);
-        if (control && control->visible()) control->updateFrame();
+        if (!control || !control->visible()) continue;
+        control->updateFrame();
+        updateVisible(*control);
     }
 }
+
+}  // namespace
+
+void TForm::updateFrame() { updateVisible(*this); }
 
 AnimationClock* TForm::animationClock() const { return application_ ? &application_->animationClock() : nullptr; }
 

@@ -49,8 +49,8 @@ public:
     // request made before it ends, clearing the request as it ends.
     // Paints one frame through the application's frame driver, if one was asked for and none is under way.
     void paintIfRequested();
-    // The update phase of a frame: the visible controls' per-frame work (a 3D viewport's render events), in
-    // child order.
+    // The update phase of a frame: the visible controls' per-frame work (a 3D viewport's render events, the look
+    // of a styled control made in code), each before its children, in child order.
     void updateFrame() override;
 
     AnimationClock* animationClock() const override;

@@ -1,47 +1,44 @@
 #include "core/frame_driver.h"
 
-#include <time.h>
+#include <utility>
 
 #include "core/application.h"
 #include "core/form.h"
+#include "core/thread_clock.h"
 
 namespace brasa {
 
-namespace {
-// CPU time of this thread alone: the driver's own threads do not count.
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-}  // namespace
-
 void FrameDriver::paint(TForm& form, Presenting presenting) {
     if (!painter_) return;
-    // Ends the paint and serves the form's request however the phases end: a paint that throws is not tried
-    // again until something asks for one.
-    struct Under {
-        FrameDriver& driver;
-        TForm& form;
-        explicit Under(FrameDriver& d, TForm& f) : driver(d), form(f) { driver.painting_ = true; }
-        ~Under() {
-            form.clearRepaintRequest();
-            driver.painting_ = false;
-        }
-    } under(*this, form);
+    {
+        // Ends the paint and serves the form's request however the phases end: a paint that throws is not tried
+        // again until something asks for one.
+        struct Under {
+            FrameDriver& driver;
+            TForm& form;
+            explicit Under(FrameDriver& d, TForm& f) : driver(d), form(f) { driver.painting_ = true; }
+            ~Under() {
+                form.clearRepaintRequest();
+                driver.painting_ = false;
+            }
+        } under(*this, form);
 
-    // The cadence counts from when frames begin: a frame that takes long to draw does not push the next one later.
-    const double began = animations_.clock().nowSeconds();
-    const double t0 = measuring_ ? threadCpuSeconds() : 0;
-    form.updateFrame();
-    if (measuring_) updateSeconds_ = threadCpuSeconds() - t0;
-    painter_->buildFrame(form);
-    painter_->submitFrame(form);
-    if (presenting == Presenting::Present) {
-        painter_->present(form);
-        presented(began);
+        // The cadence counts from when frames begin: a frame that takes long to draw does not push the next one
+        // later.
+        const double began = animations_.clock().nowSeconds();
+        const double t0 = measuring_ ? threadCpuSeconds() : 0;
+        form.updateFrame();
+        if (measuring_) updateSeconds_ = threadCpuSeconds() - t0;
+        painter_->buildFrame(form);
+        painter_->submitFrame(form);
+        if (presenting == Presenting::Present) {
+            painter_->present(form);
+            presented(began);
+        }
+        ++framesDrawn_;
     }
-    drawn(presenting);
+    // The start's own work runs once the paint has ended: a repaint it asks for is served by the next one.
+    if (presenting == Presenting::Present && !std::exchange(presentedOne_, true) && onFirstFrame) onFirstFrame();
 }
 
 double FrameDriver::secondsUntilPresent(double now) const {
@@ -57,13 +54,6 @@ void FrameDriver::presented(double began) {
     // frame after the cadence started begins n refreshes after it or later.
     if (began >= nextPresent_ && began - nextPresent_ < refreshSeconds_ / 2) nextPresent_ += refreshSeconds_;
     else nextPresent_ = began + refreshSeconds_;
-}
-
-void FrameDriver::drawn(Presenting presenting) {
-    ++framesDrawn_;
-    if (presenting != Presenting::Present || presentedOne_) return;
-    presentedOne_ = true;
-    if (onFirstFrame) onFirstFrame();
 }
 
 void FrameDriver::frame(TForm& form, Presenting presenting) {

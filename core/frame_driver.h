@@ -61,8 +61,8 @@ public:
 
     // Frames drawn to the end so far, presented or kept in the back buffer.
     long long framesDrawn() const { return framesDrawn_; }
-    // Called once the first frame is presented: the start is over. A frame kept in the back buffer to be read
-    // back is never seen, and does not end the start.
+    // Called once the first frame is presented and its paint has ended: the start is over. A frame kept in the
+    // back buffer to be read back is never seen, and does not end the start.
     std::function<void()> onFirstFrame;
 
     // Thread CPU seconds the last paint spent on its render events (the flame step), filled only while
@@ -71,7 +71,6 @@ public:
     double lastUpdateSeconds() const { return updateSeconds_; }
 
 private:
-    void drawn(Presenting presenting);
     // Moves the cadence on past a frame begun at `began` and just presented.
     void presented(double began);
 

@@ -7,7 +7,7 @@
 
 namespace brasa {
 
-std::unique_ptr<CairoCanvas> renderControlTree(TControl& root, int logicalWidth, int logicalHeight, float scale) {
+std::unique_ptr<CairoCanvas> renderControlTree(const TControl& root, int logicalWidth, int logicalHeight, float scale) {
     auto canvas = std::make_unique<CairoCanvas>(static_cast<int>(std::ceil(static_cast<float>(logicalWidth) * scale - 1e-4f)),
                                                 static_cast<int>(std::ceil(static_cast<float>(logicalHeight) * scale - 1e-4f)), scale);
     const TPoint2D o = root.absoluteOrigin();

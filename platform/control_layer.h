@@ -13,7 +13,8 @@ class TControl;
 
 // Draws `root` and everything below it into a new image of the client area, logicalWidth x logicalHeight
 // logical pixels at `deviceScale` (each side rounded up to a whole device pixel).
-std::unique_ptr<CairoCanvas> renderControlTree(TControl& root, int logicalWidth, int logicalHeight, float deviceScale);
+std::unique_ptr<CairoCanvas> renderControlTree(const TControl& root, int logicalWidth, int logicalHeight,
+                                               float deviceScale);
 
 // A drawn control subtree and where it goes in the window, in device pixels.
 struct LayerImage {
@@ -26,7 +27,7 @@ struct LayerImage {
 class ControlLayer {
 public:
     // `root` is drawn at its place in the client area with everything below it; it must outlive this.
-    explicit ControlLayer(TControl& root) : root_(root) {}
+    explicit ControlLayer(const TControl& root) : root_(root) {}
 
     // Whether the kept image is out of date: something in the subtree asked for a repaint since it was drawn.
     bool dirty() const;
@@ -37,7 +38,7 @@ public:
     int redraws() const { return redraws_; }
 
 private:
-    TControl& root_;
+    const TControl& root_;
     std::unique_ptr<CairoCanvas> canvas_;
     LayerImage image_;
     float scale_ = 0;

@@ -1,10 +1,12 @@
 #pragma once
-// What the renderer is handed for one frame: for each scene its camera, lights and drawable items in drawing
-// order, filled by the read-only walk of the scene (TViewport3D::buildFrame); and the 2D layers laid over the
-// pictures. Read by scene/gl only. Plain data: no component crosses here, so the renderer needs no scene class
+// What the renderer is handed for one frame, as one Frame: for each scene its camera, lights and drawable items
+// in drawing order, filled by the read-only walk of the scene (TViewport3D::buildFrame); and the 2D layers laid
+// over the pictures. Read by scene/gl only. Plain data: no component crosses here, so the renderer needs no scene class
 // to read it.
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/image_source.h"
@@ -87,6 +89,36 @@ struct RenderLayer {
     int stride = 0;
     // Where it goes: device pixels of the window, from its top-left corner.
     int x = 0, y = 0, width = 0, height = 0;
+};
+
+// One frame of the window as its build returns it, for the renderer to draw in one call (GlRenderer::draw()):
+// the window's size and background, then each step over those before it, in drawing order. It holds nothing of
+// the tree: the scenes' lists are its own, and the layers' pixels belong to whoever built the frame, unchanged
+// until it is drawn.
+struct Frame {
+    // A viewport's picture at its place, or a 2D layer.
+    struct Step {
+        static constexpr std::size_t kLayer = static_cast<std::size_t>(-1);
+        std::size_t scene = kLayer;  // index in `scenes`, or kLayer
+        int x = 0, y = 0;            // the picture's top-left corner in the window, device pixels
+        RenderLayer layer;
+    };
+    int width = 0, height = 0;  // device pixels of the window
+    TAlphaColor background = 0;
+    std::vector<RenderList> scenes;
+    std::vector<Step> steps;
+
+    // A window of the list's own size showing only its picture over `background`.
+    static Frame ofScene(RenderList list, TAlphaColor background) {
+        Frame f{.width = list.width, .height = list.height, .background = background};
+        f.addScene(std::move(list));
+        return f;
+    }
+    void addScene(RenderList list, int x = 0, int y = 0) {
+        scenes.push_back(std::move(list));
+        steps.push_back({.scene = scenes.size() - 1, .x = x, .y = y});
+    }
+    void addLayer(const RenderLayer& layer) { steps.push_back({.layer = layer}); }
 };
 
 // The drawing context that render events receive: the list being built for this frame.

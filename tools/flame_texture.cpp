@@ -11,34 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "tools/flame_palette.h"
+
 namespace {
 
-constexpr int kSize = 48;
-
-struct Dot {
-    std::uint8_t r, g, b;
-    int count;
-};
-
-// The flame colours, from pale core to red rim, and how many texels of each. The counts add up to 48 x 48.
-constexpr std::array<Dot, 9> kPalette{{
-    {242, 228, 134, 985},
-    {237, 176, 35, 521},
-    {248, 109, 7, 145},
-    {255, 242, 0, 129},
-    {234, 27, 21, 121},
-    {255, 127, 39, 121},
-    {254, 213, 156, 120},
-    {127, 127, 127, 98},
-    {239, 228, 176, 64},
-}};
-
-constexpr bool paletteFillsTexture() {
-    int total = 0;
-    for (const Dot& s : kPalette) total += s.count;
-    return total == kSize * kSize;
-}
-static_assert(paletteFillsTexture(), "the texel counts must fill the texture exactly");
+using brasa::flame::kPalette;
+using Dot = brasa::flame::PaletteColour;
+constexpr int kSize = brasa::flame::kTextureSize;
 
 constexpr std::uint32_t kSeed = 20240611u;
 

@@ -1,13 +1,13 @@
 #include "scene/gl/renderer.h"
 
-#include <time.h>
-
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 
+#include "core/thread_clock.h"
 #include "scene/gl/shaders.h"
 #include "scene/mesh.h"
 
@@ -31,12 +31,6 @@ Rgba toFloats(TAlphaColor c) {
 void uniformColor(GLint location, TAlphaColor c) {
     const Rgba f = toFloats(c);
     glUniform4f(location, f.r, f.g, f.b, f.a);
-}
-
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 }  // namespace
@@ -115,14 +109,13 @@ void GlRenderer::setDepth(bool testAndWrite) {
 }
 
 void GlRenderer::beginFrame(int width, int height, TAlphaColor background) {
-    // Whatever was drawn since the last frame (a swap, another renderer's frame) is finished with first.
-    settleDriver();
     frameWidth_ = std::max(width, 0);
     frameHeight_ = std::max(height, 0);
     // Nothing else draws with GL, but the state is not ours between frames: learn it afresh.
     state_ = StateCache{};
     forgetBindings();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Whatever was drawn since the last frame (a swap, another renderer's frame) is finished with first.
+    turnTo(FrameTarget::Window);
     glViewport(0, 0, frameWidth_, frameHeight_);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -132,12 +125,45 @@ void GlRenderer::beginFrame(int width, int height, TAlphaColor background) {
     background_ = background;
     windowClear_ = true;
     frameDrawCalls_ = 0;
-    for (auto& [id, held] : layers_) held.drawn = false;
+    layers_.startFrame();
 }
 
-void GlRenderer::render(const RenderList& list, TAlphaColor windowBackground) {
-    beginFrame(list.width, list.height, windowBackground);
-    drawScene(list);
+void GlRenderer::draw(const Frame& frame) {
+    sceneSeconds_ = layerSeconds_ = 0;
+    beginFrame(frame.width, frame.height, frame.background);
+    for (const Frame::Step& step : frame.steps) {
+        const double started = measuring_ ? threadCpuSeconds() : 0;
+        if (step.scene == Frame::Step::kLayer) {
+            drawLayer(step.layer);
+            if (measuring_) layerSeconds_ += threadCpuSeconds() - started;
+        } else {
+            drawScene(frame.scenes.at(step.scene), step.x, step.y);
+            if (measuring_) sceneSeconds_ += threadCpuSeconds() - started;
+        }
+    }
+    endFrame();
+}
+
+void GlRenderer::turnTo(FrameTarget next, const RenderList* picture) {
+    switch_.turnTo(next);
+    switch (next) {
+    case FrameTarget::Window:
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        break;
+    case FrameTarget::Picture:
+        // Made anew only when its size changed: the old one's batches are finished with by now.
+        assert(picture);
+        target_.resize(picture->width, picture->height, picture->samples);
+        target_.bindForDrawing();
+        break;
+    case FrameTarget::ReadBack:
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        break;
+    case FrameTarget::PictureIntoWindow:  // the render target binds what its resolve reads and draws into
+    case FrameTarget::ResolvedPicture:
+    case FrameTarget::Upload:  // draws into nothing
+        break;
+    }
 }
 
 void GlRenderer::setLights(const RenderList& list) {
@@ -320,12 +346,9 @@ void GlRenderer::uploadPlan() {
 }
 
 void GlRenderer::submit(const RenderList& list, int x, int y) {
-    // Buffers the last frame drew with are rewritten, and the picture gets a framebuffer of its own.
-    settleDriver();
+    // The picture has a framebuffer of its own, and the buffers an earlier batch drew with are rewritten.
+    turnTo(FrameTarget::Picture, &list);
     uploadPlan();
-
-    target_.resize(list.width, list.height, list.samples);
-    target_.bindForDrawing();
     glViewport(0, 0, list.width, list.height);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_MULTISAMPLE);
@@ -393,26 +416,29 @@ void GlRenderer::submit(const RenderList& list, int x, int y) {
     }
     glBindVertexArray(0);
 
-    // The picture is read into the window, in a batch of its own.
-    settleDriver();
-    if (direct && target_.resolveIntoWindow(0, 0)) {
-        glViewport(0, 0, frameWidth_, frameHeight_);
-    } else if (direct) {
-        // Already over the background: copied as it is.
-        directResolveRefused_ = true;
-        target_.resolve();
-        copyToWindow(target_.resolvedTexture(), x, y, list.width, list.height, false, false);
-    } else {
-        target_.resolve();
-        copyToWindow(target_.resolvedTexture(), x, y, list.width, list.height, false, true);
+    // The picture is read into the window: resolved straight there, or into a texture then copied, blended
+    // over what the window shows unless the picture already starts from it.
+    bool resolved = false;
+    if (direct) {
+        turnTo(FrameTarget::PictureIntoWindow);
+        resolved = target_.resolveIntoWindow(0, 0);
+        // A refusal draws nothing; the driver is not asked again.
+        directResolveRefused_ = !resolved;
     }
-    // The resolve's own batch, and the framebuffer it restores.
-    settleDriver();
+    if (resolved) {
+        // Drawing goes on into the window, reading from it too.
+        turnTo(FrameTarget::Window);
+        glViewport(0, 0, frameWidth_, frameHeight_);
+    } else {
+        turnTo(FrameTarget::ResolvedPicture);
+        target_.resolve();
+        turnTo(FrameTarget::Window);
+        copyToWindow(target_.resolvedTexture(), x, y, list.width, list.height, false, !direct);
+    }
     windowClear_ = false;
 }
 
 void GlRenderer::copyToWindow(GLuint texture, int x, int y, int width, int height, bool topRowFirst, bool blend) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // GL counts window rows from the bottom; callers count from the top.
     glViewport(x, frameHeight_ - y - height, width, height);
     setCull(false);
@@ -438,57 +464,30 @@ void GlRenderer::drawLayer(const RenderLayer& layer) {
         throw std::invalid_argument("GlRenderer::drawLayer(): expected a stride of at least " +
                                     std::to_string(layer.width * 4) + " bytes and a multiple of 4, found " +
                                     std::to_string(layer.stride) + " (layer " + std::to_string(layer.id) + ")");
-    auto [it, made] = layers_.try_emplace(layer.id);
-    LayerTexture& held = it->second;
-    if (made) {
-        held.texture.make();
-        glBindTexture(GL_TEXTURE_2D, held.texture.id());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    }
-    held.drawn = true;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, held.texture.id());
-    // A control changes only when it is used; most frames show the upload already made.
-    if (made || layer.version != held.version || layer.width != held.width || layer.height != held.height) {
+    bool stale = false;
+    const GLuint texture = layers_.use(layer, stale);
+    if (stale) {
         // The texture an earlier frame drew with is rewritten.
-        settleDriver();
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, layer.stride / 4);
-        if (layer.width != held.width || layer.height != held.height) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, layer.width, layer.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                         layer.pixels);
-            held.width = layer.width;
-            held.height = layer.height;
-        } else {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, layer.width, layer.height, GL_BGRA, GL_UNSIGNED_BYTE,
-                            layer.pixels);
-        }
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        held.version = layer.version;
-        ++layerUploads_;
+        turnTo(FrameTarget::Upload);
+        layers_.upload(layer);
     }
-    copyToWindow(held.texture.id(), layer.x, layer.y, layer.width, layer.height, true, true);
+    copyToWindow(texture, layer.x, layer.y, layer.width, layer.height, true, true);
     windowClear_ = false;
     checkErrors("GlRenderer::drawLayer()");
 }
 
 void GlRenderer::endFrame() {
-    // The swap, or a read-back, waits for the frame's last batch.
-    settleDriver();
-    std::erase_if(layers_, [](const auto& entry) { return !entry.second.drawn; });
+    // The swap, or a read-back, takes the frame's last batch.
+    turnTo(FrameTarget::Window);
+    layers_.dropUndrawn();
 }
 
-std::vector<std::uint8_t> GlRenderer::readPixels(int x, int y, int width, int height) const {
+std::vector<std::uint8_t> GlRenderer::readPixels(int x, int y, int width, int height) {
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4);
     if (rows.empty()) return rows;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    turnTo(FrameTarget::ReadBack);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    settleDriver();
     glReadPixels(x, frameHeight_ - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     // GL gives the bottom row first.
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;

@@ -5,28 +5,28 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "core/property_value.h"
-#include "scene/gl/driver_fences.h"
 #include "scene/gl/frame_plan.h"
 #include "scene/gl/gl_name.h"
+#include "scene/gl/layer_textures.h"
 #include "scene/gl/mesh_cache.h"
 #include "scene/gl/render_target.h"
 #include "scene/gl/shader_program.h"
+#include "scene/gl/target_switch.h"
 #include "scene/gl/texture_cache.h"
 #include "scene/render_list.h"
 
 namespace brasa {
 
-// One frame of the window, in this order:
+// One frame of the window, built into a Frame (scene/render_list.h), is drawn by one call, then presented:
 //
-//     renderer.beginFrame(deviceWidth, deviceHeight, background);  // the window's background colour
-//     renderer.drawScene(list);                                      // the 3D picture over it
-//     renderer.drawLayer(layer);                                     // each 2D layer on top, in order
-//     renderer.endFrame();                                           // layers not drawn let go
-//     window.swapBuffers();
+//     renderer.draw(frame);   // the background, each scene's picture and each 2D layer over it, in order
+//     window.swapBuffers();   // or renderer.readPixels(...) to read it back instead
+//
+// Inside, draw() takes these steps: beginFrame() fills the window with the background colour, drawScene() puts
+// each 3D picture over it, drawLayer() each 2D layer, and endFrame() lets go of the layers not drawn.
 //
 // The 3D picture is drawn offscreen with the samples per pixel the list asks for (4 by default) and put
 // into the window with its transparency, so uncovered pixels show the background. Meshes and images are
@@ -38,6 +38,10 @@ namespace brasa {
 // drawScene() works in three steps: it uploads what it lacks (upload(): images, then meshes), plans the frame on
 // the CPU (frame_plan.h: instances, runs, blending, hidden triangles), then submits the plan to GL (submit():
 // the instances, the target, one instanced call per run, the resolve into the window).
+//
+// Every change of what the frame draws into (the window, the picture, the texture it is resolved into), every
+// read-back and every rewrite of a texture an earlier batch drew with goes through turnTo(), and only there is
+// the driver settled, on the driver that needs it (target_switch.h).
 class GlRenderer {
 public:
     // Compiles the shaders; throws std::runtime_error with the driver's log when one does not compile.
@@ -45,31 +49,23 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Starts a frame of the window's framebuffer, width x height device pixels, filled with `background`.
-    void beginFrame(int width, int height, TAlphaColor background);
-    // Draws `list` into a picture of list.width x list.height device pixels cleared to list.clearColor,
-    // and puts it over the window with its top-left corner at device pixel (x, y) of the window.
-    // list.projection maps depth to 0 at the near plane and 1 at the far one.
-    void drawScene(const RenderList& list, int x = 0, int y = 0);
-    // Blends a 2D layer over the window where it says. Its pixels are uploaded into the texture kept for its
-    // id when there is none yet, or when its version or size differs from the upload's; otherwise the upload
-    // is shown again and the pixels are not read. A layer without pixels or area draws nothing.
-    void drawLayer(const RenderLayer& layer);
-    // The frame is complete: the textures of layers not drawn since beginFrame go, and the driver's threads
-    // finish with its drawing (driver_fences.h).
-    void endFrame();
-    // beginFrame(list.width, list.height, windowBackground), then drawScene(list): a window showing only
-    // the 3D view.
-    void render(const RenderList& list, TAlphaColor windowBackground);
+    // Draws `frame` into the window's framebuffer, from the first change of what it draws into to the last,
+    // leaving it ready to swap or read back. Each scene's list is drawn into a picture of list.width x
+    // list.height device pixels cleared to list.clearColor and put over the window with its top-left corner at
+    // the step's (x, y); list.projection maps depth to 0 at the near plane and 1 at the far one. Each layer is
+    // blended over the window where it says: its pixels are uploaded into the texture kept for its id when there
+    // is none yet, or when its version or size differs from the upload's; otherwise the upload is shown again
+    // and the pixels are not read. A layer without pixels or area draws nothing.
+    void draw(const Frame& frame);
 
     // The window's pixels as drawn so far this frame (read them before swapping): R, G, B, A bytes,
     // top row first, from device pixel (x, y) of the window's top-left corner.
-    std::vector<std::uint8_t> readPixels(int x, int y, int width, int height) const;
+    std::vector<std::uint8_t> readPixels(int x, int y, int width, int height);
 
-    // Draw calls the last drawScene made for its items; consecutive items that share mesh, material and
+    // Draw calls the last scene drawn made for its items; consecutive items that share mesh, material and
     // drawing state take one call between them.
     int drawCalls() const { return drawCalls_; }
-    // Draw calls since beginFrame: the scene's runs, the copy of the picture into the window when it is not
+    // Draw calls of the last frame: the scenes' runs, the copy of the picture into the window when it is not
     // resolved straight there, and one per layer.
     int frameDrawCalls() const { return frameDrawCalls_; }
     // The shortcuts the frame plan takes (frame_plan.h), all on by default; off, for comparing pictures.
@@ -90,13 +86,18 @@ public:
     // Textures held for layers, one per id; and how many times a layer's pixels were uploaded since the
     // renderer was made.
     std::size_t layerTextures() const { return layers_.size(); }
-    int layerUploads() const { return layerUploads_; }
-    // Thread CPU seconds the last drawScene spent on its uploads' lookup and its frame plan (instances, runs, hidden
-    // triangles) before any drawing, measured only while asked (the benchmark): the renderer's own work,
-    // apart from the driver's.
+    int layerUploads() const { return layers_.uploads(); }
+    // Thread CPU seconds, measured only while asked (the benchmark): the last scene drawn spent on its uploads'
+    // lookup and its frame plan (instances, runs, hidden triangles) before any drawing, the renderer's own work
+    // apart from the driver's; the last frame spent on its scenes, the driver's work on this thread included;
+    // and on its layers.
     void setMeasuring(bool on) { measuring_ = on; }
     double lastPrepareSeconds() const { return prepareSeconds_; }
+    double lastSceneSeconds() const { return sceneSeconds_; }
+    double lastLayerSeconds() const { return layerSeconds_; }
     int samples() const { return target_.samples(); }
+    // Every turn the frames made to another target (target_switch.h).
+    const TargetSwitch& targetSwitch() const { return switch_; }
     const GlMeshCache& meshes() const { return meshes_; }
     const GlTextureCache& textures() const { return textures_; }
 
@@ -119,6 +120,14 @@ private:
         RenderMaterial sceneMaterial;  // what the scene program's material uniforms hold
     };
 
+    void beginFrame(int width, int height, TAlphaColor background);
+    void drawScene(const RenderList& list, int x, int y);
+    void drawLayer(const RenderLayer& layer);
+    void endFrame();
+    // The one place where the frame changes what it draws into, reads the window back or rewrites what an
+    // earlier batch drew with: the target switch settles the driver that needs it (target_switch.h), then this
+    // binds what `next` draws into (`picture`: the list the picture is drawn for).
+    void turnTo(FrameTarget next, const RenderList* picture = nullptr);
     void upload(const RenderList& list);
     void submit(const RenderList& list, int x, int y);
     void uploadPlan();
@@ -134,6 +143,7 @@ private:
     void copyToWindow(GLuint texture, int x, int y, int width, int height, bool topRowFirst, bool blend);
     void checkErrors(const char* where) const;
 
+    TargetSwitch switch_;
     GlProgram scene_;
     GlProgram image_;
     GlProgram copy_;
@@ -146,15 +156,7 @@ private:
     GlBuffer instanceBuffer_;
     GLsizeiptr instanceCapacity_ = 0;
     GlVertexArray emptyVertexArray_;
-    // A layer's upload: the version and size its pixels had, and whether this frame has drawn it yet.
-    struct LayerTexture {
-        GlTexture texture;
-        int width = 0, height = 0;
-        std::uint64_t version = 0;
-        bool drawn = false;
-    };
-    std::unordered_map<std::uint64_t, LayerTexture> layers_;
-    int layerUploads_ = 0;
+    GlLayerTextures layers_;
     int frameWidth_ = 0, frameHeight_ = 0;
     TAlphaColor background_ = 0;
     // Nothing drawn into the window since beginFrame cleared it to background_.
@@ -177,7 +179,7 @@ private:
     GLsizeiptr keptIndexCapacity_ = 0;
     int keptUploads_ = 0;
     bool measuring_ = false;
-    double prepareSeconds_ = 0;
+    double prepareSeconds_ = 0, sceneSeconds_ = 0, layerSeconds_ = 0;
 };
 
 }  // namespace brasa

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "app/frame_painter.h"
 #include "app/principale.h"
@@ -25,12 +26,22 @@
 namespace brasa {
 namespace {
 
+// The program's painter, adding a layer of its own over the frame when the test gives one, as the screensaver's
+// painter adds its frame-rate line.
+struct LayeringPainter : GlFramePainter {
+    std::optional<RenderLayer> extra;
+    std::uint64_t layerId() { return newLayerId(); }
+    void buildLayers(TForm&, Frame& frame) override {
+        if (extra) frame.addLayer(*extra);
+    }
+};
+
 struct PainterWalk : ::testing::Test {
     std::unique_ptr<SdlWindowSystem> windows;
     ManualClock clock;
     test::ScriptedRandom random;
     std::unique_ptr<TApplication> app;
-    GlFramePainter painter;
+    LayeringPainter painter;
 
     PainterWalk() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -137,7 +148,7 @@ TEST_F(PainterWalk, TheImageOfAControlThatLeftTheTreeIsDropped) {
 // A layer the painter's owner adds (the screensaver's frame-rate line) goes over the frame with a texture of its
 // own beside the bar's, and is uploaded again only under a new version, as the bar is only once changed.
 TEST_F(PainterWalk, AnAddedLayerKeepsItsOwnTextureBesideTheBars) {
-    const std::uint64_t id = painter.newLayerId();
+    const std::uint64_t id = painter.layerId();
     std::uint8_t pixel[4] = {0, 0, 255, 255};  // opaque red, B G R A
     const int w = fPrincipale->window()->deviceWidth();
     auto colourAt = [&](const std::vector<std::uint8_t>& rgba, int x, int y) {
@@ -164,9 +175,9 @@ TEST_F(PainterWalk, AnAddedLayerKeepsItsOwnTextureBesideTheBars) {
         pixel[2] = row.red;
         if (row.barChanged) fPrincipale->TrackBar1->setValue(fPrincipale->TrackBar1->value() + 1);
         const int before = painter.renderer()->layerUploads();
+        painter.extra = RenderLayer{.id = id, .version = row.version, .pixels = pixel, .stride = 4, .x = 5, .y = 6,
+                                    .width = 1, .height = 1};
         painter.buildFrame(*fPrincipale);
-        painter.addLayer({.id = id, .version = row.version, .pixels = pixel, .stride = 4, .x = 5, .y = 6, .width = 1,
-                          .height = 1});
         painter.submitFrame(*fPrincipale);
         const std::vector<std::uint8_t> rgba =
             painter.renderer()->readPixels(0, 0, w, fPrincipale->window()->deviceHeight());

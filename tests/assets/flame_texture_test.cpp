@@ -1,6 +1,7 @@
 #include "assets/embedded.h"
 #include "platform/png_image.h"
 #include "tests/support/png_chunks.h"
+#include "tools/flame_palette.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +12,9 @@
 
 namespace {
 
-struct FlameColour {
-    std::uint8_t r, g, b;
-    int count;
-};
-
-// The flame shader picks texels of these exact colours, in these proportions.
-constexpr std::array<FlameColour, 9> kFlameColours{{
-    {242, 228, 134, 985},
-    {237, 176, 35, 521},
-    {248, 109, 7, 145},
-    {255, 242, 0, 129},
-    {234, 27, 21, 121},
-    {255, 127, 39, 121},
-    {254, 213, 156, 120},
-    {127, 127, 127, 98},
-    {239, 228, 176, 64},
-}};
+// The flame shader picks texels of the palette's exact colours, in its proportions.
+using FlameColour = brasa::flame::PaletteColour;
+constexpr const auto& kFlameColours = brasa::flame::kPalette;
 
 using Rgb = std::array<std::uint8_t, 3>;
 

@@ -97,7 +97,13 @@ TEST_F(Driver, AFrameWhoseDrawingFailsIsNeitherPresentedNorCounted) {
 
 TEST_F(Driver, TheStartEndsWithTheFirstFrameOnScreen) {
     int starts = 0;
-    frames.onFirstFrame = [&starts] { ++starts; };
+    frames.onFirstFrame = [&] {
+        ++starts;
+        // The start's work runs after the paint, and what it asks for is left for the next one to serve.
+        EXPECT_FALSE(frames.painting());
+        EXPECT_FALSE(form->repaintRequested());
+        form->repaint();
+    };
     painter.failNextDraw = true;
     EXPECT_THROW(frames.paint(*form), std::runtime_error);
     EXPECT_EQ(starts, 0) << "a frame whose drawing failed";
@@ -106,6 +112,7 @@ TEST_F(Driver, TheStartEndsWithTheFirstFrameOnScreen) {
     EXPECT_EQ(frames.framesDrawn(), 1) << "though drawn to the end";
     frames.paint(*form);
     EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(form->repaintRequested()) << "the start's repaint was served by the paint it ran in";
     frames.paint(*form);
     frames.frame(*form, FrameDriver::Presenting::Present);
     EXPECT_EQ(starts, 1) << "once";

@@ -18,15 +18,15 @@ constexpr int kOffsetX = 7, kOffsetY = 5;
 
 Pixels drawFillingTheWindow(GlHarness& h, const RenderList& list) {
     GlRenderer& r = h.use(kWidth, kHeight);
-    r.beginFrame(kWidth, kHeight, kBackground);
-    r.drawScene(list);
+    r.draw(Frame::ofScene(list, kBackground));
     return {kWidth, kHeight, r.readPixels(0, 0, kWidth, kHeight)};
 }
 
 Pixels drawInsideALargerWindow(GlHarness& h, const RenderList& list) {
     GlRenderer& r = h.use(kWidth + 2 * kOffsetX, kHeight + 2 * kOffsetY);
-    r.beginFrame(kWidth + 2 * kOffsetX, kHeight + 2 * kOffsetY, kBackground);
-    r.drawScene(list, kOffsetX, kOffsetY);
+    Frame frame{.width = kWidth + 2 * kOffsetX, .height = kHeight + 2 * kOffsetY, .background = kBackground};
+    frame.addScene(list, kOffsetX, kOffsetY);
+    r.draw(frame);
     return {kWidth, kHeight, r.readPixels(kOffsetX, kOffsetY, kWidth, kHeight)};
 }
 
@@ -139,9 +139,10 @@ TEST_F(FrameShortcutsTest, FrameDrawCallsCountEveryPass) {
         second.opacity = row.halfOpaqueFlag ? 0.5f : 1.0f;
         second.opaque = row.halfOpaqueFlag;
         list.items.push_back(second);
-        r.beginFrame(windowWidth, kHeight, kBackground);
-        r.drawScene(list, row.x, 0);
-        if (row.withOverlay) r.drawLayer({.id = 1, .pixels = overlay, .stride = 4, .width = 1, .height = 1});
+        Frame frame{.width = windowWidth, .height = kHeight, .background = kBackground};
+        frame.addScene(list, row.x, 0);
+        if (row.withOverlay) frame.addLayer({.id = 1, .pixels = overlay, .stride = 4, .width = 1, .height = 1});
+        r.draw(frame);
         EXPECT_EQ(r.drawCalls(), 2);
         EXPECT_EQ(r.frameDrawCalls(), row.calls);
     }
@@ -223,7 +224,7 @@ TEST_F(FrameShortcutsTest, FirstRunKeepsTheNearestUnlessFlat) {
         list.items.push_back(nearItem);
         list.items.push_back(item(square, nullptr, TMatrix3D::scaling({3, 3, 3})));
         GlRenderer& r = harness().use(list.width, list.height);
-        r.render(list, kBackground);
+        r.draw(Frame::ofScene(list, kBackground));
         ASSERT_EQ(r.drawCalls(), 1);
         // Half white over the transparent picture, over the background: the far square stays hidden.
         expectColor(Pixels{list.width, list.height, r.readPixels(0, 0, list.width, list.height)}.at(227, 296),

@@ -243,7 +243,7 @@ struct Pixels {
 // Draws `list` as a window of its own size over `background` and reads the window back.
 inline Pixels draw(GlHarness& h, const RenderList& list, TAlphaColor background = kBackground) {
     GlRenderer& r = h.use(list.width, list.height);
-    r.render(list, background);
+    r.draw(Frame::ofScene(list, background));
     return {list.width, list.height, r.readPixels(0, 0, list.width, list.height)};
 }
 

@@ -154,19 +154,21 @@ TEST_F(RendererTest, ItemsBlendPremultipliedUnlessOpaque) {
 
 TEST_F(RendererTest, SceneAndOverlayGoWhereTheyAreAskedFromTheTopLeft) {
     GlRenderer& r = harness().use(500, 650);
-    r.beginFrame(500, 650, 0xFF102030);
+    brasa::Frame frame{.width = 500, .height = 650, .background = 0xFF102030};
     // A 100 x 80 picture whose left half holds a white square.
     RenderList list = cameraList(100, 80);
     const Mesh square = facingQuad(cameraRight() * -3.0f, 2);
     list.items.push_back(item(square));
-    r.drawScene(list, 20, 30);
+    frame.addScene(list, 20, 30);
     // A 4 x 2 overlay of premultiplied B, G, R, A with padded rows: opaque red, opaque green, half-transparent
     // blue (0.5 premultiplied), nothing; then opaque white, black, and two transparent pixels.
     const std::uint8_t overlay[] = {
         0, 0, 255, 255, 0, 255, 0, 255, 128, 0, 0, 128, 0, 0, 0, 0, 9, 9, 9, 9,
         255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 9,
     };
-    r.drawLayer({.id = 1, .version = 1, .pixels = overlay, .stride = 20, .x = 400, .y = 600, .width = 4, .height = 2});
+    frame.addLayer({.id = 1, .version = 1, .pixels = overlay, .stride = 20, .x = 400, .y = 600, .width = 4,
+                    .height = 2});
+    r.draw(frame);
     const Pixels p{500, 650, r.readPixels(0, 0, 500, 650)};
 
     struct Row {
@@ -237,17 +239,17 @@ TEST_F(RendererTest, LayersKeepATextureEachAndUploadOnlyWhatChanged) {
     for (const Frame& f : frames) {
         SCOPED_TRACE(f.name);
         const int uploadsBefore = r.layerUploads();
-        r.beginFrame(kW, kH, kBack);
+        brasa::Frame frame{.width = kW, .height = kH, .background = kBack};
         for (const Layer& l : f.layers) {
             std::vector<std::uint8_t>& px = buffers[l.id];
             px.clear();
             for (int i = 0; i < l.width; ++i)
                 px.insert(px.end(), {static_cast<std::uint8_t>(l.colour & 0xFF), static_cast<std::uint8_t>(l.colour >> 8),
                                      static_cast<std::uint8_t>(l.colour >> 16), static_cast<std::uint8_t>(l.colour >> 24)});
-            r.drawLayer({.id = l.id, .version = l.version, .pixels = px.data(), .stride = l.width * 4, .x = l.x, .y = 4,
-                         .width = l.width, .height = 1});
+            frame.addLayer({.id = l.id, .version = l.version, .pixels = px.data(), .stride = l.width * 4, .x = l.x,
+                            .y = 4, .width = l.width, .height = 1});
         }
-        r.endFrame();
+        r.draw(frame);
         const Pixels p{kW, kH, r.readPixels(0, 0, kW, kH)};
         for (const Shown& s : f.shown) {
             SCOPED_TRACE("x " + std::to_string(s.x));
@@ -419,14 +421,13 @@ TEST_F(RendererTest, NothingIsDroppedAndUploadedAgainBeforeTheKeepPeriodHasPasse
     const Mesh quad = facingQuad({0, 0, 0}, 1);
     RenderList list = cameraList(64, 64);
     list.items = {item(quad, &m)};
+    const brasa::Frame frame1 = brasa::Frame::ofScene(list, kBackground);
     const std::size_t meshUploads = [&] {
-        fresh.render(list, kBackground);
-        fresh.endFrame();
+        fresh.draw(frame1);
         return fresh.meshes().uploads();
     }();
     for (int frame = 2; frame <= 250; ++frame) {
-        fresh.render(list, kBackground);
-        fresh.endFrame();
+        fresh.draw(frame1);
         // A drop after this frame's drawing would show here, and the next frame would upload it again.
         ASSERT_EQ(fresh.meshes().ids(), 1u) << "frame " << frame;
         ASSERT_EQ(fresh.textures().size(), 1u) << "frame " << frame;
@@ -478,11 +479,10 @@ TEST_F(RendererTest, TheDriversObjectsStayFlatFromFrameToFrame) {
     GlSyncLedger ledger;
     for (int frame = 1; frame <= 5; ++frame) {
         SCOPED_TRACE(frame);
-        r.beginFrame(64, 64, kBackground);
-        r.drawScene(list);
-        r.drawLayer({.id = 9, .version = static_cast<std::uint64_t>(frame), .pixels = px.data(), .stride = 32,
-                     .x = 4, .y = 4, .width = 8, .height = 2});
-        r.endFrame();
+        brasa::Frame f = brasa::Frame::ofScene(list, kBackground);
+        f.addLayer({.id = 9, .version = static_cast<std::uint64_t>(frame), .pixels = px.data(), .stride = 32,
+                    .x = 4, .y = 4, .width = 8, .height = 2});
+        r.draw(f);
         r.readPixels(0, 0, 64, 64);
         EXPECT_EQ(GlSyncLedger::live(), 0) << "sync objects left behind";
     }
@@ -519,16 +519,15 @@ TEST_F(RendererTest, FailuresSayWhatWasExpected) {
     };
     for (const StrideRow& row : strides) {
         SCOPED_TRACE(row.stride);
-        GlRenderer& r = harness().use(64, 64);
-        r.beginFrame(64, 64, kBackground);
+        brasa::Frame frame{.width = 64, .height = 64};
+        frame.addLayer({.id = 3, .version = static_cast<std::uint64_t>(row.stride), .pixels = px,
+                        .stride = row.stride, .width = 2, .height = 2});
         try {
-            r.drawLayer({.id = 3, .version = static_cast<std::uint64_t>(row.stride), .pixels = px,
-                         .stride = row.stride, .width = 2, .height = 2});
+            harness().use(64, 64).draw(frame);
             EXPECT_EQ(row.error, nullptr) << "a stride shorter than a row was taken";
         } catch (const std::invalid_argument& e) {
             EXPECT_STREQ(e.what(), row.error);
         }
-        r.endFrame();
     }
 
     const char* vertex = "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n";

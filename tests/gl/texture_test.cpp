@@ -167,7 +167,7 @@ TEST_F(TextureTest, AnImageFromAFileIsHeldOnlyByTheDriverAndDecodedAgainForANewR
     const RenderList fresh = listNow();
     harness().use(fresh.width, fresh.height);
     GlRenderer second;
-    second.render(fresh, kBackground);
+    second.draw(Frame::ofScene(fresh, kBackground));
     EXPECT_EQ(decodes, 2);
     EXPECT_TRUE(lastDecoded.expired()) << "the pixels decoded again outlived their upload";
     const std::vector<std::uint8_t> secondPicture = second.readPixels(0, 0, fresh.width, fresh.height);

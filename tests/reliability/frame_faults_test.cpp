@@ -84,14 +84,14 @@ TEST_F(FrameError, LeavesTheRendererAsItWas) {
     ASSERT_EQ(h, 593);
     GlRenderer& r = *painter->renderer();
     form->window()->makeCurrent();
-    r.render(list, form->backgroundColor());
+    r.draw(Frame::ofScene(list, form->backgroundColor()));
     const std::vector<std::uint8_t> before = r.readPixels(0, 0, w, h);
 
     painter->failNextFrame("GlFramePainter: test fault");
     tick();
     ASSERT_EQ(errors.size(), 1u);
     form->window()->makeCurrent();
-    r.render(list, form->backgroundColor());
+    r.draw(Frame::ofScene(list, form->backgroundColor()));
     const std::vector<std::uint8_t> after = r.readPixels(0, 0, w, h);
     EXPECT_TRUE(before == after);
 
@@ -128,7 +128,7 @@ TEST(RendererStart, ThatCannotBeBuiltIsAStartUpFault) {
     std::vector<std::string> errors;
     {
         TApplication app(*windows, clock, random);
-        GlFramePainter painter;
+        test::FaultyPainter painter;
         setUpApplication(app);
         app.setPainter(&painter);
         app.onError = [&errors](const std::string& text) { errors.push_back(text); };

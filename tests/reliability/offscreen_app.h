@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frame_painter.h"
@@ -16,8 +18,29 @@
 #include "core/application.h"
 #include "core/random_source.h"
 #include "platform/sdl_window_system.h"
+#include "scene/gl/renderer.h"
 
 namespace brasa::test {
+
+// The program's painter with faults a test can ask for: the next frame throws from inside the paint, or the next
+// renderer cannot be made, as a shader that does not compile would.
+class FaultyPainter : public GlFramePainter {
+public:
+    void failNextFrame(std::string message) { failNext_ = std::move(message); }
+    void failRendererBuild(std::string message) { failBuild_ = std::move(message); }
+
+protected:
+    void buildLayers(TForm&, Frame&) override {
+        if (!failNext_.empty()) throw std::runtime_error(std::exchange(failNext_, std::string()));
+    }
+    std::unique_ptr<GlRenderer> makeRenderer() override {
+        if (!failBuild_.empty()) throw std::runtime_error(std::exchange(failBuild_, std::string()));
+        return GlFramePainter::makeRenderer();
+    }
+
+private:
+    std::string failNext_, failBuild_;
+};
 
 struct OffscreenApp {
     // Declared in the program's order: the painter and the input go first, while the window and its GL
@@ -26,7 +49,7 @@ struct OffscreenApp {
     ManualClock clock{100.0};
     UniformRandom random;
     std::unique_ptr<TApplication> app;
-    std::unique_ptr<GlFramePainter> painter;
+    std::unique_ptr<FaultyPainter> painter;
     FormInput input;
     TfPrincipale* form = nullptr;
     std::vector<std::string> errors;
@@ -35,7 +58,7 @@ struct OffscreenApp {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         windows = std::make_unique<SdlWindowSystem>(1.0f);
         app = std::make_unique<TApplication>(*windows, clock, random);
-        painter = std::make_unique<GlFramePainter>();
+        painter = std::make_unique<FaultyPainter>();
         setUpApplication(*app);
         app->setPainter(painter.get());
         app->setInputHandler(&input);

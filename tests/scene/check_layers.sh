@@ -3,8 +3,11 @@
 #   - the scene and the controls link no platform library (no SDL, GL, cairo, libpng);
 #   - scene/ and controls/ include nothing of platform/ and no SDL, GL or cairo header;
 #   - scene/gl/ reads the scene through scene/render_list.h (plain data) only: of scene/ it includes
-#     render_list.h, mesh.h and math3d.h, of core/ only plain-data headers, and no component header;
-#   - building a frame reads the scene only: TViewport3D::buildFrame and every node's render() are const.
+#     render_list.h, mesh.h and math3d.h, of core/ only plain-data headers and the thread clock, and no component
+#     header;
+#   - building a frame reads the scene only: TViewport3D::buildFrame and every node's render() are const;
+#   - so does drawing the 2D controls: TControl::paintTree, and every control's paint(Canvas&), are const, and so is
+#     the subtree the control layer draws.
 # Usage: check_layers.sh SOURCE_DIR "SCENE_LINK_LIBRARIES" "CONTROLS_LINK_LIBRARIES"
 src=$1
 fail=0
@@ -24,13 +27,22 @@ done < <(grep -nE '#include *[<"](platform/|SDL|epoxy|GL/|cairo)' "$src"/scene/*
 while IFS= read -r line; do
   complain "expected scene/gl to include only render_list.h, mesh.h, math3d.h of scene/ and plain data of core/, found $line"
 done < <(grep -nE '#include *"(scene|core|controls|platform|app)/' "$src"/scene/gl/*.h "$src"/scene/gl/*.cpp |
-         grep -vE '"scene/gl/|"scene/(render_list|mesh|math3d)\.h"|"core/(image|image_source|property_value)\.h"')
+         grep -vE '"scene/gl/|"scene/(render_list|mesh|math3d)\.h"|"core/(image|image_source|property_value|thread_clock)\.h"')
 
 grep -qE 'void buildFrame\(RenderList& out, int deviceWidth, int deviceHeight\) const;' "$src"/scene/viewport3d.h ||
   complain "expected TViewport3D::buildFrame to be const in scene/viewport3d.h"
 while IFS= read -r line; do
   complain "expected every render(RenderContext&) of scene/ to be const, found $line"
 done < <(grep -nE '\brender\(RenderContext&[^)]*\)' "$src"/scene/*.h "$src"/scene/*.cpp | grep -vE '\) const( override)?( \{|;)')
+
+grep -qE 'void paintTree\(Canvas& canvas\) const;' "$src"/core/control.h ||
+  complain "expected TControl::paintTree to be const in core/control.h"
+while IFS= read -r line; do
+  complain "expected every paint(Canvas&) of core/ and controls/ to be const, found $line"
+done < <(grep -nE '\bpaint\(Canvas&[^)]*\)' "$src"/core/*.h "$src"/core/*.cpp "$src"/controls/*.h "$src"/controls/*.cpp |
+         grep -vE '\) const( override)?( \{|;)')
+grep -qE 'explicit ControlLayer\(const TControl& root\)' "$src"/platform/control_layer.h ||
+  complain "expected ControlLayer to take its subtree as const in platform/control_layer.h"
 
 [ $fail -eq 0 ] && echo "check_layers: the layer rules hold"
 exit $fail

@@ -11,26 +11,23 @@
 
 namespace brasa::screensaver {
 
-class SaverPainter : public FramePainter {
+class SaverPainter : public GlFramePainter {
 public:
     // Device pixels a font pixel of the frame-rate line takes, and its distance from the picture's edges.
     static constexpr int kTextScale = 2, kTextMargin = 8;
 
     SaverPainter(Clock& clock, bool showFps) : clock_(clock), showFps_(showFps) {}
 
-    void windowCreated(TForm& form) override { frames_.windowCreated(form); }
-    // The program's frame, then the frame-rate line as a layer over it, drawn again when its text changes.
-    void buildFrame(TForm& form) override;
-    void submitFrame(TForm& form) override { frames_.submitFrame(form); }
-    void windowClosing(TForm& form) override { frames_.windowClosing(form); }
+protected:
+    // The frame-rate line as a layer over the program's frame, drawn again when its text changes.
+    void buildLayers(TForm& form, Frame& frame) override;
 
 private:
-    GlFramePainter frames_;
     Clock& clock_;
     bool showFps_;
     FrameRateMeter meter_;
     TextImage text_;
-    const std::uint64_t textLayer_ = frames_.newLayerId();
+    const std::uint64_t textLayer_ = newLayerId();
     std::uint64_t textVersion_ = 0;
 };
 
