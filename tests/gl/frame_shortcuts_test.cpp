@@ -4,6 +4,9 @@
 // must step aside where it would. Each is a switch of the frame plan (PlanSwitches): the pictures are
 // drawn with each switch off too.
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "scene/plane.h"
 #include "tests/gl/gl_harness.h"
 
