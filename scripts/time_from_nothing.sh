@@ -12,7 +12,7 @@
 #                                                                  e.g. bookworm for Debian 12, trixie for 13)
 #
 # Environment: ROOT_TARBALL, a tarball of such a root to start from instead of running mmdebstrap each time;
-# KEEP=1 leaves the roots in place.
+# KEEP=1 leaves the roots in place; BRASA_WERROR is passed on to make in the root (CI sets ON: warnings are errors).
 set -euo pipefail
 what=${1:-both}
 release=${2:-$(. /etc/os-release && echo "${VERSION_CODENAME:-}")}
@@ -32,6 +32,8 @@ if ! compgen -G "/usr/share/keyrings/debian-archive-$release-*" >/dev/null &&
          "install the current debian-archive-keyring (apt-get install debian-archive-keyring)" >&2
     exit 1
 fi
+werror=()
+[ -z "${BRASA_WERROR:-}" ] || werror=(BRASA_WERROR="$BRASA_WERROR")
 scratch=$(mktemp -d /var/tmp/brasa-fresh.XXXXXX)
 mounts=()
 xvfb_pid=""
@@ -79,7 +81,7 @@ if [ "$what" = run ] || [ "$what" = both ]; then
     mkdir -p "$root/tmp/.X11-unix"
     mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" && mounts+=("$root/tmp/.X11-unix")
     start=$EPOCHREALTIME
-    chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DISPLAY="$display" \
+    chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DISPLAY="$display" ${werror[@]+"${werror[@]}"} \
         sh -c 'cd /src && make run' >"$scratch/run.log" 2>&1 &
     runner=$!
     until win=$(DISPLAY=$display xdotool search --onlyvisible --name '^Brasa$' 2>/dev/null | head -n1) && [ -n "$win" ]; do
@@ -96,7 +98,8 @@ if [ "$what" = test ] || [ "$what" = both ]; then
     make_root "$root"
     start=$EPOCHREALTIME
     status=0
-    chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root sh -c 'cd /src && make test' \
+    chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root ${werror[@]+"${werror[@]}"} \
+        sh -c 'cd /src && make test' \
         >"$scratch/test.log" 2>&1 || status=$?
     echo "$release: make test, from nothing to the suite's end: $(elapsed "$start") (exit status $status)"
     grep -E 'tests passed|tests failed|did not run' "$scratch/test.log" || true
