@@ -287,8 +287,12 @@ TEST_F(FrameShortcutsTest, EachSwitchOffGivesTheSamePicture) {
             SCOPED_TRACE(row.name);
             r.setSwitches(row.switches);
             const Pixels p = drawFillingTheWindow(harness(), list);
-            if (!row.switches.resolveIntoWindow) EXPECT_EQ(r.frameDrawCalls(), r.drawCalls() + 1);
-            if (!row.switches.leaveOutHidden) EXPECT_EQ(r.trianglesLeftOut(), 0);
+            if (!row.switches.resolveIntoWindow) {
+                EXPECT_EQ(r.frameDrawCalls(), r.drawCalls() + 1);
+            }
+            if (!row.switches.leaveOutHidden) {
+                EXPECT_EQ(r.trianglesLeftOut(), 0);
+            }
             int worst = 0;
             for (std::size_t i = 0; i < p.rgba.size(); ++i)
                 worst = std::max(worst, std::abs(int(p.rgba[i]) - int(reference.rgba[i])));
