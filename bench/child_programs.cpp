@@ -115,10 +115,22 @@ int pacingChild(const BenchOptions& o) {
     };
     FormHost host(settings);
     TApplication& application = host.application();
-    // The form is built inside run(), within the warm-up, as the program builds its own.
-    const double begun = seconds(CLOCK_MONOTONIC);
-    application.startTimer(static_cast<int>((kWarmUpSeconds + o.paceSeconds) * 1000), [&] { application.Terminate(); });
-    host.run();
+    // The form is built inside run(), as the program builds its own. The warm-up is counted from the first frame
+    // on the screen, not from the start: how long the form takes to build and draw depends on how busy the
+    // machine is, which the start figures measure, not this. A run that never presents ends all the same.
+    constexpr double kFirstFrameDeadlineSeconds = 120;
+    application.startTimer(static_cast<int>(kFirstFrameDeadlineSeconds * 1000), [&] { application.Terminate(); });
+    double begun = 0;
+    host.run([&] {
+        begun = seconds(CLOCK_MONOTONIC);
+        application.startTimer(static_cast<int>((kWarmUpSeconds + o.paceSeconds) * 1000),
+                               [&] { application.Terminate(); });
+    });
+    if (begun == 0) {
+        std::fprintf(stderr, "brasa-bench: the message loop presented no frame within %.0f s\n",
+                     kFirstFrameDeadlineSeconds);
+        return 1;
+    }
     const std::vector<PresentRecorder::Present>& presented = recorder->presented;
     std::vector<double> gaps;
     const PresentRecorder::Present* first = nullptr;
