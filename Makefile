@@ -16,14 +16,21 @@ TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev \
 	mate-screensaver dbus libglib2.0-bin util-linux mount at-spi2-core python3-pyatspi
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-CMAKE_ARGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# BRASA_WERROR=ON (as CI sets it, in its environment or on the command line) makes every warning an error.
+BRASA_WERROR ?= OFF
+CMAKE_ARGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRASA_WERROR=$(BRASA_WERROR)
 
 .PHONY: deps run-deps test-deps configure build run test clean
 
-# Installs whichever of DEBIAN_PACKAGES is missing (as root, or through sudo).
+# Installs whichever of DEBIAN_PACKAGES is missing (as root, or through sudo). NAME>=VERSION also upgrades
+# NAME where the installed one is older than VERSION.
 deps:
-	@missing=""; for p in $(DEBIAN_PACKAGES); do \
-		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	@missing=""; for p in $(foreach p,$(DEBIAN_PACKAGES),'$(p)'); do \
+		name=$${p%%>=*}; least=$${p#"$$name"}; least=$${least#>=}; \
+		installed=$$(dpkg-query -W -f='$${Status} $${Version}\n' $$name 2>/dev/null | sed -n 's/^install ok installed //p'); \
+		if [ -z "$$installed" ] || { [ -n "$$least" ] && dpkg --compare-versions "$$installed" lt "$$least"; }; then \
+			missing="$$missing $$name"; \
+		fi; \
 	done; \
 	if [ -n "$$missing" ]; then \
 		echo "Installing:$$missing"; \

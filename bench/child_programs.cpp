@@ -130,20 +130,36 @@ int pacingChild(const BenchOptions& o) {
         form.window()->setClientSize(o.width, o.height);
         form.clientResized(o.width, o.height);
     }
-    // The form is built inside run(), within the warm-up, as the program builds its own.
-    const double begun = seconds(CLOCK_MONOTONIC);
+    // The form is built inside run(), as the program builds its own. The warm-up is counted from the first frame
+    // on the screen, not from the start: how long the form takes to build and draw depends on how busy the
+    // machine is, which the start figures measure, not this. A run that never presents ends all the same.
+    constexpr double kFirstFrameDeadlineSeconds = 120;
+    const int deadline =
+        application.startTimer(static_cast<int>(kFirstFrameDeadlineSeconds * 1000), [&] { application.Terminate(); });
     // A large window on a busy machine may present fewer than the three frames the figures need in a short run:
     // it then runs on until it has, looking every 100 ms, for a minute at most.
     constexpr double kMostExtraSeconds = 60;
+    double begun = 0;
     int timer = 0;
-    timer = application.startTimer(static_cast<int>((kWarmUpSeconds + o.paceSeconds) * 1000), [&] {
-        const double now = seconds(CLOCK_MONOTONIC);
-        const auto timed = std::count_if(recorder->presented.begin(), recorder->presented.end(),
-                                         [&](const PresentRecorder::Present& p) { return p.wall - begun >= kWarmUpSeconds; });
-        if (timed >= 3 || now - begun > kWarmUpSeconds + o.paceSeconds + kMostExtraSeconds) application.Terminate();
-        else application.setTimerPeriod(timer, 100);
+    host.run([&] {
+        begun = seconds(CLOCK_MONOTONIC);
+        application.stopTimer(deadline);
+        timer = application.startTimer(static_cast<int>((kWarmUpSeconds + o.paceSeconds) * 1000), [&] {
+            const double now = seconds(CLOCK_MONOTONIC);
+            const auto timed =
+                std::count_if(recorder->presented.begin(), recorder->presented.end(),
+                              [&](const PresentRecorder::Present& p) { return p.wall - begun >= kWarmUpSeconds; });
+            if (timed >= 3 || now - begun > kWarmUpSeconds + o.paceSeconds + kMostExtraSeconds)
+                application.Terminate();
+            else
+                application.setTimerPeriod(timer, 100);
+        });
     });
-    host.run();
+    if (begun == 0) {
+        std::fprintf(stderr, "brasa-bench: the message loop presented no frame within %.0f s\n",
+                     kFirstFrameDeadlineSeconds);
+        return 1;
+    }
     const std::vector<PresentRecorder::Present>& presented = recorder->presented;
     std::vector<double> gaps;
     const PresentRecorder::Present* first = nullptr;

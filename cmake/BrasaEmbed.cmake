@@ -157,4 +157,7 @@ std::span<const File> @id@() {
 
   add_library(${arg_TARGET} STATIC "${outdir}/index.cpp" ${sources})
   target_include_directories(${arg_TARGET} PUBLIC "${incdir}")
+  # A whole file in one literal is longer than the least length the standard asks compilers to take, which
+  # clang's -Wpedantic points out; GCC and clang both take literals of any length.
+  set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS -Wno-overlength-strings)
 endfunction()

@@ -31,13 +31,23 @@ struct TGradientStop {
     friend bool operator==(const TGradientStop&, const TGradientStop&) = default;
 };
 
+// The gradient a fill starts with, black at 0 to white at 1. Filled in element by element rather than from a brace
+// list: GCC 12 at -O1 takes a brace list's backing array in a member initialiser for uninitialised wherever a
+// TFill is made inline (a false -Wmaybe-uninitialized).
+inline std::vector<TGradientStop> blackToWhiteGradient() {
+    std::vector<TGradientStop> points(2);
+    points[0] = {0xFF000000, 0};
+    points[1] = {0xFFFFFFFF, 1};
+    return points;
+}
+
 // A fill. Gradients are linear: a point takes the colour found at its projection on the line from
 // StartPosition to StopPosition (fractions of the filled rectangle), 0 at the start and 1 at the stop,
 // clamped to 0 .. 1, interpolated per channel between the neighbouring points (sorted by offset).
 struct TFill {
     TFillKind Kind = TFillKind::Solid;
     TAlphaColor Color = 0xFFE0E0E0;
-    std::vector<TGradientStop> Points{{0xFF000000, 0}, {0xFFFFFFFF, 1}};
+    std::vector<TGradientStop> Points = blackToWhiteGradient();
     TPoint2D StartPosition{0, 0};
     TPoint2D StopPosition{0, 1};
 };

@@ -10,7 +10,7 @@
 # it breaks) once fixed, so the ordinary test suite keeps replaying it. Exits 1 if any target found something.
 #
 # Environment: BUILD_DIR (default build-fuzz), JOBS (default 2), FUZZ_ARGS (extra libFuzzer options),
-# BRASA_CMAKE_ARGS (extra options for configuring).
+# BRASA_WERROR (ON: warnings are errors, default OFF), BRASA_CMAKE_ARGS (extra options for configuring).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -30,7 +30,7 @@ fi
 
 mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S . -B "$build" -DBRASA_FUZZ=ON -DBRASA_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    ${BRASA_CMAKE_ARGS:-} >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+    -DBRASA_WERROR="${BRASA_WERROR:-OFF}" ${BRASA_CMAKE_ARGS:-} >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}"
 
 # Leaks are findings; abort on the first UBSan report so libFuzzer keeps the input.

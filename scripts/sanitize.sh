@@ -4,7 +4,8 @@
 #
 #   scripts/sanitize.sh [extra ctest arguments, e.g. -R core]
 #
-# Environment: BUILD_DIR (default build-asan), JOBS (default 2), BRASA_CMAKE_ARGS (extra options for configuring).
+# Environment: BUILD_DIR (default build-asan), JOBS (default 2), BRASA_WERROR (ON: warnings are errors, default OFF),
+# BRASA_CMAKE_ARGS (extra options for configuring).
 # Leaks inside the Mesa GL driver stack are suppressed by scripts/lsan.supp; our own code never is.
 set -euo pipefail
 
@@ -13,7 +14,8 @@ cd "$root"
 build="${BUILD_DIR:-build-asan}"
 jobs="${JOBS:-2}"
 
-cmake -S . -B "$build" -DBRASA_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo ${BRASA_CMAKE_ARGS:-}
+cmake -S . -B "$build" -DBRASA_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRASA_WERROR="${BRASA_WERROR:-OFF}" \
+    ${BRASA_CMAKE_ARGS:-}
 cmake --build "$build" -j"$jobs"
 
 # The GL driver is loaded with dlopen and unloaded again when SDL lets go of it. Blocks that only its globals

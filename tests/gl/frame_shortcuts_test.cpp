@@ -4,6 +4,9 @@
 // must step aside where it would. Each is a switch of the frame plan (PlanSwitches): the pictures are
 // drawn with each switch off too.
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "scene/plane.h"
 #include "tests/gl/gl_harness.h"
 
@@ -285,8 +288,12 @@ TEST_F(FrameShortcutsTest, EachSwitchOffGivesTheSamePicture) {
             SCOPED_TRACE(row.name);
             r.setSwitches(row.switches);
             const Pixels p = drawFillingTheWindow(harness(), list);
-            if (!row.switches.resolveIntoWindow) EXPECT_EQ(r.frameDrawCalls(), r.drawCalls() + 1);
-            if (!row.switches.leaveOutHidden) EXPECT_EQ(r.trianglesLeftOut(), 0);
+            if (!row.switches.resolveIntoWindow) {
+                EXPECT_EQ(r.frameDrawCalls(), r.drawCalls() + 1);
+            }
+            if (!row.switches.leaveOutHidden) {
+                EXPECT_EQ(r.trianglesLeftOut(), 0);
+            }
             int worst = 0;
             for (std::size_t i = 0; i < p.rgba.size(); ++i)
                 worst = std::max(worst, std::abs(int(p.rgba[i]) - int(reference.rgba[i])));

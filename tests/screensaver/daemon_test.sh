@@ -39,6 +39,9 @@ chown "$user" "$work/cores"
 start_virtual_display "$work" 800x600
 
 # The daemon's settings: only this mode, no fading, no locking, no blanking of its own accord during the test.
+# Nice 0: the daemon runs its modes at nice 10 by default, and on a machine busy with other work a mode so
+# lowered gets too little of the processor to draw its first picture within the minute; whether it draws is
+# what is checked here, not how the daemon shares the machine.
 mkdir -p "$work/home"
 cat >"$work/home/.xscreensaver" <<'SETTINGS'
 mode:		one
@@ -50,6 +53,7 @@ fade:		False
 unfade:		False
 splash:		False
 dpmsEnabled:	False
+nice:		0
 programs:	GL: brasa-screensaver --root \n
 SETTINGS
 chown -R "$user" "$work/home"
