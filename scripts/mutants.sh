@@ -54,10 +54,11 @@ if [ -z "$base" ]; then
 fi
 git rev-parse --verify --quiet "$base^{tree}" > /dev/null || fail "BASE '$base' is not a commit or tree here"
 copy=$(realpath -m "${build:-$repo/build-mutants}")
-case "$copy/" in "$repo/"*) [ "$(git check-ignore -q "$copy" && echo ignored)" = ignored ] ||
+mkdir -p "$copy" || fail "cannot make $copy"
+case "$copy/" in "$repo/"*) git check-ignore -q "$copy/" ||
     fail "the build folder $copy is inside the tree but not ignored by git" ;; esac
 cmake_build="$copy/build"
-state="$copy/run"
+state="$cmake_build/mutants"
 mkdir -p "$state" || fail "cannot make $state"
 log="$state/log"
 : > "$log"

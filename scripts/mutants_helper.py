@@ -197,24 +197,35 @@ def changed_lines(repo, base, paths):
             if f.split("/")[0] in PROGRAM_DIRS and f.endswith(CODE_SUFFIXES) and os.path.isfile(os.path.join(repo, f))}
 
 
+def spread_order(n):
+    """0 .. n-1 in an order whose every prefix is spread evenly over the range (0, n/2, n/4, 3n/4, ...)."""
+    order, seen, k = [], set(), 0
+    while len(order) < n:
+        f, denom, j = 0.0, 1.0, k
+        while j:
+            denom *= 2
+            f += (j & 1) / denom
+            j >>= 1
+        i = int(f * n)
+        if i not in seen:
+            seen.add(i)
+            order.append(i)
+        k += 1
+    return order
+
+
 def sample(candidates, most):
-    """At most `most` of the candidates, spread over the files in proportion to their candidates and evenly
-    spaced within each file, so a bounded run still sees every part of the change."""
-    if len(candidates) <= most:
-        return candidates
+    """The order to try the faults in, cut to the first `most`: each file's first, then the rest so that any
+    prefix holds about the same share of every file's faults, spread evenly within each file. A run cut short,
+    by --max or by --minutes, still sees every part of the change."""
     by_file = {}
     for c in candidates:
         by_file.setdefault(c["file"], []).append(c)
-    total = len(candidates)
-    shares = {f: most * len(cs) / total for f, cs in by_file.items()}
-    quota = {f: int(s) for f, s in shares.items()}
-    for f in sorted(by_file, key=lambda f: shares[f] - quota[f], reverse=True)[:most - sum(quota.values())]:
-        quota[f] += 1
-    chosen = []
+    keyed = []
     for f, cs in by_file.items():
-        q = quota[f]
-        chosen += [cs[int((k + 0.5) * len(cs) / q)] for k in range(q)]
-    return sorted(chosen, key=lambda c: (c["file"], c["line"]))
+        for rank, i in enumerate(spread_order(len(cs))):
+            keyed.append((rank / len(cs), f, cs[i]["line"], cs[i]))
+    return [c for *_, c in sorted(keyed, key=lambda k: k[:3])][:most]
 
 
 def cmd_plan(repo, base, most, out, *paths):
