@@ -29,7 +29,6 @@ set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 helper="$here/mutants_helper.py"
-usage() { sed -n '4,5p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 fail() { echo "mutants.sh: $*" >&2; exit 2; }
 
 most=60 minutes="" build="" jobs=2 list=0 base="" paths=()
