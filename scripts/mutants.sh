@@ -127,6 +127,12 @@ fi
 ctest --test-dir "$cmake_build" --show-only=json-v1 > "$state/tests.json" 2>> "$log" || fail "ctest cannot list the tests"
 python3 "$helper" stages "$cmake_build" "$state/plan.jsonl" "$state/tests.json" "$state/stages.tsv" ||
     fail "could not tell which tests reach the files"
+# What the tests run besides the test executables (the end-to-end tests' own X clients, say).
+read -r -a needed < <(cut -f3 "$state/stages.tsv" | tr ' ' '\n' | sed '/^$/d' | sort -u | paste -sd' '; echo)
+if [ "${#needed[@]}" -gt 0 ]; then
+    run_bounded 3600 cmake --build "$cmake_build" -j"$jobs" --target "${needed[@]}" ||
+        fail "the tree as it is does not build; see $log"
+fi
 
 # Runs the tests of these numbers (a list of names would make a regular expression too long for ctest), all of
 # them or (stop) only until one fails; fails if any fails. The report of the run is left in $state/report.xml.
