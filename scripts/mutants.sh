@@ -89,7 +89,10 @@ restore() {
     fi
 }
 on_exit() {
-    [ -n "$child" ] && kill -TERM -- "-$child" 2> /dev/null
+    if [ -n "$child" ]; then
+        kill -TERM -- "-$child" 2> /dev/null
+        wait "$child" 2> /dev/null
+    fi
     restore
 }
 on_signal() {
