@@ -95,8 +95,19 @@ on_exit() {
     fi
     restore
 }
+# The counts, and the survivors so far on standard output: an interrupted run keeps what it found.
+killed=0 survived=0 unbuilt=0 unreached=0 tried=0
+survivors=()
+report() {
+    echo "mutants.sh: $tried faults tried in $(( (SECONDS - started) / 60 )) min: $killed killed, $survived survived$( \
+        [ "$unreached" -gt 0 ] && echo " ($unreached on code no test reaches)"), $unbuilt did not build" >&2
+    [ "${#survivors[@]}" -eq 0 ] || printf '%s\n' "${survivors[@]}"
+}
 on_signal() {
     echo "mutants.sh: interrupted; the copy is restored and the tree was never written" >&2
+    # The fault under way has no verdict.
+    [ -n "$current" ] && tried=$((tried - 1))
+    report
     exit 130
 }
 trap on_exit EXIT
@@ -170,8 +181,6 @@ EOF
 fi
 
 # --- planting ------------------------------------------------------------------------------------------------
-killed=0 survived=0 unbuilt=0 unreached=0 tried=0
-survivors=()
 total=$(wc -l < "$state/faults.tsv")
 while IFS=$'\t' read -r index file line kind shown; do
     if [ -n "$minutes" ] && [ $((SECONDS - started)) -ge $((minutes * 60)) ]; then
@@ -232,6 +241,4 @@ EOF
 done < "$state/faults.tsv"
 
 restore
-echo "mutants.sh: $tried faults tried in $(( (SECONDS - started) / 60 )) min: $killed killed, $survived survived$( \
-    [ "$unreached" -gt 0 ] && echo " ($unreached on code no test reaches)"), $unbuilt did not build" >&2
-[ "${#survivors[@]}" -eq 0 ] || printf '%s\n' "${survivors[@]}"
+report

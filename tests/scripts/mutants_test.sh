@@ -133,6 +133,11 @@ for signal in INT TERM; do
     status=$?
     [ "$status" -eq 130 ] || fail "SIG$signal: expected status 130, found $status"
     grep -q "interrupted" "$work/err" || fail "SIG$signal: it did not say it was interrupted"
+    # What it found before the signal is still reported, and nothing else.
+    grep -q ": [0-9]* faults tried in" "$work/err" || fail "SIG$signal: no count of the faults tried"
+    if grep -vxF -f "$work/expected" "$work/out" > "$work/extra"; then
+        fail "SIG$signal: reported as survivors: $(cat "$work/extra")"
+    fi
     cmp -s core/level.cpp "$copy_file" || fail "SIG$signal: the copy still holds a fault: $(diff core/level.cpp "$copy_file")"
     check_tree_unchanged "after SIG$signal"
 done
