@@ -169,7 +169,10 @@ def plant(line, masked):
             depth -= ch == ")"
             if depth == 0 and ch == "=" and code[k - 1] not in "=!<>" and code[k + 1:k + 2] != "=":
                 top_level_assign = True
-        if first not in NOT_A_CALL and depth == 0 and not top_level_assign:
+        # A declaration (a constructor's: "Name(Type name);") looks like a call but dropping it does not build.
+        inner = code[code.index("(") + 1:code.rindex(")")]
+        declares = any(re.fullmatch(r"(const\s+)?[\w:<>,]+[\s*&]+\w+", a.strip()) for a in inner.split(","))
+        if first not in NOT_A_CALL and depth == 0 and not top_level_assign and not declares:
             return "call", indent + ";"
     return None
 
