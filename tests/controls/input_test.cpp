@@ -102,6 +102,18 @@ TEST_F(Routing, HeldButtonKeepsThePointerWithThePressedControl) {
     EXPECT_EQ(input.hovered(), b);
 }
 
+// Hiding the pressed control, or a control that holds it, takes it from under the pointer even while the button
+// is still held.
+TEST_F(Routing, HeldControlHiddenWithItsParentIsNoLongerUnderThePointer) {
+    send(WindowEvent::Kind::MouseMove, 20, 20);
+    send(WindowEvent::Kind::MouseDown, 20, 20);
+    ASSERT_EQ(input.captured(), inner);
+    a->setVisible(false);
+    send(WindowEvent::Kind::MouseMove, 21, 20);
+    EXPECT_EQ(input.hovered(), nullptr);
+    EXPECT_FALSE(inner->isMouseOver());
+}
+
 TEST_F(Routing, TabAndClicksFocusOnlyControlsThatCanTakeIt) {
     a->setCanFocus(true);
     send(WindowEvent::Kind::MouseDown, 140, 20);  // b cannot take it
