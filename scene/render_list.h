@@ -101,12 +101,12 @@ struct Frame {
         static constexpr std::size_t kLayer = static_cast<std::size_t>(-1);
         std::size_t scene = kLayer;  // index in `scenes`, or kLayer
         int x = 0, y = 0;            // the picture's top-left corner in the window, device pixels
-        RenderLayer layer;
+        RenderLayer layer{};
     };
     int width = 0, height = 0;  // device pixels of the window
     TAlphaColor background = 0;
-    std::vector<RenderList> scenes;
-    std::vector<Step> steps;
+    std::vector<RenderList> scenes{};
+    std::vector<Step> steps{};
 
     // A window of the list's own size showing only its picture over `background`.
     static Frame ofScene(RenderList list, TAlphaColor background) {

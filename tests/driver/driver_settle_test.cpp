@@ -121,9 +121,10 @@ TEST_P(DriverFences, FramesLeaveTheDriverNoFenceToFreeUnderItsThreads) {
         GetParam().draw(frames, frame);
         if (HasFatalFailure()) return;
         // The way the case means to take is the one taken.
-        if (frame == 1)
+        if (frame == 1) {
             EXPECT_EQ(renderer.frameDrawCalls() - renderer.drawCalls() - static_cast<int>(Frames::layers(frame)),
                       GetParam().throughTexture ? 1 : 0);
+        }
     }
     counts(&full, &freed);
     EXPECT_GT(full - fullBefore, kFrames) << "the probe saw too few of the driver's full fences to tell: is the GL "
@@ -132,7 +133,7 @@ TEST_P(DriverFences, FramesLeaveTheDriverNoFenceToFreeUnderItsThreads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DriverFences, ::testing::ValuesIn(fenceCases()),
-                         [](const ::testing::TestParamInfo<FenceCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<FenceCase>& p) { return p.param.name; });
 
 // Only llvmpipe is settled, under whatever name it draws: on any other driver each settle would only cost a wait.
 TEST(TargetSwitch, SettlesOnlyTheSoftwareDriver) {
