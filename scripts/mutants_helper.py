@@ -182,8 +182,8 @@ def plant(line, masked):
 
 def changed_lines(repo, base, paths):
     """{file: set of line numbers in the working tree} of the program's code changed since base."""
-    spec = list(paths) if paths else list(PROGRAM_DIRS)
-    diff = git(repo, "diff", "-U0", "--no-color", "--no-ext-diff", "--no-renames", base, "--", *spec)
+    wanted = list(paths) if paths else list(PROGRAM_DIRS)
+    diff = git(repo, "diff", "-U0", "--no-color", "--no-ext-diff", "--no-renames", base, "--", *wanted)
     lines, current = {}, None
     for row in diff.splitlines():
         if row.startswith("+++ "):
@@ -193,7 +193,7 @@ def changed_lines(repo, base, paths):
             start, count = int(m.group(1)), int(m.group(2) or "1")
             lines.setdefault(current, set()).update(range(start, start + count))
     # Files the tree has but git does not know yet are changed from their first line to their last.
-    for f in git(repo, "ls-files", "--others", "--exclude-standard", "--", *spec).splitlines():
+    for f in git(repo, "ls-files", "--others", "--exclude-standard", "--", *wanted).splitlines():
         with open(os.path.join(repo, f), encoding="utf-8", errors="replace") as fh:
             lines[f] = set(range(1, fh.read().count("\n") + 2))
     return {f: ls for f, ls in lines.items()

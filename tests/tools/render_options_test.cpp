@@ -181,11 +181,14 @@ TEST(RenderOptions, LimitsHoldAtTheirEdges) {
         std::string message;  // "(accepted)" when the line is taken
     };
     const std::vector<Row> rows{
-        // The last frame's number, start + frames - 1, must fit in an int.
-        {{"--out", "d", "--start-frame", "2147483647", "--frames", "1"}, "(accepted)"},
-        {{"--out", "d", "--start-frame", "2147483646", "--frames", "2"}, "(accepted)"},
-        {{"--out", "d", "--start-frame", "2147483646", "--frames", "3"},
-         "--frames: with --start-frame 2147483646, more frames than can be counted"},
+        // The first frame at most the bounded lead-in; the last frame's number, start + frames - 1, must fit in
+        // an int.
+        {{"--out", "d", "--start-frame", "100000", "--frames", "1"}, "(accepted)"},
+        {{"--out", "d", "--start-frame", "100001", "--frames", "1"},
+         "--start-frame: expected a whole number from 1 to 100000, found \"100001\""},
+        {{"--out", "d", "--start-frame", "100000", "--frames", "2147383648"}, "(accepted)"},
+        {{"--out", "d", "--start-frame", "100000", "--frames", "2147383649"},
+         "--frames: with --start-frame 100000, more frames than can be counted"},
         {{"--out", "d", "--start-frame", "1", "--frames", "2147483647"}, "(accepted)"},
         // Each side of the picture, in device pixels, up to the largest one allowed.
         {{"--out", "d", "--size", "8192x10"}, "(accepted)"},
