@@ -81,6 +81,12 @@ def geometry():
 
 slider = pump_until(find_slider, 30, 'no slider "Wind" in frame "Brasa" of application "brasa"')
 print('found: application "brasa" / frame "Brasa" / slider "Wind"')
+
+# A screen reader walking the tree by index is told of exactly what is there: the application holds its one frame.
+application = slider.parent.parent
+names = [application.getChildAtIndex(i).name for i in range(application.childCount)]
+if names != ["Brasa"]:
+    fail('application "brasa" has children %r, expected just the frame "Brasa"' % names)
 description = slider.description
 if "0 is full left" not in description or "5 calm" not in description or "10 full right" not in description:
     fail("the description says %r" % description)
