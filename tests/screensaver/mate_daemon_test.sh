@@ -78,13 +78,28 @@ daemon_says() {
 }
 saver_pid() { ps --ppid "$daemon_pid" -o pid=,comm= | awk '$2 == "brasa-screensav" { print $1 }'; }
 
+# Processor time (user and system, every thread) process PID has used so far, in milliseconds; 0 once it is gone.
+cpu_ms() {
+    awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($14 + $15) * 1000 / hz }' "/proc/$1/stat" 2>/dev/null || echo 0
+}
+
+# The daemon runs its modes at nice 10, so on a machine busy with other work the mode gets only a small share of
+# the processor and takes that much longer to draw. What the mode may take is bounded by the processor time it
+# has had (a start that draws nothing in 20 s of it is broken, whatever else runs), with a clock bound only as a
+# backstop within the test's own time limit.
 mate-screensaver-command --activate >/dev/null
-deadline=$(( $(now_ms) + 60000 ))
-n=0
+started=$(now_ms)
+deadline=$(( started + 150000 ))
+n=0 pid="" used=0
 until [ "$n" -ge 100 ]; do
-    [ "$(now_ms)" -lt "$deadline" ] || fail "no fire on the screen 60 s after --activate ($n fire pixels)"
     kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended"
     fail_if_cored "$installed/libexec/xscreensaver/brasa-screensaver" "$work/daemon.log" "$work/cores"
+    [ -n "$pid" ] || pid=$(saver_pid)
+    [ -z "$pid" ] || used=$(cpu_ms "$pid")
+    [ "$used" -lt 20000 ] ||
+        fail "no fire on the screen after the mode had 20 s of processor time ($n fire pixels)"
+    [ "$(now_ms)" -lt "$deadline" ] ||
+        fail "no fire on the screen 150 s after --activate ($n fire pixels; the mode ${pid:+(pid $pid) }had ${used} ms of processor time, load $(cut -d' ' -f1-3 /proc/loadavg))"
     n=$(root_fire_pixels "$work/root.png")
 done
 grep -q "Setting command for job: '/usr/libexec/xscreensaver/brasa-screensaver --root'" "$work/daemon.log" ||
@@ -93,7 +108,7 @@ pid=$(saver_pid)
 [ -n "$pid" ] || fail "no brasa-screensaver runs under the daemon while the fire is on the screen"
 cp "$work/root.png" "$work/fire.png"
 daemon_says "is active" || fail "the daemon says: $(cat "$work/query.txt")"
-echo "--activate: the daemon runs brasa-screensaver --root (pid $pid); $n fire pixels on the root"
+echo "--activate: the daemon runs brasa-screensaver --root (pid $pid); $n fire pixels on the root after $(( $(now_ms) - started )) ms, $(cpu_ms "$pid") ms of the mode's processor time"
 
 mate-screensaver-command --deactivate >/dev/null
 deadline=$(( $(now_ms) + 10000 ))
