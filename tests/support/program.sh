@@ -22,6 +22,8 @@ report_program_end() {
     echo "--- its output ($program_log), last 60 lines:"
     tail -n 60 "$program_log" 2>/dev/null
     echo "---"
+    # What the program ran against (the X server, say), for an end that was not the program's own doing.
+    if declare -F report_session >/dev/null; then report_session; fi
     report_cores "$program_cores" "$program_bin"
 }
 

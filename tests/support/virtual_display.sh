@@ -17,6 +17,22 @@ end_virtual_session() {
     [ -n "${work:-}" ] && rm -rf "$work"
 }
 
+# Whether the X server and window manager still run, and what the X server logged: called by
+# report_program_end, since a program that cannot reach its display says only that.
+report_session() {
+    local pid name
+    for pid in "$xvfb_pid" "$wm_pid"; do
+        [ -n "$pid" ] || continue
+        name=$([ "$pid" = "$xvfb_pid" ] && echo "the X server" || echo "the window manager")
+        if kill -0 "$pid" 2>/dev/null; then echo "$name (pid $pid) still runs"; else echo "$name (pid $pid) has ended"; fi
+    done
+    if [ -n "$xvfb_pid" ] && [ -s "${work:-}/xvfb.log" ]; then
+        echo "--- the X server's log ($DISPLAY), last 20 lines:"
+        tail -n 20 "$work/xvfb.log"
+        echo "---"
+    fi
+}
+
 # A private Xvfb on the first free display number, screen SIZE (e.g. 1024x768), logging into WORK. Sets DISPLAY
 # and a private XDG_RUNTIME_DIR, and leaves out what would send SDL elsewhere.
 # Usage: start_virtual_display WORK SIZE
