@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/window_system.h"
+#include "core/forwarding_window_system.h"
 
 namespace brasa {
 class SdlWindowSystem;
@@ -14,23 +14,14 @@ class SdlWindowSystem;
 
 namespace brasa::bench {
 
-class ReportedRefreshWindows : public WindowSystem {
+class ReportedRefreshWindows : public ForwardingWindowSystem {
 public:
-    ReportedRefreshWindows(SdlWindowSystem& sdl, double hertz) : sdl_(sdl), hertz_(hertz) {}
+    ReportedRefreshWindows(SdlWindowSystem& sdl, double hertz);
 
     std::unique_ptr<NativeWindow> createWindow(const std::string& title, int logicalWidth,
                                                int logicalHeight) override;
-    WindowEvent waitEvent() override;
-    bool waitEventFor(int milliseconds, WindowEvent& out) override;
-    bool pollEvent(WindowEvent& out) override;
-    void wake() override;
-    void startTimer(int id, int periodMs) override;
-    void stopTimer(int id) override;
-    void showError(const std::string& title, const std::string& text) override;
-    void setImmediateHandler(std::function<void(const WindowEvent&)> handler) override;
 
 private:
-    SdlWindowSystem& sdl_;
     double hertz_;
 };
 

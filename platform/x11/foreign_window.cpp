@@ -57,10 +57,11 @@ private:
 
 }  // namespace
 
-ForeignWindowSystem::ForeignWindowSystem(SdlWindowSystem& sdl, X11TargetWindow& target) : sdl_(sdl), target_(target) {
-    if (sdl_.videoDriver() != "x11")
+ForeignWindowSystem::ForeignWindowSystem(SdlWindowSystem& sdl, X11TargetWindow& target)
+    : ForwardingWindowSystem(sdl), target_(target) {
+    if (sdl.videoDriver() != "x11")
         throw std::runtime_error("ForeignWindowSystem: drawing into window " + target_.name() +
-                                 " needs SDL's x11 video driver, not \"" + sdl_.videoDriver() + "\"");
+                                 " needs SDL's x11 video driver, not \"" + sdl.videoDriver() + "\"");
 }
 
 std::unique_ptr<NativeWindow> ForeignWindowSystem::createWindow(const std::string&, int, int) {
@@ -111,14 +112,6 @@ ForeignWindowSystem::~ForeignWindowSystem() {
     if (wakeWindow_) SDL_DestroyWindow(wakeWindow_);
 }
 
-WindowEvent ForeignWindowSystem::waitEvent() { return sdl_.waitEvent(); }
-bool ForeignWindowSystem::waitEventFor(int milliseconds, WindowEvent& out) {
-    return sdl_.waitEventFor(milliseconds, out);
-}
-bool ForeignWindowSystem::pollEvent(WindowEvent& out) { return sdl_.pollEvent(out); }
-void ForeignWindowSystem::wake() { sdl_.wake(); }
-void ForeignWindowSystem::startTimer(int id, int periodMs) { sdl_.startTimer(id, periodMs); }
-void ForeignWindowSystem::stopTimer(int id) { sdl_.stopTimer(id); }
 void ForeignWindowSystem::showError(const std::string& title, const std::string& text) {
     // A box over a locked screen could be neither seen nor answered; the daemon keeps what we print.
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/window_system.h"
+#include "core/forwarding_window_system.h"
 
 struct SDL_Window;
 
@@ -15,7 +15,7 @@ namespace brasa {
 class SdlWindowSystem;
 class X11TargetWindow;
 
-class ForeignWindowSystem : public WindowSystem {
+class ForeignWindowSystem : public ForwardingWindowSystem {
 public:
     // `sdl` must run on its X11 driver, on the display the target is on. Both must outlive this.
     ForeignWindowSystem(SdlWindowSystem& sdl, X11TargetWindow& target);
@@ -28,16 +28,12 @@ public:
     // can be had on it, and when asked a second time: there is one target.
     std::unique_ptr<NativeWindow> createWindow(const std::string& title, int logicalWidth,
                                                int logicalHeight) override;
-    WindowEvent waitEvent() override;
-    bool waitEventFor(int milliseconds, WindowEvent& out) override;
-    bool pollEvent(WindowEvent& out) override;
-    void wake() override;
-    void startTimer(int id, int periodMs) override;
-    void stopTimer(int id) override;
     void showError(const std::string& title, const std::string& text) override;
+    // Left off: drawing from inside SDL's event handling is for a window its user drags to a new size. The
+    // target's size is its owner's to change, and is followed through X11TargetWindow::poll().
+    void setImmediateHandler(std::function<void(const WindowEvent&)>) override {}
 
 private:
-    SdlWindowSystem& sdl_;
     X11TargetWindow& target_;
     bool handedOut_ = false;
     SDL_Window* wakeWindow_ = nullptr;

@@ -51,7 +51,7 @@ TEST(RenderOptions, ReadsEveryOptionInBothForms) {
     for (const auto& line : lines) {
         SCOPED_TRACE(line[0]);
         const ParsedCommand c = parse(line);
-        EXPECT_EQ(c.action, ParsedCommand::Action::Render);
+        EXPECT_EQ(c.action, ParsedCommand::Action::Run);
         const RenderOptions& o = c.options;
         EXPECT_EQ(o.outDir, "shots");
         EXPECT_EQ(o.frames, 50);

@@ -5,14 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -23,27 +21,19 @@
 #include "tools/render/palette.h"
 #include "tools/render/png_encoder.h"
 #include "tools/render/progress.h"
+#include "tools/tool_start.h"
 
 namespace {
 
 using namespace brasa::render;
+using brasa::tools::kExitFailure;
+using brasa::tools::kExitUsage;
+using brasa::tools::quoted;
+using brasa::tools::stopRequested;
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 constexpr int kExitInterrupted = 130;
 
-// Written by the signal handler and read by the frame loop on the main thread. Today the GL driver's and SDL's
-// threads block these signals, so the handler runs on the main thread; a lock-free atomic stays right should a
-// thread of some library not block them, where a volatile sig_atomic_t is only promised to the thread it
-// interrupts.
-std::atomic<bool> interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a signal handler");
-
-void onSignal(int) { interrupted.store(true); }
-
-void say(const std::string& message) { std::fprintf(stderr, "brasa-render: %s\n", message.c_str()); }
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+void say(const std::string& message) { brasa::tools::say("brasa-render", message); }
 
 // The folders the run writes into must take files before the first frame is drawn, so a typo fails at once
 // and leaves nothing behind. The frames' folder is made, with its parents, if missing; `made` lists what was made,
@@ -91,7 +81,7 @@ int render(const RenderOptions& o, const std::vector<std::string>& madeFolders) 
         const int total = o.totalFrames();
         ProgressMeter progress(total, ::isatty(STDERR_FILENO) == 1, secondsNow());
         for (frame = 1; frame <= total; ++frame) {
-            if (interrupted) break;
+            if (stopRequested()) break;
             const RgbPicture picture = scene.drawNextFrame(frame >= o.startFrame);
             if (frame >= o.startFrame) {
                 const std::vector<std::uint8_t> png = encodePng(picture);
@@ -111,7 +101,7 @@ int render(const RenderOptions& o, const std::vector<std::string>& madeFolders) 
                 if (!report.empty()) std::fputs(report.c_str(), stderr);
             }
         }
-        if (interrupted) {
+        if (stopRequested()) {
             if (!o.quiet) std::fputs("\n", stderr);
             // The animation's unfinished temporary goes first, so that a folder this run made is empty again.
             apng.reset();
@@ -139,29 +129,16 @@ int render(const RenderOptions& o, const std::vector<std::string>& madeFolders) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
-    ParsedCommand command;
-    try {
-        command = parseCommandLine(args);
-    } catch (const OptionError& e) {
-        say(e.what());
-        return kExitUsage;
-    }
-    switch (command.action) {
-    case ParsedCommand::Action::Help: std::fputs(usageText().c_str(), stdout); return 0;
-    case ParsedCommand::Action::Version: std::fputs(versionText().c_str(), stdout); return 0;
-    case ParsedCommand::Action::Render: break;
-    }
-    std::vector<std::string> madeFolders;
-    if (const auto problem = checkDestinations(command.options, madeFolders)) {
-        removeFolders(madeFolders);
-        say(*problem);
-        return kExitUsage;
-    }
-    // An interrupted run takes its files back like a failed one, instead of leaving half a sequence.
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-    return render(command.options, madeFolders);
+    const brasa::tools::ToolCommandLine<RenderOptions> tool{"brasa-render", parseCommandLine, usageText, versionText};
+    return brasa::tools::startTool(argc, argv, tool, [](const RenderOptions& options) {
+        std::vector<std::string> madeFolders;
+        if (const auto problem = checkDestinations(options, madeFolders)) {
+            removeFolders(madeFolders);
+            say(*problem);
+            return kExitUsage;
+        }
+        // An interrupted run takes its files back like a failed one, instead of leaving half a sequence.
+        brasa::tools::stopOnSignals({SIGINT, SIGTERM, SIGHUP});
+        return render(options, madeFolders);
+    });
 }

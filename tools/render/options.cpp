@@ -2,13 +2,8 @@
 
 #include <brasa_version.h>
 
-#include <charconv>
 #include <climits>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <map>
 
 #include "platform/device_scale.h"
 
@@ -16,99 +11,30 @@ namespace brasa::render {
 
 namespace {
 
-[[noreturn]] void fail(std::string_view option, const std::string& what) {
-    throw OptionError(std::string(option) + ": " + what);
-}
-
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
+using tools::failOption;
+using tools::quoted;
 using tools::readReal;
 using tools::readWhole;
 
 int positiveInt(std::string_view option, std::string_view text) {
     int v = 0;
-    if (!readWhole(text, v) || v < 1) fail(option, "expected a whole number above 0, found " + quoted(text));
+    if (!readWhole(text, v) || v < 1) failOption(option, "expected a whole number above 0, found " + quoted(text));
     return v;
 }
 
 double positiveReal(std::string_view option, std::string_view text) {
     double v = 0;
-    if (!readReal(text, v) || !(v > 0)) fail(option, "expected a number above 0, found " + quoted(text));
+    if (!readReal(text, v) || !(v > 0)) failOption(option, "expected a number above 0, found " + quoted(text));
     return v;
 }
 
 // Any size an int holds is read here; the size in device pixels, once the scale is known, is what is bounded.
 void readSize(std::string_view text, RenderOptions& o) {
     if (!tools::readSize(text, INT_MAX, o.width, o.height))
-        fail("--size", "expected WIDTHxHEIGHT with both above 0, found " + quoted(text));
+        failOption("--size", "expected WIDTHxHEIGHT with both above 0, found " + quoted(text));
 }
 
-struct OptionInfo {
-    bool takesValue;
-    std::function<void(std::string_view value, RenderOptions& o)> apply;
-};
-
-const std::map<std::string_view, OptionInfo>& optionTable() {
-    static const std::map<std::string_view, OptionInfo> table{
-        {"--out",
-         {true,
-          [](std::string_view v, RenderOptions& o) {
-              if (v.empty()) fail("--out", "expected a folder, found an empty name");
-              o.outDir = v;
-          }}},
-        {"--frames", {true, [](std::string_view v, RenderOptions& o) { o.frames = positiveInt("--frames", v); }}},
-        {"--fps", {true, [](std::string_view v, RenderOptions& o) { o.fps = positiveReal("--fps", v); }}},
-        {"--seed",
-         {true,
-          [](std::string_view v, RenderOptions& o) {
-              if (!readWhole(v, o.seed))
-                  fail("--seed", "expected a whole number from 0 to " + std::to_string(UINT64_MAX) + ", found " +
-                                     quoted(v));
-          }}},
-        {"--wind",
-         {true,
-          [](std::string_view v, RenderOptions& o) {
-              // The wind bar's own range: 0 full left, 5 calm, 10 full right.
-              if (!readReal(v, o.wind) || o.wind < 0 || o.wind > 10)
-                  fail("--wind", "expected a number from 0 to 10, found " + quoted(v));
-          }}},
-        {"--turn",
-         {true,
-          [](std::string_view v, RenderOptions& o) {
-              if (!readReal(v, o.turn)) fail("--turn", "expected an angle in degrees, found " + quoted(v));
-          }}},
-        {"--size", {true, [](std::string_view v, RenderOptions& o) { readSize(v, o); }}},
-        {"--scale",
-         {true,
-          [](std::string_view v, RenderOptions& o) {
-              o.scale = positiveReal("--scale", v);
-              // The window system takes the scale as a float; one that vanishes there is no scale at all.
-              if (!(static_cast<float>(o.scale) > 0))
-                  fail("--scale", "expected a number above 0, found " + quoted(v));
-          }}},
-        {"--start-frame",
-         {true,
-          [](std::string_view v, RenderOptions& o) {
-              if (!readWhole(v, o.startFrame) || o.startFrame < 1 || o.startFrame > kMostStartFrame)
-                  fail("--start-frame", "expected a whole number from 1 to " + std::to_string(kMostStartFrame) +
-                                            ", found " + quoted(v));
-          }}},
-        {"--apng",
-         {true,
-          [](std::string_view v, RenderOptions& o) {
-              if (v.empty()) fail("--apng", "expected a file name, found an empty name");
-              o.apngPath = v;
-          }}},
-        {"--colors",
-         {true,
-          [](std::string_view v, RenderOptions& o) {
-              if (!readWhole(v, o.apngColors) || o.apngColors < 2 || o.apngColors > 256)
-                  fail("--colors", "expected a whole number from 2 to 256, found " + quoted(v));
-          }}},
-        {"--quiet", {false, [](std::string_view, RenderOptions& o) { o.quiet = true; }}},
-    };
-    return table;
-}
+const tools::OptionSyntax kSyntax{.program = "brasa-render"};
 
 }  // namespace
 
@@ -117,50 +43,70 @@ int RenderOptions::deviceHeight() const { return logicalToDevice(height, static_
 
 ParsedCommand parseCommandLine(std::span<const std::string_view> args) {
     ParsedCommand command;
-    for (std::string_view a : args) {
-        if (a == "--help") command.action = ParsedCommand::Action::Help;
-        else if (a == "--version" && command.action != ParsedCommand::Action::Help)
-            command.action = ParsedCommand::Action::Version;
-    }
-    if (command.action != ParsedCommand::Action::Render) return command;
+    command.action = tools::requestedAction(args, kSyntax);
+    if (command.action != ParsedCommand::Action::Run) return command;
 
     RenderOptions& o = command.options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view name = args[i];
-        std::string_view value;
-        bool inlineValue = false;
-        if (!name.starts_with("--")) throw OptionError("unexpected argument " + quoted(name) + "; options start with --");
-        if (const std::size_t eq = name.find('='); eq != std::string_view::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-            inlineValue = true;
-        }
-        const auto it = optionTable().find(name);
-        if (it == optionTable().end())
-            throw OptionError("unknown option " + quoted(name) + "; brasa-render --help lists them");
-        const OptionInfo& info = it->second;
-        if (!info.takesValue) {
-            if (inlineValue) fail(name, "takes no value, found " + quoted(value));
-        } else if (!inlineValue) {
-            // "--out --frames 3" is a forgotten value, not a folder named "--frames".
-            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) fail(name, "expected a value after it");
-            value = args[++i];
-        }
-        info.apply(value, o);
-    }
+    const tools::Option options[] = {
+        {"--out", true,
+         [&](std::string_view v) {
+             if (v.empty()) failOption("--out", "expected a folder, found an empty name");
+             o.outDir = v;
+         }},
+        {"--frames", true, [&](std::string_view v) { o.frames = positiveInt("--frames", v); }},
+        {"--fps", true, [&](std::string_view v) { o.fps = positiveReal("--fps", v); }},
+        {"--seed", true,
+         [&](std::string_view v) {
+             if (!readWhole(v, o.seed))
+                 failOption("--seed",
+                            "expected a whole number from 0 to " + std::to_string(UINT64_MAX) + ", found " + quoted(v));
+         }},
+        {"--wind", true, [&](std::string_view v) { o.wind = tools::readWind("--wind", v); }},
+        {"--turn", true,
+         [&](std::string_view v) {
+             if (!readReal(v, o.turn)) failOption("--turn", "expected an angle in degrees, found " + quoted(v));
+         }},
+        {"--size", true, [&](std::string_view v) { readSize(v, o); }},
+        {"--scale", true,
+         [&](std::string_view v) {
+             o.scale = positiveReal("--scale", v);
+             // The window system takes the scale as a float; one that vanishes there is no scale at all.
+             if (!(static_cast<float>(o.scale) > 0))
+                 failOption("--scale", "expected a number above 0, found " + quoted(v));
+         }},
+        {"--start-frame", true,
+         [&](std::string_view v) {
+             if (!readWhole(v, o.startFrame) || o.startFrame < 1 || o.startFrame > kMostStartFrame)
+                 failOption("--start-frame", "expected a whole number from 1 to " + std::to_string(kMostStartFrame) +
+                                                 ", found " + quoted(v));
+         }},
+        {"--apng", true,
+         [&](std::string_view v) {
+             if (v.empty()) failOption("--apng", "expected a file name, found an empty name");
+             o.apngPath = v;
+         }},
+        {"--colors", true,
+         [&](std::string_view v) {
+             if (!readWhole(v, o.apngColors) || o.apngColors < 2 || o.apngColors > 256)
+                 failOption("--colors", "expected a whole number from 2 to 256, found " + quoted(v));
+         }},
+        {"--quiet", false, [&](std::string_view) { o.quiet = true; }},
+    };
+    tools::readOptions(args, kSyntax, options);
 
-    if (o.outDir.empty()) fail("--out", "missing: name the folder to write the frames into");
-    if (o.apngColors && o.apngPath.empty()) fail("--colors", "applies to the animated PNG only; add --apng FILE");
+    if (o.outDir.empty()) failOption("--out", "missing: name the folder to write the frames into");
+    if (o.apngColors && o.apngPath.empty()) failOption("--colors", "applies to the animated PNG only; add --apng FILE");
     if (static_cast<long long>(o.startFrame) - 1 + o.frames > INT_MAX)
-        fail("--frames", "with --start-frame " + std::to_string(o.startFrame) + ", more frames than can be counted");
+        failOption("--frames",
+                   "with --start-frame " + std::to_string(o.startFrame) + ", more frames than can be counted");
     const int dw = o.deviceWidth(), dh = o.deviceHeight();
     if (dw < 1 || dh < 1 || dw > kMaxDeviceSide || dh > kMaxDeviceSide) {
         char scale[32];
         std::snprintf(scale, sizeof scale, "%g", o.scale);
-        fail(o.scale == 1 ? "--size" : "--scale",
-             std::to_string(o.width) + "x" + std::to_string(o.height) + " at scale " + scale + " gives " +
-                 std::to_string(dw) + "x" + std::to_string(dh) + " device pixels; each side must be from 1 to " +
-                 std::to_string(kMaxDeviceSide));
+        failOption(o.scale == 1 ? "--size" : "--scale",
+                   std::to_string(o.width) + "x" + std::to_string(o.height) + " at scale " + scale + " gives " +
+                       std::to_string(dw) + "x" + std::to_string(dh) + " device pixels; each side must be from 1 to " +
+                       std::to_string(kMaxDeviceSide));
     }
     return command;
 }

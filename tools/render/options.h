@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -39,12 +38,7 @@ struct RenderOptions {
 };
 
 using tools::OptionError;
-
-struct ParsedCommand {
-    enum class Action { Render, Help, Version };
-    Action action = Action::Render;
-    RenderOptions options;
-};
+using ParsedCommand = tools::ParsedCommand<RenderOptions>;
 
 // Reads the arguments after the program's name. Both "--name value" and "--name=value" are accepted; a
 // later repeat of an option wins. --help and --version win over everything else on the line, even over

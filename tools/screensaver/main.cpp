@@ -3,9 +3,6 @@
 // Exit status: 0 ended (window closed, SIGTERM, SIGINT), 1 the display or the window could not be used,
 // 2 a wrong option.
 
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -31,33 +28,20 @@
 #include "tools/screensaver/options.h"
 #include "tools/screensaver/saver_painter.h"
 #include "tools/screensaver/wind_gusts.h"
+#include "tools/tool_start.h"
 
 namespace {
 
 using namespace brasa;
 using namespace brasa::screensaver;
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
+using tools::kExitFailure;
+
 // How often the loop looks at the signals, the target's size and the gusts. The animation timer wakes the
 // loop at the same pace, so this costs no extra wake-ups.
 constexpr int kWatchPeriodMs = 10;
 
-// Written by the signal handler, on whichever thread the signal lands (the image preloader's, SDL's timer
-// thread, the GL driver's), and read by the loop on the main thread: lock-free atomics are safe in a handler
-// and seen across threads, where a volatile sig_atomic_t is only promised to the thread it interrupts.
-std::atomic<bool> stopRequested{false};
-std::atomic<bool> looping{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the stop flags are set from a signal handler");
-// Before the loop runs nothing has been drawn, and starting up (the GL driver compiling its shaders on a slow
-// machine) can take seconds the daemon would wait for: the process simply ends, and the server closes its
-// connection. Once it runs, the loop finishes the frame in progress and closes everything in order.
-void onStopSignal(int) {
-    if (!looping.load()) _exit(0);
-    stopRequested.store(true);
-}
-
-void say(const std::string& message) { std::fprintf(stderr, "brasa-screensaver: %s\n", message.c_str()); }
+void say(const std::string& message) { tools::say("brasa-screensaver", message); }
 
 std::uint64_t nowSeed() {
     return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
@@ -106,30 +90,26 @@ int run(const SaverOptions& options) {
     // Nobody can use the wind bar on a locked screen: the wind is the options' alone.
     form.layVent->setVisible(false);
     form.TrackBar1->setValue(options.wind);
-    if (target) {
+    // The form takes the target's size as the program's form takes its window's.
+    const auto followTargetSize = [&] {
         WindowEvent size;
         size.kind = WindowEvent::Kind::Resized;
         size.width = target->width();
         size.height = target->height();
         Application.dispatch(size);
-    }
+    };
+    if (target) followTargetSize();
     std::optional<WindGusts> gusts;
     if (options.gusts) gusts.emplace(options.wind, clock.nowSeconds(), gustRandom);
 
     Application.startTimer(kWatchPeriodMs, [&] {
-        looping.store(true);
-        if (stopRequested.load()) {
+        tools::loopRunning();
+        if (tools::stopRequested()) {
             Application.Terminate();
             return;
         }
         if (target) {
-            if (target->poll()) {
-                WindowEvent size;
-                size.kind = WindowEvent::Kind::Resized;
-                size.width = target->width();
-                size.height = target->height();
-                Application.dispatch(size);
-            }
+            if (target->poll()) followTargetSize();
             if (target->gone()) {
                 Application.Terminate();
                 return;
@@ -152,32 +132,20 @@ int run(const SaverOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
-    ParsedCommand command;
-    try {
-        command = parseCommandLine(args);
-    } catch (const OptionError& e) {
-        say(e.what());
-        return kExitUsage;
-    }
-    switch (command.action) {
-    case ParsedCommand::Action::Help: std::fputs(usageText().c_str(), stdout); return 0;
-    case ParsedCommand::Action::Version: std::fputs(versionText().c_str(), stdout); return 0;
-    case ParsedCommand::Action::Run: break;
-    }
-    // The daemon ends a display mode with SIGTERM: the frame in progress is finished, then everything is
-    // closed in order. Set before SDL starts, which then leaves these two alone.
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    for (int s : {SIGINT, SIGTERM}) sigaction(s, &action, nullptr);
-    int status = 0;
-    try {
-        status = run(command.options);
-    } catch (const std::exception& e) {
-        say(std::string("fatal error: ") + e.what());
-        status = kExitFailure;
-    }
+    const tools::ToolCommandLine<SaverOptions> tool{"brasa-screensaver", parseCommandLine, usageText, versionText};
+    const int status = tools::startTool(argc, argv, tool, [](const SaverOptions& options) {
+        // The daemon ends a display mode with SIGTERM. Before the loop runs nothing has been drawn, and starting
+        // up (the GL driver compiling its shaders on a slow machine) can take seconds the daemon would wait for:
+        // the process simply ends, and the server closes its connection. Once it runs, the loop finishes the
+        // frame in progress and closes everything in order.
+        tools::stopOnSignals({SIGINT, SIGTERM}, tools::BeforeLoop::EndProcess);
+        try {
+            return run(options);
+        } catch (const std::exception& e) {
+            say(std::string("fatal error: ") + e.what());
+            return kExitFailure;
+        }
+    });
     // Everything of ours is closed by now, the X connections included. What is left are the GL driver's
     // own static destructors (its compiler's above all), which take a tenth of a second on a software driver
     // while the daemon waits to start the next mode; the process's end frees the same. Sanitizer builds

@@ -3,22 +3,18 @@
 #include <brasa_version.h>
 
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 
 namespace brasa::screensaver {
 
 namespace {
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+using tools::failOption;
+using tools::quoted;
 
-[[noreturn]] void fail(std::string_view option, const std::string& what) {
-    throw OptionError(std::string(option) + ": " + what);
-}
-
-using tools::readReal;
-
-bool takesValue(std::string_view name) { return name == "--window-id" || name == "--wind"; }
+const tools::OptionSyntax kSyntax{.program = "brasa-screensaver",
+                                  .oneDash = true,
+                                  .helpNames = {"--help", "-help", "-h"},
+                                  .versionNames = {"--version", "-version"}};
 
 }  // namespace
 
@@ -36,54 +32,24 @@ bool readWindowId(std::string_view text, std::uint64_t& id) {
 
 ParsedCommand parseCommandLine(std::span<const std::string_view> args) {
     ParsedCommand command;
-    SaverOptions& o = command.options;
-    // --help and --version answer even on a line that has mistakes.
-    for (std::string_view a : args) {
-        if (a == "--help" || a == "-help" || a == "-h") command.action = ParsedCommand::Action::Help;
-        else if ((a == "--version" || a == "-version") && command.action != ParsedCommand::Action::Help)
-            command.action = ParsedCommand::Action::Version;
-    }
+    command.action = tools::requestedAction(args, kSyntax);
     if (command.action != ParsedCommand::Action::Run) return command;
 
+    SaverOptions& o = command.options;
     bool root = false, windowId = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (!arg.starts_with("-") || arg == "-" || arg == "--")
-            throw OptionError("unexpected argument " + quoted(arg) + "; options start with --");
-        // One dash or two: both spellings are in use among display modes.
-        std::string name = arg.starts_with("--") ? std::string(arg) : "-" + std::string(arg);
-        std::string_view value;
-        bool inlineValue = false;
-        if (const std::size_t eq = name.find('='); eq != std::string::npos) {
-            value = arg.substr(arg.find('=') + 1);
-            name.resize(eq);
-            inlineValue = true;
-        }
-        const bool known = name == "--root" || name == "--window-id" || name == "--wind" || name == "--gusts" ||
-                           name == "--fps";
-        if (!known) throw OptionError("unknown option " + quoted(arg) + "; brasa-screensaver --help lists them");
-        if (!takesValue(name)) {
-            if (inlineValue) fail(name, "takes no value, found " + quoted(value));
-        } else if (!inlineValue) {
-            if (i + 1 >= args.size()) fail(name, "expected a value after it");
-            value = args[++i];
-        }
-        if (name == "--root") {
-            root = true;
-        } else if (name == "--window-id") {
-            if (!readWindowId(value, o.windowId))
-                fail(name, "expected a window id such as 0x3a00007 or 60817415, found " + quoted(value));
-            windowId = true;
-        } else if (name == "--wind") {
-            // The wind bar's own range: 0 full left, 5 calm, 10 full right.
-            if (!readReal(value, o.wind) || o.wind < 0 || o.wind > 10)
-                fail(name, "expected a number from 0 to 10, found " + quoted(value));
-        } else if (name == "--gusts") {
-            o.gusts = true;
-        } else if (name == "--fps") {
-            o.showFps = true;
-        }
-    }
+    const tools::Option options[] = {
+        {"--root", false, [&](std::string_view) { root = true; }},
+        {"--window-id", true,
+         [&](std::string_view v) {
+             if (!readWindowId(v, o.windowId))
+                 failOption("--window-id", "expected a window id such as 0x3a00007 or 60817415, found " + quoted(v));
+             windowId = true;
+         }},
+        {"--wind", true, [&](std::string_view v) { o.wind = tools::readWind("--wind", v); }},
+        {"--gusts", false, [&](std::string_view) { o.gusts = true; }},
+        {"--fps", false, [&](std::string_view) { o.showFps = true; }},
+    };
+    tools::readOptions(args, kSyntax, options);
     o.target = windowId ? SaverOptions::Target::WindowId
                : root   ? SaverOptions::Target::Root
                         : SaverOptions::Target::OwnWindow;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -26,12 +25,7 @@ struct SaverOptions {
 };
 
 using tools::OptionError;
-
-struct ParsedCommand {
-    enum class Action { Run, Help, Version };
-    Action action = Action::Run;
-    SaverOptions options;
-};
+using ParsedCommand = tools::ParsedCommand<SaverOptions>;
 
 // Reads the arguments after the program's name. "--name value", "--name=value" and the one-dash forms
 // are all accepted. --window-id wins over --root whatever their order: a settings program previewing a
