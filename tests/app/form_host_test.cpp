@@ -71,7 +71,7 @@ TEST(FormHost, BuildsTheFormKeepsEachImageOnceAndEndsWithTheLoop) {
         application.Terminate();
     });
     EXPECT_TRUE(firstFrame);
-    EXPECT_GE(application.framesPainted(), 1);
+    EXPECT_GE(application.frames().framesDrawn(), 1);
     host.reset();
 }
 
