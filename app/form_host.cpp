@@ -27,22 +27,32 @@ std::uint64_t seedFromClock() {
 FormHost::FormHost(const Settings& settings) {
     // Decoded on a worker while this thread opens the display and loads the GL driver.
     preloader_ = decodeFormImagesAhead();
-    random_ = std::make_unique<UniformRandom>(settings.seed ? *settings.seed : seedFromClock());
-    sdl_ = std::make_unique<SdlWindowSystem>(settings.scale);
-    if (settings.windowSystem) {
-        ownWindows_ = settings.windowSystem(*sdl_);
-        if (!ownWindows_) throw std::logic_error("FormHost: the window system asked for was not made");
-        windows_ = ownWindows_.get();
+    if (settings.random) {
+        random_ = settings.random;
     } else {
-        windows_ = sdl_.get();
+        ownRandom_ = std::make_unique<UniformRandom>(settings.seed ? *settings.seed : seedFromClock());
+        random_ = ownRandom_.get();
     }
-    if (settings.onDisplay) {
-        // With no display SDL quietly falls back to its offscreen driver, and the fire would burn in a window
-        // nobody can see or close. Only a driver asked for by name (SDL_VIDEODRIVER=offscreen) may be headless.
-        if (sdl_->headless() && !std::getenv("SDL_VIDEODRIVER"))
-            throw std::runtime_error("cannot open a display: none found (DISPLAY and WAYLAND_DISPLAY unset or "
-                                     "unreachable), SDL fell back to its \"" + sdl_->videoDriver() + "\" driver");
-        sdl_->setWindowIcons(decodeWindowIcons());
+    if (settings.windows) {
+        windows_ = settings.windows;
+    } else {
+        sdl_ = std::make_unique<SdlWindowSystem>(settings.scale);
+        if (settings.windowSystem) {
+            ownWindows_ = settings.windowSystem(*sdl_);
+            if (!ownWindows_) throw std::logic_error("FormHost: the window system asked for was not made");
+            windows_ = ownWindows_.get();
+        } else {
+            windows_ = sdl_.get();
+        }
+        if (settings.onDisplay) {
+            // With no display SDL quietly falls back to its offscreen driver, and the fire would burn in a window
+            // nobody can see or close. Only a driver asked for by name (SDL_VIDEODRIVER=offscreen) may be
+            // headless.
+            if (sdl_->headless() && !std::getenv("SDL_VIDEODRIVER"))
+                throw std::runtime_error("cannot open a display: none found (DISPLAY and WAYLAND_DISPLAY unset or "
+                                         "unreachable), SDL fell back to its \"" + sdl_->videoDriver() + "\" driver");
+            sdl_->setWindowIcons(decodeWindowIcons());
+        }
     }
     if (settings.clock) {
         clock_ = settings.clock;
@@ -58,6 +68,10 @@ FormHost::FormHost(const Settings& settings) {
     setUpApplication(*app_, preloader_.get());
     app_->setPainter(painter_.get());
     app_->setInputHandler(input_.get());
+    app_->frames().onFirstFrame = [this] {
+        keepLargeBlocksOffTheHeap();
+        if (onFirstFrame_) onFirstFrame_();
+    };
     app_->Initialize();
 }
 
@@ -79,10 +93,7 @@ TfPrincipale& FormHost::createForm() {
 
 void FormHost::run(std::function<void()> onFirstFrame) {
     if (!form_) createForm();
-    app_->frames().onFirstFrame = [firstFrame = std::move(onFirstFrame)] {
-        keepLargeBlocksOffTheHeap();
-        if (firstFrame) firstFrame();
-    };
+    if (onFirstFrame) onFirstFrame_ = std::move(onFirstFrame);
     app_->Run();
 }
 

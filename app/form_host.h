@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/clock.h"
 #include "core/random_source.h"
@@ -20,9 +21,9 @@
 
 namespace brasa {
 
+class FormInput;
 class FramePainter;
 class ImagePreloader;
-class InputHandler;
 class SdlWindowSystem;
 class TApplication;
 class TfPrincipale;
@@ -38,6 +39,12 @@ public:
         float scale = 0;
         // The form's clock when the caller sets its pace (it must outlive the host); null: the system clock.
         Clock* clock = nullptr;
+        // The form's random source when the caller scripts what it draws (it must outlive the host); null: the
+        // host's own, seeded as `seed` says.
+        Random* random = nullptr;
+        // The window system the form's windows come from when the caller brings one with no display (it must
+        // outlive the host): SDL is not started, and sdlWindows() is not to be called. Null: SDL's.
+        WindowSystem* windows = nullptr;
         // The form's window is on the user's display: with none to open, SDL's quiet fall-back to a headless
         // driver is refused (unless SDL_VIDEODRIVER asks for one by name), and windows carry the program's icon.
         bool onDisplay = false;
@@ -64,9 +71,13 @@ public:
     // ahead. Throws what the form's loading throws. Once only.
     TfPrincipale& createForm();
     // Builds the form unless that is done, shows it and runs the message loop until the application is
-    // terminated or the form closed. Once the first frame is presented, large blocks go back to the system as
-    // they are freed (keepLargeBlocksOffTheHeap), then `onFirstFrame`, when given, runs.
+    // terminated or the form closed. `onFirstFrame`, when given, runs once the first frame is presented (see
+    // below).
     void run(std::function<void()> onFirstFrame = {});
+    // Whoever drives the frames (the loop of run(), or a caller's own), once the first frame is presented and its
+    // paint has ended, large blocks go back to the system as they are freed (keepLargeBlocksOffTheHeap), then
+    // the program's own start-up work runs, set here or given to run().
+    void setOnFirstFrame(std::function<void()> work) { onFirstFrame_ = std::move(work); }
 
     TApplication& application() { return *app_; }
     // The window system the form's windows come from.
@@ -76,6 +87,8 @@ public:
     const SdlWindowSystem& sdlWindows() const { return *sdl_; }
     Clock& clock() { return *clock_; }
     FramePainter& painter() { return *painter_; }
+    // The controls' input routing, when Settings::input asked for it; null otherwise.
+    FormInput* input() { return input_.get(); }
     // The form built by createForm(); null before.
     TfPrincipale* form() const { return form_; }
     // Whether the images decoded ahead are still held: until the form is built.
@@ -83,21 +96,25 @@ public:
 
 private:
     std::unique_ptr<ImagePreloader> preloader_;
-    std::unique_ptr<UniformRandom> random_;
+    std::unique_ptr<UniformRandom> ownRandom_;
+    Random* random_ = nullptr;
     std::unique_ptr<SdlWindowSystem> sdl_;
     // Made over SDL's; goes after the application and its windows, before SDL.
     std::unique_ptr<WindowSystem> ownWindows_;
     WindowSystem* windows_ = nullptr;
     std::optional<SystemClock> systemClock_;
     Clock* clock_ = nullptr;
-    std::unique_ptr<TApplication> app_;
-    // Declared after the application so they go first, while the form's window and its GL context still exist.
+    // Declared before the application so that it outlives it: the form's window, as the application frees the
+    // form, closes through it, and it lets its GL objects go while that window and its context still exist.
     std::unique_ptr<FramePainter> painter_;
-    std::unique_ptr<InputHandler> input_;
+    std::unique_ptr<TApplication> app_;
+    // Declared after the application so that it goes first.
+    std::unique_ptr<FormInput> input_;
     // The form built, kept here too: two hosts without a reference of their own may live in one process (tests).
     TfPrincipale* form_ = nullptr;
     TfPrincipale* ownReference_ = nullptr;
     TfPrincipale** formReference_ = &ownReference_;
+    std::function<void()> onFirstFrame_;
 };
 
 }  // namespace brasa

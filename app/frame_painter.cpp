@@ -21,7 +21,8 @@ struct GlFramePainter::ControlImage {
     ComponentLink<TControl> root;
     ControlLayer image;
     std::uint64_t layerId;
-    std::uint64_t builtInFrame = 0;
+    // Shown by the frame being built; an image no step of it shows goes once its layers are made.
+    bool inFrame = false;
     // The link only asks the control to tell it of its end; nothing the control shows or does changes.
     ControlImage(const TControl& r, std::uint64_t id) : image(r), layerId(id) { root = const_cast<TControl*>(&r); }
 };
@@ -88,7 +89,6 @@ void GlFramePainter::buildFrame(TForm& form) {
     frame_.steps.clear();
     stepControls_.clear();
     std::size_t scenesBuilt = 0;
-    ++frameNumber_;
     auto addControl = [this](const TControl& control) {
         frame_.addLayer({});
         stepControls_.resize(frame_.steps.size());
@@ -133,7 +133,7 @@ void GlFramePainter::drawControlLayers(float scale, int dw, int dh) {
         for (auto& c : controls_)
             if (c->root.get() == control) kept = c.get();
         if (!kept) kept = controls_.emplace_back(std::make_unique<ControlImage>(*control, newLayerId())).get();
-        kept->builtInFrame = frameNumber_;
+        kept->inFrame = true;
         const LayerImage& img = kept->image.render(scale, dw, dh);
         frame_.steps[i].layer = {.id = kept->layerId,
                       .version = static_cast<std::uint64_t>(kept->image.redraws()),
@@ -145,10 +145,9 @@ void GlFramePainter::drawControlLayers(float scale, int dw, int dh) {
                       .height = img.height};
     }
     // The images of controls not in this frame (gone from the tree, or hidden) go.
-    std::erase_if(controls_,
-                  [this](const std::unique_ptr<ControlImage>& c) {
-                      return c->builtInFrame != frameNumber_ || !c->root;
-                  });
+    std::erase_if(controls_, [](const std::unique_ptr<ControlImage>& c) {
+        return !std::exchange(c->inFrame, false) || !c->root;
+    });
     if (measuring_) times_.overlay = threadCpuSeconds() - t0;
 }
 

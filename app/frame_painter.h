@@ -8,10 +8,10 @@
 //      (core/application.cpp), which calls FrameDriver::tick(): the animations move to the clock's time (the
 //      scene's turn), and what they change asks the form for a paint. Requests are coalesced: one paint serves
 //      them all. TApplication::processMessages() frees the finished animations and, unless the window is
-//      minimised or hidden, serves the request: TForm::paintIfRequested() -> FrameDriver::paint(), which first
-//      fires the update of every visible control (TForm::updateFrame(): a viewport's render events, the flame
-//      step, TfPrincipale::AnimerFlammes; a styled control made in code gets its look). A resize is painted the
-//      same way from inside the system's event handling (dispatchImmediately()).
+//      minimised or hidden, serves the request itself with FrameDriver::paint(), which first fires the update
+//      of every visible control (TForm::updateFrame(): a viewport's render events, the flame step,
+//      TfPrincipale::AnimerFlammes; a styled control made in code gets its look). A resize is painted the same
+//      way from inside the system's event handling (dispatchImmediately()).
 //   2. Build, buildFrame() here, which fills one Frame (scene/render_list.h: the seam, plain data): the window's
 //      size and background, then the form's controls in tree order; for a viewport, TViewport3D::buildFrame()
 //      (scene/viewport3d.cpp) walks the scene, reading it only, and each TShape3D::render() adds a RenderItem
@@ -80,7 +80,10 @@ public:
     struct PhaseTimes {
         double walk = 0, scene = 0, overlay = 0, prepare = 0;
     };
+    // The one switch for timing a frame's parts: the painter's own, its renderer's, and the frame driver's update
+    // (it asks measuring()).
     void setMeasuring(bool on);
+    bool measuring() const override { return measuring_; }
     const PhaseTimes& lastTimes() const { return times_; }
 
     GlRenderer* renderer() const { return renderer_.get(); }
@@ -110,7 +113,6 @@ private:
     std::vector<const TControl*> stepControls_;
     std::vector<std::unique_ptr<ControlImage>> controls_;
     std::uint64_t layerIds_ = 0;
-    std::uint64_t frameNumber_ = 0;
     bool measuring_ = false;
     PhaseTimes times_;
 };

@@ -51,7 +51,6 @@ FrameFigures timeFrames(const BenchOptions& o, BenchScene& scene, ReferenceFrame
 
     const int uploadsBefore = painter.renderer()->keptUploads();
     painter.setMeasuring(true);
-    scene.frames().setMeasuring(true);
     for (int done = 0, r = 0; done < o.frames; done += o.round, ++r) {
         const int n = std::min(o.round, o.frames - done);
         scene.pumpEvents();
@@ -71,7 +70,6 @@ FrameFigures timeFrames(const BenchOptions& o, BenchScene& scene, ReferenceFrame
         }
     }
     painter.setMeasuring(false);
-    scene.frames().setMeasuring(false);
     f.keptUploads = painter.renderer()->keptUploads() - uploadsBefore;
     return f;
 }

@@ -31,26 +31,6 @@ TApplication::~TApplication() {
     // Forms go before the clock their animations are registered with.
     while (!components().empty()) delete components().back();
     mainForm_ = nullptr;
-    setPainter(nullptr);
-}
-
-FramePainter::~FramePainter() {
-    if (application_) application_->setPainter(nullptr);
-}
-
-void FramePainter::present(TForm& form) {
-    if (NativeWindow* window = form.window()) window->swapBuffers();
-}
-
-void TApplication::setPainter(FramePainter* p) {
-    FramePainter* const old = frames_.painter();
-    if (old == p) return;
-    if (old) old->application_ = nullptr;
-    if (p) {
-        if (p->application_) p->application_->setPainter(nullptr);
-        p->application_ = this;
-    }
-    frames_.setPainter(p);
 }
 
 std::span<const std::uint8_t> TApplication::asset(const std::string& name) {
@@ -108,11 +88,10 @@ bool TApplication::processMessages(bool wait) {
         }
     }
     frames_.releaseFinished();
-    if (!terminated_ && mainForm_ && onScreen() && secondsUntilPresent() <= 0) {
-        const bool asked = mainForm_->repaintRequested();
+    if (!terminated_ && mainForm_ && mainForm_->repaintRequested() && onScreen() && secondsUntilPresent() <= 0) {
         try {
-            mainForm_->paintIfRequested();
-            if (asked) lastPaintFailed_ = false;
+            frames_.paint(*mainForm_);
+            lastPaintFailed_ = false;
         } catch (const std::exception& ex) {
             // A fault that comes back frame after frame (a framebuffer the driver cannot make at this size,
             // GL out of memory) would show a modal box per frame, for ever: shown once, then it ends the loop.
@@ -193,7 +172,7 @@ void TApplication::dispatchImmediately(const WindowEvent& e) {
         return;
     try {
         mainForm_->clientResized(e.width, e.height);
-        mainForm_->paintIfRequested();
+        if (mainForm_->repaintRequested()) frames_.paint(*mainForm_);
     } catch (const std::exception&) {
         // An error box opened from inside the system's event handling would run its own loop in there.
         if (!immediateError_) immediateError_ = std::current_exception();

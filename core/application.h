@@ -21,31 +21,6 @@
 namespace brasa {
 
 class TForm;
-class TApplication;
-
-// Draws one frame of a form into its window; the app supplies the real one (GL + 2D overlay). The
-// application's FrameDriver calls it, one phase after the other (core/frame_driver.h).
-class FramePainter {
-public:
-    // A painter may go before or after the application that uses it: each lets go of the other.
-    virtual ~FramePainter();
-    // Build: reads the form into what submitFrame() draws, changing nothing in its tree.
-    virtual void buildFrame(TForm&) {}
-    // Submit: draws what buildFrame() read into the form's window's back buffer.
-    virtual void submitFrame(TForm& form) = 0;
-    // Puts the frame just drawn on screen (swaps the window's buffers).
-    virtual void present(TForm& form);
-    // The form's window was just made (hidden, before the form's description is read): make now whatever
-    // drawing into it needs, so that what cannot be made (a shader that does not compile) is a start-up
-    // fault, thrown out of the form's construction, rather than a fault of every frame.
-    virtual void windowCreated(TForm&) {}
-    // The form's window is about to go: drop whatever was made for it (GL objects need it current).
-    virtual void windowClosing(TForm&) {}
-
-private:
-    friend class TApplication;
-    TApplication* application_ = nullptr;
-};
 
 // Receives the pointer, key and focus events of a form; the controls supply the real one.
 class InputHandler {
@@ -109,7 +84,9 @@ public:
     // The embedded images decoded on the spot, for a material that let go of its pixels once the driver held
     // them and needs them again (a new renderer); set with `images`, kept for as long as the forms live.
     std::function<std::shared_ptr<const Image>(const std::string&)> decodeImage;
-    void setPainter(FramePainter* p);
+    // The painter draws every frame of the forms (core/frame_driver.h). It outlives the application, or is
+    // set to null before it goes: the forms' windows close through it as the application frees them.
+    void setPainter(FramePainter* p) { frames_.setPainter(p); }
     FramePainter* painter() const { return frames_.painter(); }
     // The steps of a frame: the animation timer's tick, and the form's paint.
     FrameDriver& frames() { return frames_; }
@@ -120,8 +97,6 @@ public:
     // How an error escaping a handler or a paint is shown; the default is the window system's error box.
     std::function<void(const std::string&)> onError;
     void showException(const std::exception& e);
-    // Frames painted so far (for tests and soak checks).
-    long long framesPainted() const { return frames_.framesDrawn(); }
 
     // TimerHost
     int startTimer(int periodMs, std::function<void()> tick) override;

@@ -5,17 +5,25 @@
 
 namespace brasa {
 
+namespace {
+constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
+
+int wholePixels(float logical) { return static_cast<int>(logical); }
+}  // namespace
+
 TForm::TForm(TApplication* owner) : application_(owner) {
     if (owner) owner->insertComponent(this);
-    setBounds(0, 0, static_cast<float>(clientWidth_), static_cast<float>(clientHeight_));
+    setBounds(0, 0, kDefaultWidth, kDefaultHeight);
     // The window exists, hidden, before the description is read, as the system placed it.
-    if (owner) window_ = owner->windowSystem().createWindow("", clientWidth_, clientHeight_);
-    if (window_ && owner->painter()) owner->painter()->windowCreated(*this);
+    if (owner) {
+        window_ = owner->windowSystem().createWindow("", kDefaultWidth, kDefaultHeight);
+        owner->frames().windowCreated(*this);
+    }
 }
 
 TForm::~TForm() {
     // The window goes first; the tree follows (children last first, then owned components).
-    if (application_ && application_->painter() && window_) application_->painter()->windowClosing(*this);
+    if (application_ && window_) application_->frames().windowClosing(*this);
     window_.reset();
     background_ = nullptr;
 }
@@ -34,11 +42,11 @@ void TForm::setProperty(const std::string& name, const PropertyValue& value, Loa
     else if (name == "ClientWidth" || name == "ClientHeight") {
         const int v = value.asInt();
         if (v < 0) throw DescriptionError("expected a size of 0 or more, found " + value.describe());
-        (name == "ClientWidth" ? clientWidth_ : clientHeight_) = v;
         // The window takes the size once loading ends, in one step: a width applied alone would reach the
         // loop later as a resize to a size the window never keeps.
         clientSizeChanged_ = true;
-        setBounds(0, 0, static_cast<float>(clientWidth_), static_cast<float>(clientHeight_));
+        if (name == "ClientWidth") setBounds(0, 0, static_cast<float>(v), height());
+        else setBounds(0, 0, width(), static_cast<float>(v));
     } else if (name == "Left" || name == "Top") {
         (void)value.asInt();  // recorded only: the system places a new window
     } else if (name == "StyleBook") {
@@ -58,7 +66,7 @@ void TForm::setProperty(const std::string& name, const PropertyValue& value, Loa
 }
 
 void TForm::loaded() {
-    if (clientSizeChanged_ && window_) window_->setClientSize(clientWidth_, clientHeight_);
+    if (clientSizeChanged_ && window_) window_->setClientSize(wholePixels(width()), wholePixels(height()));
     clientSizeChanged_ = false;
     if (styleBook_.get()) {
         background_ = styleBook_->createStyle(styleLookup_);
@@ -91,16 +99,9 @@ void TForm::show() {
 
 void TForm::clientResized(int width, int height) {
     // The same size again (a resize already served as it happened) changes nothing.
-    if (width == clientWidth_ && height == clientHeight_) return;
-    clientWidth_ = width;
-    clientHeight_ = height;
+    if (static_cast<float>(width) == this->width() && static_cast<float>(height) == this->height()) return;
     setBounds(0, 0, static_cast<float>(width), static_cast<float>(height));
     repaint();
-}
-
-void TForm::paintIfRequested() {
-    if (!repaintRequested() || !application_ || !application_->painter() || application_->frames().painting()) return;
-    application_->frames().paint(*this);
 }
 
 namespace {

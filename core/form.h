@@ -45,10 +45,9 @@ public:
     // The client area changed size (logical pixels): the tree lays itself out again.
     void clientResized(int width, int height);
 
-    // Repaint requests (repaint(), repaintRequested()) are coalesced until the loop paints; a paint serves every
-    // request made before it ends, clearing the request as it ends.
-    // Paints one frame through the application's frame driver, if one was asked for and none is under way.
-    void paintIfRequested();
+    // Repaint requests (repaint(), repaintRequested()) are coalesced until the loop paints through the
+    // application's frame driver; a paint serves every request made before it ends, clearing the request as it
+    // ends.
     // The update phase of a frame: the visible controls' per-frame work (a 3D viewport's render events, the look
     // of a styled control made in code), each before its children, in child order.
     void updateFrame() override;
@@ -66,7 +65,8 @@ private:
     TApplication* application_;
     std::unique_ptr<NativeWindow> window_;
     std::string caption_;
-    int clientWidth_ = 640, clientHeight_ = 480;
+    // The client size is the form's bounds; a size the description gave waits here for the window until the
+    // form has loaded.
     bool clientSizeChanged_ = false;
     ComponentLink<StyleProvider> styleBook_;
     std::string styleLookup_ = "backgroundstyle";

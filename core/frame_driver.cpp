@@ -2,14 +2,17 @@
 
 #include <utility>
 
-#include "core/application.h"
 #include "core/form.h"
 #include "core/thread_clock.h"
 
 namespace brasa {
 
+void FramePainter::present(TForm& form) {
+    if (NativeWindow* window = form.window()) window->swapBuffers();
+}
+
 void FrameDriver::paint(TForm& form, Presenting presenting) {
-    if (!painter_) return;
+    if (!painter_ || painting_) return;
     {
         // Ends the paint and serves the form's request however the phases end: a paint that throws is not tried
         // again until something asks for one.
@@ -26,9 +29,10 @@ void FrameDriver::paint(TForm& form, Presenting presenting) {
         // The cadence counts from when frames begin: a frame that takes long to draw does not push the next one
         // later.
         const double began = animations_.clock().nowSeconds();
-        const double t0 = measuring_ ? threadCpuSeconds() : 0;
+        const bool measuring = painter_->measuring();
+        const double t0 = measuring ? threadCpuSeconds() : 0;
         form.updateFrame();
-        if (measuring_) updateSeconds_ = threadCpuSeconds() - t0;
+        if (measuring) updateSeconds_ = threadCpuSeconds() - t0;
         painter_->buildFrame(form);
         painter_->submitFrame(form);
         if (presenting == Presenting::Present) {

@@ -11,10 +11,10 @@
 //            built;
 //   submit   the painter turns what was built into the picture in the window's back buffer;
 //   present  the back buffer goes on screen.
-// The message loop (TApplication) ticks on each beat of the animation timer, and paints (update's render
-// events, build, submit, present) when it serves the form's coalesced repaint request, neither while the window
-// is out of sight nor sooner than one refresh of its display after the last frame it presented. The tools that
-// draw at their own pace (ClockedForm) take every phase at once with frame().
+// The message loop (TApplication) ticks on each beat of the animation timer, and calls paint() here (update's
+// render events, build, submit, present) when it serves the form's coalesced repaint request, neither while the
+// window is out of sight nor sooner than one refresh of its display after the last frame it presented. The tools
+// that draw at their own pace (ClockedForm) take every phase at once with frame().
 // Every program starts the form, its loop and its painter the same way: FormHost (app/form_host.h).
 
 #include <functional>
@@ -23,8 +23,29 @@
 
 namespace brasa {
 
-class FramePainter;
 class TForm;
+
+// Draws one frame of a form into its window; the app supplies the real one (GL + 2D overlay). The FrameDriver
+// calls it, one phase after the other, and it knows nothing of who calls it.
+class FramePainter {
+public:
+    virtual ~FramePainter() = default;
+    // Build: reads the form into what submitFrame() draws, changing nothing in its tree.
+    virtual void buildFrame(TForm&) {}
+    // Submit: draws what buildFrame() read into the form's window's back buffer.
+    virtual void submitFrame(TForm& form) = 0;
+    // Puts the frame just drawn on screen (swaps the window's buffers).
+    virtual void present(TForm& form);
+    // The form's window was just made (hidden, before the form's description is read): make now whatever
+    // drawing into it needs, so that what cannot be made (a shader that does not compile) is a start-up
+    // fault, thrown out of the form's construction, rather than a fault of every frame.
+    virtual void windowCreated(TForm&) {}
+    // The form's window is about to go: drop whatever was made for it (GL objects need it current).
+    virtual void windowClosing(TForm&) {}
+    // The parts of each frame are being timed (the benchmark asked the painter): the driver then times the
+    // update too. Nothing else knows.
+    virtual bool measuring() const { return false; }
+};
 
 class FrameDriver {
 public:
@@ -34,6 +55,13 @@ public:
 
     void setPainter(FramePainter* painter) { painter_ = painter; }
     FramePainter* painter() const { return painter_; }
+    // A form's window was made, or is about to go: the painter makes or drops what drawing into it needs.
+    void windowCreated(TForm& form) {
+        if (painter_) painter_->windowCreated(form);
+    }
+    void windowClosing(TForm& form) {
+        if (painter_) painter_->windowClosing(form);
+    }
 
     // Update, first part: moves the animations to the clock's time.
     void tick() { animations_.tick(); }
@@ -43,7 +71,8 @@ public:
     enum class Presenting { Present, KeepInBackBuffer };
     // Update's render events, build, submit, then present unless the caller reads the picture back from the
     // back buffer instead; counts the frame. What a phase throws goes to the caller, the frame not counted.
-    // The form's repaint request is served by it, whether it ends or throws. Without a painter nothing happens.
+    // The form's repaint request is served by it, whether it ends or throws. Without a painter, or inside a paint
+    // under way (the system's resize handler, called while the driver swaps buffers), nothing happens.
     void paint(TForm& form, Presenting presenting = Presenting::Present);
     // One whole frame at the caller's pace: tick, release the finished animations, then paint().
     void frame(TForm& form, Presenting presenting);
@@ -65,9 +94,8 @@ public:
     // back buffer to be read back is never seen, and does not end the start.
     std::function<void()> onFirstFrame;
 
-    // Thread CPU seconds the last paint spent on its render events (the flame step), filled only while
-    // measuring (the benchmark).
-    void setMeasuring(bool on) { measuring_ = on; }
+    // Thread CPU seconds the last paint spent on its render events (the flame step), filled only while the
+    // painter is measuring (FramePainter::measuring()).
     double lastUpdateSeconds() const { return updateSeconds_; }
 
 private:
@@ -78,7 +106,6 @@ private:
     FramePainter* painter_ = nullptr;
     long long framesDrawn_ = 0;
     bool painting_ = false;
-    bool measuring_ = false;
     double updateSeconds_ = 0;
     bool presentedOne_ = false;
     double refreshSeconds_ = 0;

@@ -3,17 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 
 #include "app/frame_painter.h"
 #include "app/principale.h"
-#include "app/setup.h"
 #include "core/application.h"
-#include "platform/sdl_window_system.h"
 #include "scene/control3d.h"
 #include "scene/cylinder.h"
 #include "scene/gl/renderer.h"
 #include "tests/support/fake_window_system.h"
+#include "tests/support/hosted_form.h"
 
 namespace brasa {
 namespace {
@@ -30,38 +28,31 @@ int flamePixels(const std::vector<std::uint8_t>& with, const std::vector<std::ui
 }
 
 TEST(FirstFrame, TheFlameCreatedByTheRenderEventIsDrawnInThatFrame) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    SdlWindowSystem windows(1.0f);
-    ManualClock clock;
     test::ScriptedRandom random;
     random.reals = {0.5, 0.5, 0.0};  // the spins, then no rise: the flame stays at the first log
-    auto app = std::make_unique<TApplication>(windows, clock, random);
-    GlFramePainter painter;
-    setUpApplication(*app);
-    app->setPainter(&painter);
-    app->CreateForm(fPrincipale);
-    app->createForms();
+    test::HostedForm<GlFramePainter> hosted({.startSeconds = 0, .random = &random});
+    TfPrincipale* form = &hosted.form;
+    FrameDriver& frames = hosted.app.frames();
+    GlFramePainter& painter = hosted.painter;
     // The logs would hide most of a flame standing inside the first one.
-    for (TCylinder* log : {fPrincipale->buche1, fPrincipale->buche2, fPrincipale->buche3}) log->setVisible(false);
+    for (TCylinder* log : {form->buche1, form->buche2, form->buche3}) log->setVisible(false);
 
-    NativeWindow& w = *fPrincipale->window();
-    app->frames().paint(*fPrincipale, FrameDriver::Presenting::KeepInBackBuffer);
+    NativeWindow& w = *form->window();
+    frames.paint(*form, FrameDriver::Presenting::KeepInBackBuffer);
     const auto withFlame = painter.renderer()->readPixels(0, 0, w.deviceWidth(), w.deviceHeight());
-    EXPECT_EQ(fPrincipale->dmyBrasa->childrenCount(), 4);
+    EXPECT_EQ(form->dmyBrasa->childrenCount(), 4);
 
     // The same picture with the flame hidden: everything else is unchanged, so the warm pixels are the flame's.
-    delete fPrincipale->dmyBrasa->children().back();
-    app->frames().paint(*fPrincipale, FrameDriver::Presenting::KeepInBackBuffer);  // this frame's render event adds the next flame: hide it too
-    auto* second = dynamic_cast<TControl3D*>(fPrincipale->dmyBrasa->children().back());
+    delete form->dmyBrasa->children().back();
+    frames.paint(*form, FrameDriver::Presenting::KeepInBackBuffer);  // this frame's render event adds the next flame: hide it too
+    auto* second = dynamic_cast<TControl3D*>(form->dmyBrasa->children().back());
     ASSERT_NE(second, nullptr);
     second->setVisible(false);
-    app->frames().paint(*fPrincipale, FrameDriver::Presenting::KeepInBackBuffer);
+    frames.paint(*form, FrameDriver::Presenting::KeepInBackBuffer);
     const auto without = painter.renderer()->readPixels(0, 0, w.deviceWidth(), w.deviceHeight());
 
     // A 0.99-unit square about 20 units away covers some hundreds of pixels at 454 x 593.
     EXPECT_GT(flamePixels(withFlame, without), 200);
-    app.reset();
-    fPrincipale = nullptr;
 }
 
 }  // namespace

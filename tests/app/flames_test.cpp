@@ -309,11 +309,12 @@ TEST(FlameReset, AResetFlameStandsWhereTheFireStartsAtFullSize) {
     }
 }
 
-TEST_F(Flames, FlamesAndTheirSpinsAreFreedWithTheForm) {
-    for (int i = 0; i < 5; ++i) drawFrame();
-    EXPECT_TRUE(app->animationClock().active());
+TEST(FlamesFreed, FlamesAndTheirSpinsAreFreedWithTheForm) {
+    auto f = std::make_unique<FormFixture>();
+    for (int i = 0; i < 5; ++i) f->drawFrame();
+    EXPECT_TRUE(f->app->animationClock().active());
     std::vector<std::unique_ptr<ComponentLink<TComponent>>> links;
-    for (TPlane* flame : flames(*form)) {
+    for (TPlane* flame : flames(*f->form)) {
         links.push_back(std::make_unique<ComponentLink<TComponent>>());
         *links.back() = flame;
         for (TTreeObject* child : flame->children())
@@ -323,7 +324,7 @@ TEST_F(Flames, FlamesAndTheirSpinsAreFreedWithTheForm) {
             }
     }
     ASSERT_GT(links.size(), 5u) << "five flames and their spins still running";
-    app.reset();  // frees the form, the fire object, every flame and every running spin
+    f.reset();  // frees the application with the form, the fire object, every flame and every running spin
     for (const auto& link : links) EXPECT_EQ(link->get(), nullptr);
 }
 

@@ -14,6 +14,8 @@
 #include "core/image.h"
 #include "platform/sdl_window_system.h"
 #include "scene/material.h"
+#include "tests/support/fake_window_system.h"
+#include "tests/support/hosted_form.h"
 
 namespace brasa {
 namespace {
@@ -71,7 +73,7 @@ TEST(FormHost, BuildsTheFormKeepsEachImageOnceAndEndsWithTheLoop) {
         application.Terminate();
     });
     EXPECT_TRUE(firstFrame);
-    EXPECT_GE(application.framesPainted(), 1);
+    EXPECT_GE(application.frames().framesDrawn(), 1);
     host.reset();
 }
 
@@ -86,6 +88,26 @@ TEST(FormHost, CreatesTheFormIntoTheProgramsReference) {
     EXPECT_EQ(host->form(), &form);
     host.reset();
     EXPECT_EQ(fPrincipale, nullptr);
+}
+
+// A caller that draws the frames itself (a tool, a test) gets the program's start-up work too: once, after the
+// paint of the first frame put on the screen, never for a frame kept in the back buffer to be read.
+TEST(FormHost, RunsTheFirstFramesWorkWhoeverDrivesTheFrames) {
+    test::FakeWindowSystem windows;
+    test::HostedForm<test::ListPainter> hosted({.windows = &windows});
+    int runs = 0;
+    hosted.host.setOnFirstFrame([&] {
+        ++runs;
+        EXPECT_FALSE(hosted.app.frames().painting()) << "inside the paint";
+        hosted.form.repaint();
+    });
+    hosted.frame(FrameDriver::Presenting::KeepInBackBuffer);
+    EXPECT_EQ(runs, 0);
+    hosted.frame();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(hosted.form.repaintRequested()) << "what the work asked for waits for the next paint";
+    hosted.frame();
+    EXPECT_EQ(runs, 1);
 }
 
 TEST(FormHost, OnTheUsersDisplayRefusesTheHeadlessFallBackAndGivesWindowsTheIcon) {

@@ -5,23 +5,21 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
 
 #include "app/frame_painter.h"
 #include "app/principale.h"
-#include "app/setup.h"
 #include "controls/layout.h"
 #include "controls/rectangle.h"
 #include "controls/track_bar.h"
 #include "core/application.h"
-#include "platform/sdl_window_system.h"
 #include "scene/gl/renderer.h"
 #include "scene/material.h"
 #include "scene/viewport3d.h"
 #include "tests/support/fake_window_system.h"
+#include "tests/support/hosted_form.h"
 
 namespace brasa {
 namespace {
@@ -36,42 +34,30 @@ struct LayeringPainter : GlFramePainter {
     }
 };
 
+// The form started as the program starts it, on SDL's offscreen driver.
 struct PainterWalk : ::testing::Test {
-    std::unique_ptr<SdlWindowSystem> windows;
-    ManualClock clock;
     test::ScriptedRandom random;
-    std::unique_ptr<TApplication> app;
-    LayeringPainter painter;
+    test::HostedForm<LayeringPainter> hosted{{.startSeconds = 0, .random = &random}};
+    TApplication* app = &hosted.app;
+    LayeringPainter& painter = hosted.painter;
+    TfPrincipale* form = &hosted.form;
 
-    PainterWalk() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        windows = std::make_unique<SdlWindowSystem>(1.0f);
-        app = std::make_unique<TApplication>(*windows, clock, random);
-        setUpApplication(*app);
-        app->setPainter(&painter);
-        app->CreateForm(fPrincipale);
-        app->createForms();
-    }
-    ~PainterWalk() override {
-        app.reset();
-        fPrincipale = nullptr;
-    }
     std::vector<std::uint8_t> draw() {
-        app->frames().paint(*fPrincipale, FrameDriver::Presenting::KeepInBackBuffer);
-        NativeWindow& w = *fPrincipale->window();
+        app->frames().paint(*form, FrameDriver::Presenting::KeepInBackBuffer);
+        NativeWindow& w = *form->window();
         return painter.renderer()->readPixels(0, 0, w.deviceWidth(), w.deviceHeight());
     }
 };
 
 TEST_F(PainterWalk, AViewportIsDrawnIntoItsOwnRectangle) {
-    TViewport3D& viewport = *fPrincipale->viewport;
+    TViewport3D& viewport = *form->viewport;
     viewport.setAlign(TAlignLayout::None);
     viewport.setBounds(100, 50, 200, 300);
     const std::vector<std::uint8_t> rgba = draw();
     EXPECT_EQ(painter.lastFrame().width, 200);
     EXPECT_EQ(painter.lastFrame().height, 300);
-    const int w = fPrincipale->window()->deviceWidth();
-    const TAlphaColor bg = fPrincipale->backgroundColor();
+    const int w = form->window()->deviceWidth();
+    const TAlphaColor bg = form->backgroundColor();
     auto isBackground = [&](int x, int y) {
         const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
         return rgba[i] == ((bg >> 16) & 0xFF) && rgba[i + 1] == ((bg >> 8) & 0xFF) && rgba[i + 2] == (bg & 0xFF);
@@ -99,7 +85,7 @@ public:
 };
 
 TEST_F(PainterWalk, AControlMadeWhereAFreedOneWasGetsAnImageOfItsOwn) {
-    const int w = fPrincipale->window()->deviceWidth(), h = fPrincipale->window()->deviceHeight();
+    const int w = form->window()->deviceWidth(), h = form->window()->deviceHeight();
     auto colourAtCentre = [&](const std::vector<std::uint8_t>& rgba) {
         const std::size_t i = (static_cast<std::size_t>(h / 2) * w + w / 2) * 4;
         return std::array<int, 3>{rgba[i], rgba[i + 1], rgba[i + 2]};
@@ -112,8 +98,8 @@ TEST_F(PainterWalk, AControlMadeWhereAFreedOneWasGetsAnImageOfItsOwn) {
         TStroke none;
         none.Kind = TFillKind::None;
         r->setStroke(none);
-        r->setBounds(0, 0, static_cast<float>(fPrincipale->width()), static_cast<float>(fPrincipale->height()));
-        r->setParent(fPrincipale->viewport);
+        r->setBounds(0, 0, static_cast<float>(form->width()), static_cast<float>(form->height()));
+        r->setParent(form->viewport);
         return r;
     };
 
@@ -131,7 +117,7 @@ TEST_F(PainterWalk, AControlMadeWhereAFreedOneWasGetsAnImageOfItsOwn) {
 }
 
 TEST_F(PainterWalk, TheImageOfAControlThatLeftTheTreeIsDropped) {
-    TLayout& bar = *fPrincipale->layVent;
+    TLayout& bar = *form->layVent;
     draw();
     EXPECT_EQ(painter.controlLayers(), 1u);
     EXPECT_EQ(painter.renderer()->layerTextures(), 1u);
@@ -139,7 +125,7 @@ TEST_F(PainterWalk, TheImageOfAControlThatLeftTheTreeIsDropped) {
     draw();
     EXPECT_EQ(painter.controlLayers(), 0u);
     EXPECT_EQ(painter.renderer()->layerTextures(), 0u) << "the bar's texture goes with it";
-    bar.setParent(fPrincipale->viewport);
+    bar.setParent(form->viewport);
     draw();
     EXPECT_EQ(painter.controlLayers(), 1u);
     EXPECT_EQ(painter.renderer()->layerTextures(), 1u);
@@ -150,7 +136,7 @@ TEST_F(PainterWalk, TheImageOfAControlThatLeftTheTreeIsDropped) {
 TEST_F(PainterWalk, AnAddedLayerKeepsItsOwnTextureBesideTheBars) {
     const std::uint64_t id = painter.layerId();
     std::uint8_t pixel[4] = {0, 0, 255, 255};  // opaque red, B G R A
-    const int w = fPrincipale->window()->deviceWidth();
+    const int w = form->window()->deviceWidth();
     auto colourAt = [&](const std::vector<std::uint8_t>& rgba, int x, int y) {
         const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
         return std::array<int, 3>{rgba[i], rgba[i + 1], rgba[i + 2]};
@@ -173,14 +159,14 @@ TEST_F(PainterWalk, AnAddedLayerKeepsItsOwnTextureBesideTheBars) {
         SCOPED_TRACE(row.name);
         pixel[0] = row.blue;
         pixel[2] = row.red;
-        if (row.barChanged) fPrincipale->TrackBar1->setValue(fPrincipale->TrackBar1->value() + 1);
+        if (row.barChanged) form->TrackBar1->setValue(form->TrackBar1->value() + 1);
         const int before = painter.renderer()->layerUploads();
         painter.extra = RenderLayer{.id = id, .version = row.version, .pixels = pixel, .stride = 4, .x = 5, .y = 6,
                                     .width = 1, .height = 1};
-        painter.buildFrame(*fPrincipale);
-        painter.submitFrame(*fPrincipale);
+        painter.buildFrame(*form);
+        painter.submitFrame(*form);
         const std::vector<std::uint8_t> rgba =
-            painter.renderer()->readPixels(0, 0, w, fPrincipale->window()->deviceHeight());
+            painter.renderer()->readPixels(0, 0, w, form->window()->deviceHeight());
         EXPECT_EQ(colourAt(rgba, 5, 6), row.shown);
         EXPECT_EQ(painter.renderer()->layerTextures(), 2u);
         EXPECT_EQ(painter.renderer()->layerUploads() - before, row.uploads);
@@ -190,8 +176,8 @@ TEST_F(PainterWalk, AnAddedLayerKeepsItsOwnTextureBesideTheBars) {
 // The form's images are read from PNG files: once a frame has uploaded them, the driver alone holds their pixels;
 // a new renderer gets them decoded again and draws the same picture, after which they are let go once more.
 TEST_F(PainterWalk, TheFormsImagesAreHeldOnlyByTheDriverOnceDrawn) {
-    const TMaterialSource* fromFiles[] = {fPrincipale->textureSol, fPrincipale->texturebois, fPrincipale->texturefond,
-                                          fPrincipale->textureFlamme};
+    const TMaterialSource* fromFiles[] = {form->textureSol, form->texturebois, form->texturefond,
+                                          form->textureFlamme};
     const auto expectReleased = [&](bool released) {
         for (const TMaterialSource* m : fromFiles) {
             ASSERT_NE(m, nullptr);
@@ -205,8 +191,8 @@ TEST_F(PainterWalk, TheFormsImagesAreHeldOnlyByTheDriverOnceDrawn) {
     // Without the clock moving the frame stays put, so a picture drawn later must match the first.
     ASSERT_EQ(draw(), first) << "the frame changed without the clock: the pictures below cannot be compared";
 
-    painter.windowClosing(*fPrincipale);
-    painter.windowCreated(*fPrincipale);
+    painter.windowClosing(*form);
+    painter.windowCreated(*form);
     const std::vector<std::uint8_t> second = draw();
     expectReleased(true);
     EXPECT_TRUE(second == first) << "a new renderer drew the images decoded again differently";

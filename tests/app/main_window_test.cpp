@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app_fixture.h"
 
 namespace brasa {
@@ -24,9 +26,9 @@ TEST(MainWindow, TakesItsDesignedSizeInOneStepBeforeItIsShown) {
 
 // The program-wide reference is the built form, and is cleared when the application frees it.
 TEST(MainWindow, TheFormReferenceNamesTheFormUntilItIsFreed) {
-    FormFixture f;
-    EXPECT_EQ(fPrincipale, f.form);
-    f.app.reset();
+    auto f = std::make_unique<FormFixture>();
+    EXPECT_EQ(fPrincipale, f->form);
+    f.reset();
     EXPECT_EQ(fPrincipale, nullptr);
 }
 

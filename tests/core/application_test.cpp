@@ -44,8 +44,9 @@ struct AppFixture : ::testing::Test {
     FakeWindowSystem windows;
     ManualClock clock;
     ScriptedRandom random;
-    TApplication app{windows, clock, random};
+    // Declared before the application, which closes its form's window through it.
     CountingPainter painter;
+    TApplication app{windows, clock, random};
     AppFixture() {
         app.setPainter(&painter);
         TTestForm::failConstruction = false;
@@ -337,8 +338,9 @@ namespace brasa {
 namespace {
 
 struct ClosingPainter : FramePainter {
-    int closed = 0;
+    int created = 0, closed = 0;
     void submitFrame(TForm&) override {}
+    void windowCreated(TForm&) override { ++created; }
     void windowClosing(TForm&) override { ++closed; }
 };
 
@@ -347,29 +349,31 @@ public:
     explicit TPlainForm(TApplication* app) : TForm(app) {}
 };
 
-TEST(PainterLifetime, EitherMayGoFirst) {
+// The painter outlives the application, which tells it of each window it makes and closes; a painter taken away
+// first hears nothing more.
+TEST(PainterLifetime, TheWindowOpensAndClosesThroughThePainterOfTheMoment) {
     test::FakeWindowSystem windows;
     ManualClock clock;
     test::ScriptedRandom random;
-    {
-        auto painter = std::make_unique<ClosingPainter>();
-        TApplication app(windows, clock, random);
-        app.setPainter(painter.get());
-        TPlainForm* form = nullptr;
-        app.CreateForm(form);
-        app.createForms();
-        painter.reset();  // the painter goes first: the application forgets it
-        EXPECT_EQ(app.painter(), nullptr);
+    struct Row {
+        const char* name;
+        bool unsetBeforeTheEnd;
+        int closed;
+    };
+    for (const Row& row : {Row{"kept to the end", false, 1}, Row{"taken away first", true, 0}}) {
+        SCOPED_TRACE(row.name);
+        ClosingPainter painter;
+        {
+            TApplication app(windows, clock, random);
+            app.setPainter(&painter);
+            TPlainForm* form = nullptr;
+            app.CreateForm(form);
+            app.createForms();
+            EXPECT_EQ(painter.created, 1);
+            if (row.unsetBeforeTheEnd) app.setPainter(nullptr);
+        }
+        EXPECT_EQ(painter.closed, row.closed);
     }
-    ClosingPainter painter;
-    {
-        TApplication app(windows, clock, random);
-        app.setPainter(&painter);
-        TPlainForm* form = nullptr;
-        app.CreateForm(form);
-        app.createForms();
-    }  // the application goes first: the painter hears the window close, once
-    EXPECT_EQ(painter.closed, 1);
 }
 
 }  // namespace
@@ -393,8 +397,8 @@ struct PacedLoop {
     FakeWindowSystem windows;
     ManualClock clock{50.0};
     ScriptedRandom random;
-    TApplication app{windows, clock, random};
     PresentTimes painter;
+    TApplication app{windows, clock, random};
     TTestForm* form = nullptr;
     double nextBeat = 50.010;
 

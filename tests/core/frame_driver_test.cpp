@@ -46,10 +46,11 @@ struct Driver : ::testing::Test {
     test::FakeWindowSystem windows;
     ManualClock time;
     test::ScriptedRandom random;
+    // Declared before the application, which closes its form's window through it.
+    StepPainter painter;
     TApplication app{windows, time, random};
     TDriverForm* form = nullptr;
     TProbe root, probe;
-    StepPainter painter;
     FrameDriver& frames = app.frames();
 
     Driver() {
@@ -81,7 +82,6 @@ TEST_F(Driver, AFrameMovesTheAnimationsFreesTheFinishedOnesThenDrawsAndPresents)
         frames.frame(*form, c.presenting);
         EXPECT_EQ(painter.steps, c.steps);
         EXPECT_EQ(frames.framesDrawn(), before + 1);
-        EXPECT_EQ(app.framesPainted(), frames.framesDrawn()) << "the application counts the driver's frames";
     }
 }
 

@@ -1,6 +1,6 @@
 // brasa_reliability_frame: draws one frame of the real form offscreen, after a fixed number of fire steps on
-// a manual clock and a seeded generator, and writes it as a binary PPM. Prints the GL renderer's name on
-// stdout, so a caller that picked a driver can see it got that one.
+// a manual clock and a seeded generator, the form started as the program starts it, and writes it as a binary
+// PPM. Prints the GL renderer's name on stdout, so a caller that picked a driver can see it got that one.
 // Usage: brasa_reliability_frame OUT.ppm [STEPS [SEED]]
 
 #include <epoxy/gl.h>
@@ -15,13 +15,11 @@
 
 #include "app/frame_painter.h"
 #include "app/principale.h"
-#include "app/setup.h"
 #include "core/application.h"
-#include "core/random_source.h"
-#include "platform/sdl_window_system.h"
 #include "scene/gl/renderer.h"
 #include "scene/render_list.h"
 #include "scene/viewport3d.h"
+#include "tests/support/hosted_form.h"
 
 int main(int argc, char** argv) {
     using namespace brasa;
@@ -33,17 +31,8 @@ int main(int argc, char** argv) {
     const int steps = argc > 2 ? std::atoi(argv[2]) : 150;
     const auto seed = static_cast<std::uint64_t>(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1);
     try {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        SdlWindowSystem windows(1.0f);
-        ManualClock clock(100.0);
-        UniformRandom random(seed);
-        TApplication app(windows, clock, random);
-        GlFramePainter painter;
-        setUpApplication(app);
-        app.setPainter(&painter);
-        app.CreateForm(fPrincipale);
-        app.createForms();
-        TfPrincipale& form = *fPrincipale;
+        test::HostedForm<GlFramePainter> hosted({.seed = seed});
+        TfPrincipale& form = hosted.form;
         NativeWindow& window = *form.window();
         const int w = window.deviceWidth(), h = window.deviceHeight();
 
@@ -51,23 +40,20 @@ int main(int argc, char** argv) {
         // window's own timer events are left in the queue so that nothing but these steps moves anything.
         RenderList list;
         for (int i = 1; i < steps; ++i) {
-            clock.advance(0.010);
-            app.animationClock().tick();
+            hosted.clock.advance(0.010);
+            hosted.app.frames().tick();
             form.updateFrame();
             form.viewport->buildFrame(list, w, h);
         }
-        clock.advance(0.010);
-        app.animationClock().tick();
-        app.frames().paint(form, FrameDriver::Presenting::KeepInBackBuffer);
-        const std::vector<std::uint8_t> rgba = painter.renderer()->readPixels(0, 0, w, h);
+        hosted.clock.advance(0.010);
+        hosted.frame(FrameDriver::Presenting::KeepInBackBuffer);
+        const std::vector<std::uint8_t> rgba = hosted.painter.renderer()->readPixels(0, 0, w, h);
         std::printf("%s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
         std::ofstream f(out, std::ios::binary);
         f << "P6\n" << w << " " << h << "\n255\n";
         for (std::size_t p = 0; p < rgba.size(); p += 4) f.write(reinterpret_cast<const char*>(&rgba[p]), 3);
         if (!f) throw std::runtime_error("cannot write " + out);
-        // GL objects go while the context is still current, before the form and its window.
-        window.makeCurrent();
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brasa_reliability_frame: %s\n", e.what());

@@ -44,12 +44,12 @@ TEST_F(FrameError, IsShownWithItsFullStopAndTheLoopGoesOnDrawingTheGrowingFire) 
 
     for (int i = 0; i < 10; ++i) tick();
     ASSERT_TRUE(errors.empty()) << errors.front();
-    ASSERT_EQ(app->framesPainted(), 10);
+    ASSERT_EQ(app->frames().framesDrawn(), 10);
     ASSERT_EQ(hearthChildren(*this), 3 + 10);
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const long long painted = app->framesPainted();
+        const long long painted = app->frames().framesDrawn();
         const int children = hearthChildren(*this);
         painter->failNextFrame(row.message);
         tick();
@@ -57,13 +57,13 @@ TEST_F(FrameError, IsShownWithItsFullStopAndTheLoopGoesOnDrawingTheGrowingFire) 
         EXPECT_EQ(errors.front(), row.shown);
         errors.clear();
         // The failed frame is not counted, but the fire took its step before the error.
-        EXPECT_EQ(app->framesPainted(), painted);
+        EXPECT_EQ(app->frames().framesDrawn(), painted);
         EXPECT_EQ(hearthChildren(*this), std::min(children + 1, 101));
         EXPECT_FALSE(app->frames().painting());
         // The next ticks draw again, one frame each, and the fire keeps growing.
         for (int i = 0; i < 5; ++i) tick();
         EXPECT_TRUE(errors.empty());
-        EXPECT_EQ(app->framesPainted(), painted + 5);
+        EXPECT_EQ(app->frames().framesDrawn(), painted + 5);
         EXPECT_EQ(hearthChildren(*this), std::min(children + 6, 101));
     }
 
@@ -71,7 +71,7 @@ TEST_F(FrameError, IsShownWithItsFullStopAndTheLoopGoesOnDrawingTheGrowingFire) 
     for (int i = 0; i < 200; ++i) tick();
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(hearthChildren(*this), 101);
-    EXPECT_EQ(app->framesPainted(), 10 + 5 * static_cast<long long>(std::size(rows)) + 200);
+    EXPECT_EQ(app->frames().framesDrawn(), 10 + 5 * static_cast<long long>(std::size(rows)) + 200);
 }
 
 TEST_F(FrameError, LeavesTheRendererAsItWas) {
@@ -115,33 +115,28 @@ TEST_F(FrameError, RepeatedOnTheNextFrameIsShownOnceThenEndsTheLoop) {
 TEST(RendererStart, IsBuiltWithTheWindowBeforeAnyFrame) {
     OffscreenApp a;
     EXPECT_NE(a.painter->renderer(), nullptr);
-    EXPECT_EQ(a.app->framesPainted(), 0);
+    EXPECT_EQ(a.app->frames().framesDrawn(), 0);
 }
 
 TEST(RendererStart, ThatCannotBeBuiltIsAStartUpFault) {
     // What a shader that does not compile throws, met when the window is made: the form is not made, nothing
     // is shown in a box, and the error goes out to the program's start (one line on stderr, exit status 1).
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    auto windows = std::make_unique<SdlWindowSystem>(1.0f);
     ManualClock clock{0};
-    UniformRandom random(1);
+    test::FaultyPainter* painter = nullptr;
     std::vector<std::string> errors;
     {
-        TApplication app(*windows, clock, random);
-        test::FaultyPainter painter;
-        setUpApplication(app);
-        app.setPainter(&painter);
-        app.onError = [&errors](const std::string& text) { errors.push_back(text); };
-        painter.failRendererBuild("GlProgram(scene): cannot compile the fragment shader: 0:1(1): error");
-        app.CreateForm(fPrincipale);
+        FormHost host(test::hostSettings({.seed = 1, .formReference = &fPrincipale}, clock, painter,
+                                         [] { return std::make_unique<test::FaultyPainter>(); }));
+        host.application().onError = [&errors](const std::string& text) { errors.push_back(text); };
+        painter->failRendererBuild("GlProgram(scene): cannot compile the fragment shader: 0:1(1): error");
         try {
-            app.createForms();
+            host.createForm();
             ADD_FAILURE() << "the form was made";
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()), "GlProgram(scene): cannot compile the fragment shader: 0:1(1): error");
         }
         EXPECT_EQ(fPrincipale, nullptr);
-        EXPECT_EQ(painter.renderer(), nullptr);
+        EXPECT_EQ(painter->renderer(), nullptr);
     }
     EXPECT_TRUE(errors.empty());
 }
@@ -153,7 +148,7 @@ TEST_F(Minimised, DrawsNothingWhileTheTurnGoesOnAndDrawsAgainOnceBack) {
     const auto turn = [this] { return static_cast<double>(form->dmyScene->rotationAngle().Y); };
     const auto turnedBy = [](double from, double to) { return std::fmod(to - from + 360.0, 360.0); };
     for (int i = 0; i < 20; ++i) tick();
-    ASSERT_EQ(app->framesPainted(), 20);
+    ASSERT_EQ(app->frames().framesDrawn(), 20);
 
     struct Row {
         const char* name;
@@ -167,7 +162,7 @@ TEST_F(Minimised, DrawsNothingWhileTheTurnGoesOnAndDrawsAgainOnceBack) {
                         {"unmapped, 1 s of steady ticks", K::Hidden, K::Shown, 100, 0.010},
                         {"unmapped, one tick 7.5 s late", K::Hidden, K::Shown, 1, 7.5}};
     double angle = turn();
-    long long frames = app->framesPainted();
+    long long frames = app->frames().framesDrawn();
     int children = hearthChildren(*this);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -175,19 +170,19 @@ TEST_F(Minimised, DrawsNothingWhileTheTurnGoesOnAndDrawsAgainOnceBack) {
         for (int i = 0; i < row.ticks; ++i) tick(row.seconds);
         // Asked for, but not drawn: the fire holds still, the turn does not.
         EXPECT_TRUE(form->repaintRequested());
-        EXPECT_EQ(app->framesPainted(), frames);
+        EXPECT_EQ(app->frames().framesDrawn(), frames);
         EXPECT_EQ(hearthChildren(*this), children);
         EXPECT_NEAR(turnedBy(angle, turn()), std::fmod(18.0 * row.ticks * row.seconds, 360.0), 1e-3);
 
         // Back, the window is drawn at once and then on every tick. Its first frame catches the fire up on the
         // time it was away, by 10 steps at most; then a step a tick, until the fire is full.
         send(row.back);
-        EXPECT_EQ(app->framesPainted(), frames + 1);
+        EXPECT_EQ(app->frames().framesDrawn(), frames + 1);
         EXPECT_EQ(hearthChildren(*this), std::min(children + 10, 101));
         for (int i = 0; i < 10; ++i) tick();
-        EXPECT_EQ(app->framesPainted(), frames + 11);
+        EXPECT_EQ(app->frames().framesDrawn(), frames + 11);
         EXPECT_EQ(hearthChildren(*this), std::min(children + 10 + 10, 101));
-        frames = app->framesPainted();
+        frames = app->frames().framesDrawn();
         children = hearthChildren(*this);
         angle = turn();
     }

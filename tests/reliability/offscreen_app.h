@@ -1,10 +1,8 @@
 #pragma once
-// The whole program in-process on SDL's offscreen driver: the real window system, form, GL frame painter and
-// input routing, with a manual clock. Time moves only through tick(), which is what the animation timer
-// would deliver; the loop then paints as it does in the program.
+// The whole program in-process, with a manual clock. Time moves only through tick(), which is what the animation
+// timer would deliver; the loop then paints as it does in the program.
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -13,12 +11,9 @@
 
 #include "app/frame_painter.h"
 #include "app/principale.h"
-#include "app/setup.h"
-#include "controls/input.h"
 #include "core/application.h"
-#include "core/random_source.h"
-#include "platform/sdl_window_system.h"
 #include "scene/gl/renderer.h"
+#include "tests/support/hosted_form.h"
 
 namespace brasa::test {
 
@@ -42,38 +37,18 @@ private:
     std::string failNext_, failBuild_;
 };
 
+// The whole program in-process on SDL's offscreen driver, started as the program starts (FormHost): the real
+// window system, form, GL frame painter (with the faults above) and input routing, on a manual clock, the form
+// shown.
 struct OffscreenApp {
-    // Declared in the program's order: the painter and the input go first, while the window and its GL
-    // context still exist.
-    std::unique_ptr<SdlWindowSystem> windows;
-    ManualClock clock{100.0};
-    UniformRandom random;
-    std::unique_ptr<TApplication> app;
-    std::unique_ptr<FaultyPainter> painter;
-    FormInput input;
-    TfPrincipale* form = nullptr;
-    std::vector<std::string> errors;
+    HostedForm<FaultyPainter> hosted;
+    TApplication* app = &hosted.app;
+    FaultyPainter* painter = &hosted.painter;
+    TfPrincipale* form = &hosted.form;
+    ManualClock& clock = hosted.clock;
+    std::vector<std::string>& errors = hosted.errors;
 
-    explicit OffscreenApp(std::uint64_t seed = 7) : random(seed) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        windows = std::make_unique<SdlWindowSystem>(1.0f);
-        app = std::make_unique<TApplication>(*windows, clock, random);
-        painter = std::make_unique<FaultyPainter>();
-        setUpApplication(*app);
-        app->setPainter(painter.get());
-        app->setInputHandler(&input);
-        app->onError = [this](const std::string& text) { errors.push_back(text); };
-        app->CreateForm(fPrincipale);
-        app->createForms();
-        form = fPrincipale;
-        form->show();
-    }
-    ~OffscreenApp() {
-        painter.reset();
-        app.reset();
-        fPrincipale = nullptr;
-        windows.reset();
-    }
+    explicit OffscreenApp(std::uint64_t seed = 7) : hosted({.seed = seed, .input = true}) { form->show(); }
     OffscreenApp(const OffscreenApp&) = delete;
     OffscreenApp& operator=(const OffscreenApp&) = delete;
 

@@ -11,16 +11,15 @@
 #include <vector>
 
 #include "app/principale.h"
-#include "app/setup.h"
 #include "controls/input.h"
 #include "controls/thumb.h"
 #include "controls/track_bar.h"
 #include "core/application.h"
-#include "core/random_source.h"
 #include "scene/control3d.h"
 #include "scene/render_list.h"
 #include "scene/viewport3d.h"
 #include "tests/support/fake_window_system.h"
+#include "tests/support/hosted_form.h"
 
 namespace brasa {
 namespace {
@@ -46,43 +45,20 @@ private:
     std::uint64_t s_;
 };
 
-// Paints by building the render list at the window's size, as the GL painter does before drawing it.
-class ListPainter : public FramePainter {
-public:
-    void buildFrame(TForm& form) override {
-        auto& f = static_cast<TfPrincipale&>(form);
-        f.viewport->buildFrame(list, form.window()->deviceWidth(), form.window()->deviceHeight());
-    }
-    void submitFrame(TForm&) override {}
-    RenderList list;
-};
-
+// The form started as the program starts it, on a fake window system; its painter builds the render list at the
+// window's size, as the GL painter does before drawing it.
 struct FuzzedForm {
     test::FakeWindowSystem windows;
-    ManualClock clock{100.0};
-    UniformRandom random;
-    std::unique_ptr<TApplication> app;
-    ListPainter painter;
-    FormInput input;
-    TfPrincipale* form = nullptr;
-    TTrackBar* bar = nullptr;
-    std::vector<std::string> errors;
+    test::HostedForm<test::ListPainter> hosted;
+    TApplication* app = &hosted.app;
+    TfPrincipale* form = &hosted.form;
+    test::ListPainter& painter = hosted.painter;
+    FormInput& input = *hosted.host.input();
+    ManualClock& clock = hosted.clock;
+    std::vector<std::string>& errors = hosted.errors;
+    TTrackBar* bar = form->TrackBar1;
 
-    explicit FuzzedForm(std::uint64_t seed) : random(seed) {
-        app = std::make_unique<TApplication>(windows, clock, random);
-        setUpApplication(*app);
-        app->setPainter(&painter);
-        app->setInputHandler(&input);
-        app->onError = [this](const std::string& text) { errors.push_back(text); };
-        app->CreateForm(fPrincipale);
-        app->createForms();
-        form = fPrincipale;
-        bar = form->TrackBar1;
-    }
-    ~FuzzedForm() {
-        app.reset();
-        fPrincipale = nullptr;
-    }
+    explicit FuzzedForm(std::uint64_t seed) : hosted({.seed = seed, .windows = &windows, .input = true}) {}
     void send(const WindowEvent& e) { app->dispatch(e); }
     void resize(int w, int h) {
         auto* window = static_cast<test::FakeWindow*>(form->window());
@@ -246,10 +222,10 @@ TEST(WindBarFuzz, TwoHundredThousandRandomEventsKeepTheBarAndTheFireSound) {
                 e.kind = K::None;
             } else {
                 // The loop paints what was asked for: the fire takes a step at whatever size the window has.
-                const long long painted = f.app->framesPainted();
+                const long long painted = f.app->frames().framesDrawn();
                 f.form->repaint();
                 f.app->processMessages(false);
-                frames += f.app->framesPainted() - painted;
+                frames += f.app->frames().framesDrawn() - painted;
                 t.last = "frame";
                 e.kind = K::None;
             }
