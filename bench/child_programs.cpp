@@ -23,6 +23,7 @@
 #include "platform/atk/accessibility_bridge.h"
 #include "platform/png_image.h"
 #include "platform/sdl_window_system.h"
+#include "scene/gl/renderer.h"
 
 namespace brasa::bench {
 
@@ -37,14 +38,18 @@ void reportFirstFrame() {
 // presented (the swap returned), the process's CPU time then, the fire's steps so far and the picture's scale.
 class PresentRecorder : public FramePainter {
 public:
-    explicit PresentRecorder(Clock& clock) { painter_.keepUpOn(clock); }
+    // `percent` > 0: the 3D picture drawn at that part of the window's width and height throughout, not kept up.
+    PresentRecorder(Clock& clock, int percent) {
+        if (percent > 0) painter_.setPictureScale(percent / 100.0);
+        else painter_.keepUpOn(clock);
+    }
     void windowCreated(TForm& form) override { painter_.windowCreated(form); }
     void buildFrame(TForm& form) override { painter_.buildFrame(form); }
     void submitFrame(TForm& form) override { painter_.submitFrame(form); }
     void present(TForm& form) override {
         painter_.present(form);
         presented.push_back({seconds(CLOCK_MONOTONIC), seconds(CLOCK_PROCESS_CPUTIME_ID),
-                             static_cast<TfPrincipale&>(form).flameSteps(), painter_.pictureScale().scale()});
+                             static_cast<TfPrincipale&>(form).flameSteps(), painter_.renderer()->pictureScale()});
     }
     void windowClosing(TForm& form) override { painter_.windowClosing(form); }
 
@@ -115,8 +120,8 @@ int pacingChild(const BenchOptions& o) {
     FormHost::Settings settings;
     settings.seed = o.seed;
     settings.input = true;
-    settings.painter = [&recorder](Clock& clock) {
-        auto made = std::make_unique<PresentRecorder>(clock);
+    settings.painter = [&recorder, &o](Clock& clock) {
+        auto made = std::make_unique<PresentRecorder>(clock, o.picturePercent);
         recorder = made.get();
         return made;
     };
