@@ -348,10 +348,10 @@ void GlRenderer::uploadPlan() {
 }
 
 UpscaleFilter defaultUpscaleFilter(const char* renderer) {
-    // The software rasterisers draw a plain texture copy through a fast path of their own, some ten times
-    // cheaper than any shader that computes its own texture coordinates: on llvmpipe the cubic pass over a
-    // 1920 x 1080 window cost about what drawing the 3D picture at half the pixels saved (bench/README.md),
-    // where the linear copy lets the picture keep more pixels for the same time, which looks closer to whole.
+    // The software rasterisers draw a plain texture copy through a fast path of their own, far cheaper than any
+    // shader that computes its own texture coordinates: on llvmpipe the cubic pass over a 1920 x 1080 window
+    // cost more than drawing the 3D picture at half the pixels saved (bench/README.md), where the linear copy
+    // lets the picture keep more pixels for the same time, which looks closer to whole.
     if (!renderer) return UpscaleFilter::CatmullRom;
     for (const char* name : {"llvmpipe", "softpipe", "swrast"})
         if (std::strstr(renderer, name)) return UpscaleFilter::Linear;
