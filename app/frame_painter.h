@@ -98,6 +98,7 @@ public:
     // refresh (the swap interval is 0; the message loop sets the pace), so the span holds no idle wait. On a
     // GPU the swap returns once the work is queued, the span is short, and the picture stays whole.
     void keepUpOn(Clock& clock) { keepUpClock_ = &clock; }
+    bool keepingUp() const { return keepUpClock_ != nullptr; }
     // The 3D picture's scale while not keeping up (GlRenderer::setPictureScale()): 1, the default, draws it whole.
     void setPictureScale(double scale) { fixedScale_ = scale; }
     const PictureScaleChooser& pictureScale() const { return scaleChooser_; }
