@@ -63,6 +63,11 @@ FormHost::FormHost(const Settings& settings) {
     app_ = std::make_unique<TApplication>(*windows_, *clock_, *random_);
     painter_ = settings.painter ? settings.painter(*clock_) : std::make_unique<GlFramePainter>();
     if (!painter_) throw std::logic_error("FormHost: the painter asked for was not made");
+    // A form on the real clock is being watched: its frames keep up with the display, the 3D picture drawn at
+    // fewer pixels where the machine cannot draw it whole in time. A form whose pace the caller sets is drawn
+    // whole, as the tools that write its pictures need.
+    if (!settings.clock)
+        if (auto* gl = dynamic_cast<GlFramePainter*>(painter_.get())) gl->keepUpOn(*clock_);
     if (settings.input) input_ = std::make_unique<FormInput>();
     if (settings.formReference) formReference_ = settings.formReference;
     setUpApplication(*app_, preloader_.get());

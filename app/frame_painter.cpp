@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/clock.h"
 #include "core/component.h"
 #include "core/form.h"
 #include "core/thread_clock.h"
@@ -82,6 +83,7 @@ void GlFramePainter::buildFrame(TForm& form) {
     const float scale = window->deviceScale();
     times_ = {};
     const double t0 = measuring_ ? threadCpuSeconds() : 0;
+    frameBegan_ = keepUpClock_ ? keepUpClock_->nowSeconds() : -1;
     frame_.width = dw;
     frame_.height = dh;
     // The background style is the window's colour, which the frame starts with.
@@ -116,6 +118,19 @@ void GlFramePainter::buildFrame(TForm& form) {
     }
     frame_.scenes.resize(scenesBuilt);
     stepControls_.resize(frame_.steps.size());
+    if (keepUpClock_) {
+        // The largest picture sets the scale; the form has one.
+        int width = 0, height = 0;
+        for (const RenderList& list : frame_.scenes) {
+            if (long(list.width) * list.height <= long(width) * height) continue;
+            width = list.width;
+            height = list.height;
+        }
+        // Where the display reports no refresh, the most common one: frames faster than that are seldom seen.
+        const double hertz = window->refreshRate();
+        scaleChooser_.setBudget(1 / (hertz > 0 ? hertz : 60.0));
+        scaleChooser_.setPicture(width, height);
+    }
     if (measuring_) times_.walk = threadCpuSeconds() - t0;
     drawControlLayers(scale, dw, dh);
     buildLayers(form, frame_);
@@ -165,12 +180,19 @@ void GlFramePainter::submitFrame(TForm& form) {
     window->makeCurrent();
     window_ = window;
 
+    renderer_->setPictureScale(keepUpClock_ ? scaleChooser_.scale() : fixedScale_);
     renderer_->draw(frame_);
     if (measuring_) {
         times_.scene = renderer_->lastSceneSeconds();
         times_.overlay += renderer_->lastLayerSeconds();
         times_.prepare = renderer_->lastPrepareSeconds();
     }
+}
+
+void GlFramePainter::present(TForm& form) {
+    FramePainter::present(form);
+    if (keepUpClock_ && frameBegan_ >= 0) scaleChooser_.frameTook(keepUpClock_->nowSeconds() - frameBegan_);
+    frameBegan_ = -1;
 }
 
 void GlFramePainter::setMeasuring(bool on) {

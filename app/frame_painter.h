@@ -45,10 +45,12 @@
 #include <vector>
 
 #include "core/application.h"
+#include "scene/picture_scale.h"
 #include "scene/render_list.h"
 
 namespace brasa {
 
+class Clock;
 class GlRenderer;
 class TControl;
 class TViewport3D;
@@ -69,6 +71,8 @@ public:
     // Draws the frame buildFrame() made into the window's back buffer, in one call of the renderer; present()
     // (FramePainter's) swaps it onto the screen.
     void submitFrame(TForm& form) override;
+    // Swaps the window's buffers, and times the frame when keeping up (see keepUpOn()).
+    void present(TForm& form) override;
     // The frame the last buildFrame() made.
     const Frame& frame() const { return frame_; }
 
@@ -85,6 +89,22 @@ public:
     void setMeasuring(bool on);
     bool measuring() const override { return measuring_; }
     const PhaseTimes& lastTimes() const { return times_; }
+
+    // Keeps the frames within the display's refresh (1/60 s where the display reports none) by drawing the 3D
+    // picture at fewer pixels when they run long (PictureScaleChooser), timed on `clock` from the start of each
+    // frame's build to the return of its swap. Off (the default), every picture is drawn whole: the tools that
+    // set their own pace draw full quality.
+    //
+    // Why that span: on a software driver the drawing runs on the driver's own threads, and the swap waits for
+    // them (it hands the finished pixels to the window system), so a frame's cost is only known once the swap
+    // returns; the CPU time of our own thread would miss most of it. The swap does not wait for the display's
+    // refresh (the swap interval is 0; the message loop sets the pace), so the span holds no idle wait. On a
+    // GPU the swap returns once the work is queued, the span is short, and the picture stays whole.
+    void keepUpOn(Clock& clock) { keepUpClock_ = &clock; }
+    bool keepingUp() const { return keepUpClock_ != nullptr; }
+    // The 3D picture's scale while not keeping up (GlRenderer::setPictureScale()): 1, the default, draws it whole.
+    void setPictureScale(double scale) { fixedScale_ = scale; }
+    const PictureScaleChooser& pictureScale() const { return scaleChooser_; }
 
     GlRenderer* renderer() const { return renderer_.get(); }
     // The render list of the last viewport built.
@@ -115,6 +135,11 @@ private:
     std::uint64_t layerIds_ = 0;
     bool measuring_ = false;
     PhaseTimes times_;
+    Clock* keepUpClock_ = nullptr;
+    double fixedScale_ = 1;
+    PictureScaleChooser scaleChooser_;
+    // When the frame being drawn began its build; negative when it is not timed.
+    double frameBegan_ = -1;
 };
 
 }  // namespace brasa

@@ -23,6 +23,7 @@
 #include "platform/atk/accessibility_bridge.h"
 #include "platform/png_image.h"
 #include "platform/sdl_window_system.h"
+#include "scene/gl/renderer.h"
 
 namespace brasa::bench {
 
@@ -33,23 +34,29 @@ void reportFirstFrame() {
     std::fflush(stdout);
 }
 
-// The program's own painter, noting when each frame was presented (the swap returned), the process's CPU time
-// then, and the fire's steps so far.
+// The program's own painter, keeping up with the display as it does in the program, noting when each frame was
+// presented (the swap returned), the process's CPU time then, the fire's steps so far and the picture's scale.
 class PresentRecorder : public FramePainter {
 public:
+    // `percent` > 0: the 3D picture drawn at that part of the window's width and height throughout, not kept up.
+    PresentRecorder(Clock& clock, int percent) {
+        if (percent > 0) painter_.setPictureScale(percent / 100.0);
+        else painter_.keepUpOn(clock);
+    }
     void windowCreated(TForm& form) override { painter_.windowCreated(form); }
     void buildFrame(TForm& form) override { painter_.buildFrame(form); }
     void submitFrame(TForm& form) override { painter_.submitFrame(form); }
     void present(TForm& form) override {
         painter_.present(form);
         presented.push_back({seconds(CLOCK_MONOTONIC), seconds(CLOCK_PROCESS_CPUTIME_ID),
-                             static_cast<TfPrincipale&>(form).flameSteps()});
+                             static_cast<TfPrincipale&>(form).flameSteps(), painter_.renderer()->pictureScale()});
     }
     void windowClosing(TForm& form) override { painter_.windowClosing(form); }
 
     struct Present {
         double wall, cpu;
         long long flameSteps;
+        double scale;  // of the 3D picture, for the next frame
     };
     std::vector<Present> presented;
 
@@ -113,8 +120,8 @@ int pacingChild(const BenchOptions& o) {
     FormHost::Settings settings;
     settings.seed = o.seed;
     settings.input = true;
-    settings.painter = [&recorder](Clock&) {
-        auto made = std::make_unique<PresentRecorder>();
+    settings.painter = [&recorder, &o](Clock& clock) {
+        auto made = std::make_unique<PresentRecorder>(clock, o.picturePercent);
         recorder = made.get();
         return made;
     };
@@ -140,10 +147,12 @@ int pacingChild(const BenchOptions& o) {
     // it then runs on until it has, looking every 100 ms, for a minute at most.
     constexpr double kMostExtraSeconds = 60;
     double begun = 0;
-    int timer = 0;
-    host.run([&] {
+    int timer = 0, firstPresent = 0;
+    const auto startMeasuring = [&] {
+        if (begun != 0) return;
         begun = seconds(CLOCK_MONOTONIC);
         application.stopTimer(deadline);
+        application.stopTimer(firstPresent);
         timer = application.startTimer(static_cast<int>((kWarmUpSeconds + o.paceSeconds) * 1000), [&] {
             const double now = seconds(CLOCK_MONOTONIC);
             const auto timed =
@@ -154,14 +163,20 @@ int pacingChild(const BenchOptions& o) {
             else
                 application.setTimerPeriod(timer, 100);
         });
+    };
+    // A window made larger before the loop runs presents its first frame from inside the resize, before the loop
+    // is there to hear of it: the presents recorded tell.
+    firstPresent = application.startTimer(50, [&] {
+        if (!recorder->presented.empty()) startMeasuring();
     });
+    host.run([&] { startMeasuring(); });
     if (begun == 0) {
         std::fprintf(stderr, "brasa-bench: the message loop presented no frame within %.0f s\n",
                      kFirstFrameDeadlineSeconds);
         return 1;
     }
     const std::vector<PresentRecorder::Present>& presented = recorder->presented;
-    std::vector<double> gaps;
+    std::vector<double> gaps, scales;
     const PresentRecorder::Present* first = nullptr;
     const PresentRecorder::Present* last = nullptr;
     for (std::size_t i = 1; i < presented.size(); ++i) {
@@ -169,6 +184,7 @@ int pacingChild(const BenchOptions& o) {
         if (!first) first = &presented[i - 1];
         last = &presented[i];
         gaps.push_back((presented[i].wall - presented[i - 1].wall) * 1e3);
+        scales.push_back(presented[i - 1].scale);
     }
     if (gaps.size() < 2 || !first || !last) {
         std::fprintf(stderr, "brasa-bench: the message loop presented %zu frames in %.1f s\n", gaps.size(),
@@ -180,9 +196,9 @@ int pacingChild(const BenchOptions& o) {
     const double p99 =
         sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size())))];
     const double span = last->wall - first->wall;
-    std::printf("%.4f %.4f %.4f %zu %.2f %.2f %.2f\n", median(gaps), p99, sorted.back(), gaps.size(),
+    std::printf("%.4f %.4f %.4f %zu %.2f %.2f %.2f %.4f\n", median(gaps), p99, sorted.back(), gaps.size(),
                 100 * (last->cpu - first->cpu) / span, static_cast<double>(gaps.size()) / span,
-                static_cast<double>(last->flameSteps - first->flameSteps) / span);
+                static_cast<double>(last->flameSteps - first->flameSteps) / span, median(scales));
     return 0;
 }
 

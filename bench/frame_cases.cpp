@@ -85,7 +85,20 @@ void timeSizes(const BenchOptions& o, BenchScene& scene, ReferenceFrames& refere
         // The pictures of the new size are made and the shaders have met it before the timing.
         for (int i = 0; i < 5; ++i) scene.drawFrame();
         scene.finish();
-        const FrameFigures f = timeFrames(each, scene, references);
+        FrameFigures f = timeFrames(each, scene, references);
+        if (s.scale < 1) {
+            // The same again with the 3D picture scaled, the floors timed in turns with it too: the floors'
+            // figures are both runs together.
+            scene.painter().setPictureScale(s.scale);
+            for (int i = 0; i < 5; ++i) scene.drawFrame();
+            scene.finish();
+            FrameFigures scaled = timeFrames(each, scene, references);
+            scene.painter().setPictureScale(1);
+            s.scaledMs = median(scaled.cases[0].wallMs);
+            for (std::size_t c = 1; c < f.cases.size(); ++c)
+                f.cases[c].wallMs.insert(f.cases[c].wallMs.end(), scaled.cases[c].wallMs.begin(),
+                                         scaled.cases[c].wallMs.end());
+        }
         s.fullMs = median(f.cases[0].wallMs);
         s.oneLayerMs = median(f.cases[1].wallMs);
         s.floorMs = median(f.cases[2].wallMs);

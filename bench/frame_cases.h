@@ -40,11 +40,16 @@ inline constexpr std::pair<int, int> kComparedSizes[] = {{454, 593}, {1280, 720}
 
 // What brasa-bench measures at one size.
 struct SizeFigures {
-    int width, height;
-    // The pacing child's seven figures (bench/child_programs.h), empty when not paced.
+    int width = 0, height = 0;
+    // The pacing child's eight figures (bench/child_programs.h), empty when not paced.
     std::vector<double> pacing;
     // Medians of the full frame and the two floors, timed in turns.
-    double fullMs, oneLayerMs, floorMs;
+    double fullMs = 0, oneLayerMs = 0, floorMs = 0;
+    // The 3D picture's scale the full frame is timed at again (scaledMs, the floors timed in turns with it
+    // again too), and that frame's picture against the whole one; scale 1: not timed again.
+    double scale = 1;
+    double scaledMs = 0;
+    double meanDifference = 0, similarity = 1;
 };
 
 // Times `o.sizeFrames` frames of each case at each size in turn, the scene's window made that size, then gives the

@@ -17,6 +17,7 @@
 // timed apart, since llvmpipe shades vertices and bins triangles on the calling thread inside them: that
 // time is the driver's as much as ours. Its rasteriser threads show only in the process CPU column.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -32,16 +33,33 @@
 #include "bench/options.h"
 #include "bench/reference_frames.h"
 #include "bench/report.h"
+#include "bench/scaled_pictures.h"
 #include "bench/timing.h"
 #include "core/window_system.h"
+#include "scene/picture_scale.h"
 
 namespace {
 
 using namespace brasa::bench;
 
+// The picture scale the large sizes are timed and compared at: asked for, else what the paced message loop
+// settled on (its median), else the least the loop may choose there; 1 where the picture is always drawn whole.
+double pictureScaleFor(const BenchOptions& o, const SizeFigures& s) {
+    brasa::PictureScaleChooser chooser;
+    chooser.setPicture(s.width, s.height);
+    if (chooser.lowestStep() == 0) return 1;
+    if (o.picturePercent > 0) return o.picturePercent / 100.0;
+    if (s.pacing.size() > 7 && s.pacing[7] > 0) return s.pacing[7];
+    return chooser.floor();
+}
+
 int run(const BenchOptions& o) {
     std::vector<SizeFigures> sizes;
-    for (const auto& [width, height] : kComparedSizes) sizes.push_back({width, height, {}, 0, 0, 0});
+    for (const auto& [width, height] : kComparedSizes) {
+        SizeFigures& s = sizes.emplace_back();
+        s.width = width;
+        s.height = height;
+    }
 
     // The message loop's pacing first, at each size, while no other window of ours is open.
     if (o.paceSeconds > 0) {
@@ -50,10 +68,23 @@ int run(const BenchOptions& o) {
                                             "--seed", std::to_string(o.seed), "--size",
                                             std::to_string(s.width) + "x" + std::to_string(s.height), "--refresh",
                                             std::to_string(static_cast<int>(o.refreshHz))});
-            s.pacing.resize(7);
-            std::sscanf(r.out.c_str(), "%lf %lf %lf %lf %lf %lf %lf", &s.pacing[0], &s.pacing[1], &s.pacing[2],
-                        &s.pacing[3], &s.pacing[4], &s.pacing[5], &s.pacing[6]);
+            s.pacing.resize(8);
+            std::sscanf(r.out.c_str(), "%lf %lf %lf %lf %lf %lf %lf %lf", &s.pacing[0], &s.pacing[1], &s.pacing[2],
+                        &s.pacing[3], &s.pacing[4], &s.pacing[5], &s.pacing[6], &s.pacing[7]);
         }
+    }
+
+    // At the large sizes, the scale the message loop settled on (else the least it may choose, or the one asked
+    // for): the picture it gives is compared with the whole one, offscreen, before any window of ours is open.
+    for (SizeFigures& s : sizes) {
+        s.scale = pictureScaleFor(o, s);
+        if (s.scale >= 1) continue;
+        std::vector<std::string> args = {"--offscreen", "--child-pictures", "--seed", std::to_string(o.seed), "--size",
+                                         std::to_string(s.width) + "x" + std::to_string(s.height), "--picture-percent",
+                                         std::to_string(static_cast<int>(std::lround(s.scale * 100)))};
+        if (!o.picturesDir.empty()) args.insert(args.end(), {"--pictures", o.picturesDir});
+        const ChildResult r = runChild(args);
+        std::sscanf(r.out.c_str(), "%lf %lf", &s.meanDifference, &s.similarity);
     }
 
     BenchScene scene(o.seed);
@@ -104,6 +135,7 @@ int main(int argc, char** argv) {
             case BenchOptions::Child::Program: return programChild(o);
             case BenchOptions::Child::OneLayerFloor: return oneLayerFloorChild(o);
             case BenchOptions::Child::Pacing: return pacingChild(o);
+            case BenchOptions::Child::Pictures: return scaledPicturesChild(o);
             case BenchOptions::Child::None: break;
         }
         return run(o);

@@ -44,6 +44,7 @@ const Numeric kNumerics[] = {
     {"--after-first", 0, kMostFrames, [](long long v, BenchOptions& o) { o.afterFirst = static_cast<int>(v); }},
     {"--size-frames", 0, kMostFrames, [](long long v, BenchOptions& o) { o.sizeFrames = static_cast<int>(v); }},
     {"--refresh", 0, 1000, [](long long v, BenchOptions& o) { o.refreshHz = static_cast<double>(v); }},
+    {"--picture-percent", 10, 100, [](long long v, BenchOptions& o) { o.picturePercent = static_cast<int>(v); }},
 };
 
 }  // namespace
@@ -62,10 +63,18 @@ ParsedCommand parseCommandLine(std::span<const std::string_view> args) {
             o.offscreen = true;
             continue;
         }
-        if (a == "--child-program" || a == "--child-floor" || a == "--child-pacing") {
+        if (a == "--child-program" || a == "--child-floor" || a == "--child-pacing" || a == "--child-pictures") {
             o.child = a == "--child-program"  ? BenchOptions::Child::Program
                       : a == "--child-floor" ? BenchOptions::Child::OneLayerFloor
-                                             : BenchOptions::Child::Pacing;
+                      : a == "--child-pacing" ? BenchOptions::Child::Pacing
+                                              : BenchOptions::Child::Pictures;
+            continue;
+        }
+        if (a == "--pictures") {
+            if (!hasValue || args[i + 1].empty())
+                throw OptionError("--pictures: expected a folder, found nothing");
+            o.picturesDir = std::string(args[i + 1]);
+            ++i;
             continue;
         }
         if (a == "--size") {
@@ -92,13 +101,13 @@ ParsedCommand parseCommandLine(std::span<const std::string_view> args) {
     }
     if (o.width > 0 && o.child == BenchOptions::Child::None)
         throw OptionError("--size: sets the window of a fresh copy brasa-bench starts; it goes with --child-program, "
-                          "--child-floor or --child-pacing");
+                          "--child-floor, --child-pacing or --child-pictures");
     return command;
 }
 
 std::string usageText() {
     return "usage: brasa-bench [--offscreen] [--frames N] [--warmup N] [--round N] [--starts N] [--seed S] [--pace S]\n"
-           "                   [--size-frames N] [--refresh HZ]\n"
+           "                   [--size-frames N] [--refresh HZ] [--picture-percent P] [--pictures DIR]\n"
            "  --offscreen  draw with no display (SDL's offscreen driver, EGL); by default a window on $DISPLAY\n"
            "  --frames N   timed frames of each case (default 300)\n"
            "  --warmup N   frames drawn before timing, while the fire grows (default 120)\n"
@@ -112,8 +121,12 @@ std::string usageText() {
            "               0 skips)\n"
            "  --refresh HZ the message loop's window reports a display of HZ frames a second (default 0: what the\n"
            "               display reports; Xvfb reports none)\n"
-           "  --size WxH   with --child-program, --child-floor or --child-pacing, which is how brasa-bench starts its\n"
-           "               fresh copies: their window in logical pixels, each side 1 to 8192\n";
+           "  --picture-percent P  at 1280x720 and 1920x1080, the 3D picture drawn at P % of the window's width and\n"
+           "               height (10 to 100), timed beside the whole one and compared with it (default: the scale the\n"
+           "               message loop settled on, else the least it may choose)\n"
+           "  --pictures DIR  writes the picture drawn at that scale beside the whole one, DIR/scaled-WxH.png\n"
+           "  --size WxH   with --child-program, --child-floor, --child-pacing or --child-pictures, which is how\n"
+           "               brasa-bench starts its fresh copies: their window in logical pixels, each side 1 to 8192\n";
 }
 
 }  // namespace brasa::bench

@@ -20,10 +20,16 @@ struct BenchOptions {
     double paceSeconds = 6;  // seconds of presented frames recorded by the message loop, at each size (0 skips)
     int sizeFrames = 60;     // timed frames of each case at each of the sizes compared (0 skips them)
     double refreshHz = 0;    // the display refresh the message loop's window reports; 0: the display's own
+    // The 3D picture's width and height at the large sizes, percent of the window's, where the full frame is
+    // timed again and its picture compared with the whole one; 0: the scale the message loop settled on when
+    // paced, else the least it may choose at that size.
+    int picturePercent = 0;
+    // Where the scaled and whole pictures are written side by side, one PNG a large size; empty: not written.
+    std::string picturesDir;
     std::uint64_t seed = 1;
     int width = 0, height = 0;  // internal: the one-layer floor program's or the pacing child's window, logical pixels
     // Internal: the child process of a start-up or pacing measurement.
-    enum class Child { None, Program, OneLayerFloor, Pacing } child = Child::None;
+    enum class Child { None, Program, OneLayerFloor, Pacing, Pictures } child = Child::None;
 };
 
 using tools::OptionError;

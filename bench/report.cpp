@@ -9,6 +9,7 @@
 
 #include "app/frame_painter.h"
 #include "bench/bench_scene.h"
+#include "bench/scaled_pictures.h"
 #include "bench/timing.h"
 #include "core/window_system.h"
 #include "scene/gl/renderer.h"
@@ -102,6 +103,7 @@ void printSizes(const BenchOptions& o, BenchScene& scene, const std::vector<Size
         row("  process CPU, % of one core", [](const SizeFigures& s) { return s.pacing[4]; }, " %12.1f");
         row("  gap 99th percentile / median", [](const SizeFigures& s) { return s.pacing[1] / s.pacing[0]; },
             " %12.2f");
+        row("  3D picture scale (median)", [](const SizeFigures& s) { return s.pacing[7]; }, " %12.3f");
     }
     if (o.sizeFrames > 0) {
         std::printf("\nframes drawn as fast as they go, %d a case, medians", o.sizeFrames);
@@ -109,6 +111,18 @@ void printSizes(const BenchOptions& o, BenchScene& scene, const std::vector<Size
         row("  one-layer floor, ms", [](const SizeFigures& s) { return s.oneLayerMs; }, " %12.2f");
         row("  floor, ms", [](const SizeFigures& s) { return s.floorMs; }, " %12.2f");
         row("  full / one-layer", [](const SizeFigures& s) { return s.fullMs / s.oneLayerMs; }, " %12.3f");
+        row("  3D picture scaled to", [](const SizeFigures& s) { return s.scale; }, " %12.3f");
+        row("  full frame scaled, ms", [](const SizeFigures& s) { return s.scale < 1 ? s.scaledMs : s.fullMs; },
+            " %12.2f");
+        row("  full scaled / one-layer",
+            [](const SizeFigures& s) { return (s.scale < 1 ? s.scaledMs : s.fullMs) / s.oneLayerMs; }, " %12.3f");
+    }
+    if (std::any_of(sizes.begin(), sizes.end(), [](const SizeFigures& s) { return s.scale < 1; })) {
+        std::printf("\nframe %d, turn %.0f degrees, scaled against whole (offscreen, as brasa-render draws it)",
+                    kComparedFrame, kComparedTurn);
+        row("  3D picture scale", [](const SizeFigures& s) { return s.scale; }, " %12.3f");
+        row("  mean absolute difference", [](const SizeFigures& s) { return s.meanDifference; }, " %12.3f");
+        row("  SSIM", [](const SizeFigures& s) { return s.similarity; }, " %12.4f");
     }
     std::printf("\n");
 }

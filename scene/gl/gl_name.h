@@ -1,5 +1,5 @@
 #pragma once
-// GlName: owns one GL object of a kind (a buffer, a vertex array, a texture) and deletes it as it goes, so an
+// GlName: owns one GL object of a kind (a buffer, a vertex array, a texture, a sampler) and deletes it as it goes, so an
 // object made by a constructor that throws later is not left behind in the driver. Needs the context current
 // whenever it makes or deletes.
 
@@ -7,7 +7,7 @@
 
 namespace brasa {
 
-enum class GlKind { Buffer, VertexArray, Texture };
+enum class GlKind { Buffer, VertexArray, Texture, Sampler };
 
 template <GlKind Kind>
 class GlName {
@@ -22,13 +22,15 @@ public:
         reset();
         if constexpr (Kind == GlKind::Buffer) glGenBuffers(1, &id_);
         else if constexpr (Kind == GlKind::VertexArray) glGenVertexArrays(1, &id_);
-        else glGenTextures(1, &id_);
+        else if constexpr (Kind == GlKind::Texture) glGenTextures(1, &id_);
+        else glGenSamplers(1, &id_);
     }
     void reset() {
         if (!id_) return;
         if constexpr (Kind == GlKind::Buffer) glDeleteBuffers(1, &id_);
         else if constexpr (Kind == GlKind::VertexArray) glDeleteVertexArrays(1, &id_);
-        else glDeleteTextures(1, &id_);
+        else if constexpr (Kind == GlKind::Texture) glDeleteTextures(1, &id_);
+        else glDeleteSamplers(1, &id_);
         id_ = 0;
     }
     GLuint id() const { return id_; }
@@ -41,5 +43,6 @@ private:
 using GlBuffer = GlName<GlKind::Buffer>;
 using GlVertexArray = GlName<GlKind::VertexArray>;
 using GlTexture = GlName<GlKind::Texture>;
+using GlSampler = GlName<GlKind::Sampler>;
 
 }  // namespace brasa

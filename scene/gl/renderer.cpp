@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -56,6 +57,7 @@ GlRenderer::GlRenderer()
     u_.lightColor = scene_.uniform("uLightColor");
     u_.lightSpot = scene_.uniform("uLightSpot");
     copyTopRowFirst_ = copy_.uniform("uTopRowFirst");
+    upscaleFilter_ = defaultUpscaleFilter(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     copyImage_ = copy_.uniform("uImage");
 
     imageViewProjection_ = image_.uniform("uViewProjection");
@@ -153,7 +155,7 @@ void GlRenderer::turnTo(FrameTarget next, const RenderList* picture) {
     case FrameTarget::Picture:
         // Made anew only when its size changed: the old one's batches are finished with by now.
         assert(picture);
-        target_.resize(picture->width, picture->height, picture->samples);
+        target_.resize(pictureWidth_, pictureHeight_, picture->samples);
         target_.bindForDrawing();
         break;
     case FrameTarget::ReadBack:
@@ -345,11 +347,32 @@ void GlRenderer::uploadPlan() {
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, plan_.instances.data());
 }
 
+UpscaleFilter defaultUpscaleFilter(const char* renderer) {
+    // The software rasterisers draw a plain texture copy through a fast path of their own, far cheaper than any
+    // shader that computes its own texture coordinates: on llvmpipe the cubic pass over a 1920 x 1080 window
+    // cost more than drawing the 3D picture at half the pixels saved (bench/README.md), where the linear copy
+    // lets the picture keep more pixels for the same time, which looks closer to whole.
+    if (!renderer) return UpscaleFilter::CatmullRom;
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+        if (std::strstr(renderer, name)) return UpscaleFilter::Linear;
+    return UpscaleFilter::CatmullRom;
+}
+
+void GlRenderer::setPictureScale(double scale) { pictureScale_ = std::clamp(scale, 1e-3, 1.0); }
+
 void GlRenderer::submit(const RenderList& list, int x, int y) {
+    // At a scale below 1 the picture is drawn smaller with the same projection: the same view, fewer pixels.
+    pictureWidth_ = list.width;
+    pictureHeight_ = list.height;
+    if (pictureScale_ < 1) {
+        pictureWidth_ = std::max(1, static_cast<int>(std::lround(list.width * pictureScale_)));
+        pictureHeight_ = std::max(1, static_cast<int>(std::lround(list.height * pictureScale_)));
+    }
+    pictureScaled_ = pictureWidth_ != list.width || pictureHeight_ != list.height;
     // The picture has a framebuffer of its own, and the buffers an earlier batch drew with are rewritten.
     turnTo(FrameTarget::Picture, &list);
     uploadPlan();
-    glViewport(0, 0, list.width, list.height);
+    glViewport(0, 0, pictureWidth_, pictureHeight_);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_MULTISAMPLE);
     glDisable(GL_FRAMEBUFFER_SRGB);
@@ -359,11 +382,15 @@ void GlRenderer::submit(const RenderList& list, int x, int y) {
     // it there. Where items cover a sample they replace what is behind either way; elsewhere source-over
     // is associative. (With translucent items the two ways would part where a colour exceeds its alpha:
     // the sums saturate at different steps.)
-    const bool direct = plan_.resolveIntoWindow && plan_.allSolid && windowClear_ && !directResolveRefused_ &&
-                        x == 0 && y == 0 && list.width == frameWidth_ && list.height == frameHeight_;
+    // A picture scaled up starts from the background on the same terms, and then replaces the window's pixels
+    // rather than being blended over them.
+    const bool fills = plan_.allSolid && windowClear_ && x == 0 && y == 0 && list.width == frameWidth_ &&
+                       list.height == frameHeight_;
+    const bool direct = !pictureScaled_ && plan_.resolveIntoWindow && fills && !directResolveRefused_;
+    const bool opaqueUpscale = pictureScaled_ && fills;
     const Rgba clear = toFloats(list.clearColor);
     Rgba start{clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a};
-    if (direct) {
+    if (direct || opaqueUpscale) {
         const Rgba b = toFloats(background_);
         const float under = 1 - clear.a;
         start = {start.r + under * b.r * b.a, start.g + under * b.g * b.a, start.b + under * b.b * b.a,
@@ -419,6 +446,14 @@ void GlRenderer::submit(const RenderList& list, int x, int y) {
     // The picture is read into the window: resolved straight there, or into a texture then copied, blended
     // over what the window shows unless the picture already starts from it.
     bool resolved = false;
+    if (pictureScaled_) {
+        turnTo(FrameTarget::ResolvedPicture);
+        target_.resolve();
+        turnTo(FrameTarget::Window);
+        upscaleToWindow(x, y, list.width, list.height, !opaqueUpscale);
+        windowClear_ = false;
+        return;
+    }
     if (direct) {
         turnTo(FrameTarget::PictureIntoWindow);
         resolved = target_.resolveIntoWindow(0, 0);
@@ -453,6 +488,49 @@ void GlRenderer::copyToWindow(GLuint texture, int x, int y, int width, int heigh
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++frameDrawCalls_;
     glBindVertexArray(0);
+    glUseProgram(0);
+    glViewport(0, 0, frameWidth_, frameHeight_);
+    forgetBindings();
+}
+
+void GlRenderer::upscaleToWindow(int x, int y, int width, int height, bool blend) {
+    if (!linearSampler_) {
+        // Both filters read the picture through a linear filter (the cubic in pairs of texels); the resolved
+        // texture itself stays nearest, for the copy that puts a whole picture into the window one to one.
+        linearSampler_.make();
+        glSamplerParameteri(linearSampler_.id(), GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(linearSampler_.id(), GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(linearSampler_.id(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(linearSampler_.id(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    const bool cubic = upscaleFilter_ == UpscaleFilter::CatmullRom;
+    if (cubic && !upscale_) {
+        upscale_.emplace("upscale", shaders::kCopyVertex, shaders::kUpscaleFragment);
+        glUseProgram(upscale_->id());
+        glUniform1i(upscale_->uniform("uImage"), 0);
+        glUniform1i(upscale_->uniform("uTopRowFirst"), 0);
+        upscaleSourceSize_ = upscale_->uniform("uSourceSize");
+    }
+    glViewport(x, frameHeight_ - y - height, width, height);
+    setCull(false);
+    setDepth(false);
+    setBlend(blend);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (cubic) {
+        useProgram(upscale_->id());
+        glUniform2f(upscaleSourceSize_, static_cast<float>(target_.width()), static_cast<float>(target_.height()));
+    } else {
+        useProgram(copy_.id());
+        glUniform1i(copyTopRowFirst_, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target_.resolvedTexture());
+    glBindSampler(0, linearSampler_.id());
+    glBindVertexArray(emptyVertexArray_.id());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++frameDrawCalls_;
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
     glUseProgram(0);
     glViewport(0, 0, frameWidth_, frameHeight_);
     forgetBindings();

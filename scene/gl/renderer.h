@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/property_value.h"
@@ -39,9 +40,22 @@ namespace brasa {
 // the CPU (frame_plan.h: instances, runs, blending, hidden triangles), then submits the plan to GL (submit():
 // the instances, the target, one instanced call per run, the resolve into the window).
 //
+// A 3D picture may be drawn at fewer pixels than it covers (setPictureScale(), for a large window on a slow
+// machine): it is then resolved into a texture of its own size and scaled up into the window (UpscaleFilter);
+// the 2D layers over it stay at the window's full resolution. At scale 1 nothing of this happens.
+//
 // Every change of what the frame draws into (the window, the picture, the texture it is resolved into), every
 // read-back and every rewrite of a texture an earlier batch drew with goes through turnTo(), and only there is
 // the driver settled, on the driver that needs it (target_switch.h).
+// How a 3D picture drawn at fewer pixels is scaled up into the window.
+enum class UpscaleFilter {
+    Linear,      // the four nearest texels, blended: one texture read a pixel
+    CatmullRom,  // the cubic through the 4 x 4 nearest: sharper, nine texture reads a pixel
+};
+// The filter for the driver that calls itself `renderer` (glGetString(GL_RENDERER)): linear on the software
+// rasterisers, where the cubic costs more than it gives (renderer.cpp), the cubic elsewhere.
+UpscaleFilter defaultUpscaleFilter(const char* renderer);
+
 class GlRenderer {
 public:
     // Compiles the shaders; throws std::runtime_error with the driver's log when one does not compile.
@@ -96,6 +110,18 @@ public:
     double lastSceneSeconds() const { return sceneSeconds_; }
     double lastLayerSeconds() const { return layerSeconds_; }
     int samples() const { return target_.samples(); }
+    // Width and height of the 3D pictures, as a part of the pixels they cover: 1 (the default) draws them whole;
+    // less draws them at that part (rounded, at least one pixel) and scales them up into the window. Taken as
+    // it is from the next picture on; values outside (0, 1] are clamped into it.
+    void setPictureScale(double scale);
+    double pictureScale() const { return pictureScale_; }
+    // The filter a picture drawn smaller is scaled up with; by default the driver's (defaultUpscaleFilter()).
+    void setUpscaleFilter(UpscaleFilter filter) { upscaleFilter_ = filter; }
+    UpscaleFilter upscaleFilter() const { return upscaleFilter_; }
+    // The size in device pixels the last 3D picture was drawn at, and whether it was scaled up.
+    int lastPictureWidth() const { return pictureWidth_; }
+    int lastPictureHeight() const { return pictureHeight_; }
+    bool lastPictureScaled() const { return pictureScaled_; }
     // Every turn the frames made to another target (target_switch.h).
     const TargetSwitch& targetSwitch() const { return switch_; }
     const GlMeshCache& meshes() const { return meshes_; }
@@ -141,12 +167,21 @@ private:
     void forgetBindings();
     void pointInstances(const GlMesh& mesh, std::size_t first);
     void copyToWindow(GLuint texture, int x, int y, int width, int height, bool topRowFirst, bool blend);
+    void upscaleToWindow(int x, int y, int width, int height, bool blend);
     void checkErrors(const char* where) const;
 
     TargetSwitch switch_;
     GlProgram scene_;
     GlProgram image_;
     GlProgram copy_;
+    // Compiled with the first picture scaled: a window that is never scaled does not pay for it at its start.
+    std::optional<GlProgram> upscale_;
+    GLint upscaleSourceSize_ = -1;
+    GlSampler linearSampler_;
+    UpscaleFilter upscaleFilter_ = UpscaleFilter::CatmullRom;
+    double pictureScale_ = 1;
+    int pictureWidth_ = 0, pictureHeight_ = 0;
+    bool pictureScaled_ = false;
     SceneUniforms u_{};
     GLint copyTopRowFirst_ = -1, copyImage_ = -1;
     GLint imageViewProjection_ = -1;

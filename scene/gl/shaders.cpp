@@ -149,4 +149,39 @@ out vec4 fragColor;
 void main() { fragColor = texture(uImage, vTexCoord); }
 )";
 
+// A picture drawn at fewer pixels than it covers, scaled up with the Catmull-Rom cubic: sharper than a linear
+// blend of the four nearest texels, and without the blur of a B-spline. The cubic's 4 x 4 texels are read in
+// 9 linear taps (the two middle texels of each row and column are one tap, weighted by their sum and placed
+// between them by their ratio), with the texture's filter linear and its edges clamped. The cubic overshoots
+// beside hard edges: the result is clamped, and kept premultiplied (no colour above its alpha).
+const char* const kUpscaleFragment = R"(#version 330 core
+in vec2 vTexCoord;
+uniform sampler2D uImage;
+uniform vec2 uSourceSize;
+out vec4 fragColor;
+
+void main() {
+    vec2 texel = 1.0 / uSourceSize;
+    vec2 at = vTexCoord * uSourceSize;
+    vec2 centre1 = floor(at - 0.5) + 0.5;
+    vec2 f = at - centre1;
+    vec2 w0 = f * (-0.5 + f * (1.0 - 0.5 * f));
+    vec2 w1 = 1.0 + f * f * (-2.5 + 1.5 * f);
+    vec2 w2 = f * (0.5 + f * (2.0 - 1.5 * f));
+    vec2 w3 = f * f * (-0.5 + 0.5 * f);
+    vec2 w12 = w1 + w2;
+    vec2 p0 = (centre1 - 1.0) * texel;
+    vec2 p12 = (centre1 + w2 / w12) * texel;
+    vec2 p3 = (centre1 + 2.0) * texel;
+    vec4 c = (texture(uImage, vec2(p0.x, p0.y)) * w0.x + texture(uImage, vec2(p12.x, p0.y)) * w12.x +
+              texture(uImage, vec2(p3.x, p0.y)) * w3.x) * w0.y +
+             (texture(uImage, vec2(p0.x, p12.y)) * w0.x + texture(uImage, vec2(p12.x, p12.y)) * w12.x +
+              texture(uImage, vec2(p3.x, p12.y)) * w3.x) * w12.y +
+             (texture(uImage, vec2(p0.x, p3.y)) * w0.x + texture(uImage, vec2(p12.x, p3.y)) * w12.x +
+              texture(uImage, vec2(p3.x, p3.y)) * w3.x) * w3.y;
+    c = clamp(c, 0.0, 1.0);
+    fragColor = vec4(min(c.rgb, vec3(c.a)), c.a);
+}
+)";
+
 }  // namespace brasa::shaders

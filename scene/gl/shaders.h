@@ -1,5 +1,6 @@
 #pragma once
-// GLSL sources of the renderer's programs: the lit scene, images shown as stored, and the picture copy.
+// GLSL sources of the renderer's programs: the lit scene, images shown as stored, the picture copy, and the
+// picture scaled up into the window.
 
 namespace brasa::shaders {
 
@@ -15,5 +16,6 @@ extern const char* const kImageVertex;
 extern const char* const kImageFragment;
 extern const char* const kCopyVertex;
 extern const char* const kCopyFragment;
+extern const char* const kUpscaleFragment;
 
 }  // namespace brasa::shaders

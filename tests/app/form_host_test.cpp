@@ -9,8 +9,10 @@
 #include <string>
 
 #include "app/form_host.h"
+#include "app/frame_painter.h"
 #include "app/principale.h"
 #include "core/application.h"
+#include "core/clock.h"
 #include "core/image.h"
 #include "platform/sdl_window_system.h"
 #include "scene/material.h"
@@ -75,6 +77,24 @@ TEST(FormHost, BuildsTheFormKeepsEachImageOnceAndEndsWithTheLoop) {
     EXPECT_TRUE(firstFrame);
     EXPECT_GE(application.frames().framesDrawn(), 1);
     host.reset();
+}
+
+// A form on the real clock (the program, the screensaver) keeps up with its display; one whose clock the caller
+// sets (the tools that write its pictures) draws every picture whole.
+TEST(FormHost, OnlyAFormOnTheRealClockKeepsUpWithTheDisplay) {
+    {
+        FormHost host(offscreenSettings());
+        auto* painter = dynamic_cast<GlFramePainter*>(&host.painter());
+        ASSERT_NE(painter, nullptr);
+        EXPECT_TRUE(painter->keepingUp());
+    }
+    ManualClock clock;
+    FormHost::Settings settings = offscreenSettings();
+    settings.clock = &clock;
+    FormHost host(settings);
+    auto* painter = dynamic_cast<GlFramePainter*>(&host.painter());
+    ASSERT_NE(painter, nullptr);
+    EXPECT_FALSE(painter->keepingUp());
 }
 
 TEST(FormHost, CreatesTheFormIntoTheProgramsReference) {

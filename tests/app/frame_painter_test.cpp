@@ -15,6 +15,7 @@
 #include "controls/rectangle.h"
 #include "controls/track_bar.h"
 #include "core/application.h"
+#include "core/clock.h"
 #include "scene/gl/renderer.h"
 #include "scene/material.h"
 #include "scene/viewport3d.h"
@@ -69,6 +70,47 @@ TEST_F(PainterWalk, AViewportIsDrawnIntoItsOwnRectangle) {
     for (int y = 60; y < 300; y += 10)
         for (int x = 110; x < 290; x += 10) inside += !isBackground(x, y);
     EXPECT_GT(inside, 400);
+}
+
+// A clock on which every frame takes `step` seconds: each read moves it on by half of that, and the painter reads
+// it at the start of a frame's build and once its swap returns.
+class SlowFrames : public Clock {
+public:
+    explicit SlowFrames(double step) : half_(step / 2) {}
+    double nowSeconds() override { return now_ += half_; }
+
+private:
+    double half_, now_ = 0;
+};
+
+// Keeping up with the display never costs the designed window any of its pixels, however slow its frames; a
+// large one whose frames run long goes down to its floor, and back to whole once it is made small again.
+TEST_F(PainterWalk, KeepingUpScalesOnlyPicturesLargerThanTheDesignedOne) {
+    SlowFrames slow(0.050);
+    painter.keepUpOn(slow);
+    const auto present = [this](int frames) {
+        for (int i = 0; i < frames; ++i) app->frames().paint(*form, FrameDriver::Presenting::Present);
+    };
+    present(60);
+    EXPECT_EQ(painter.lastFrame().width, 454);
+    EXPECT_EQ(painter.pictureScale().scale(), 1.0);
+    EXPECT_FALSE(painter.renderer()->lastPictureScaled());
+
+    form->window()->setClientSize(1280, 720);
+    form->clientResized(1280, 720);
+    present(60);
+    EXPECT_EQ(painter.lastFrame().width, 1280);
+    EXPECT_EQ(painter.pictureScale().scale(), painter.pictureScale().floor());
+    EXPECT_LT(painter.pictureScale().floor(), 1.0);
+    present(1);
+    EXPECT_TRUE(painter.renderer()->lastPictureScaled());
+    EXPECT_LT(painter.renderer()->lastPictureWidth(), 1280);
+
+    form->window()->setClientSize(454, 593);
+    form->clientResized(454, 593);
+    present(1);
+    EXPECT_FALSE(painter.renderer()->lastPictureScaled());
+    EXPECT_EQ(painter.renderer()->lastPictureWidth(), 454);
 }
 
 // One rectangle at a time lives in `slot`: one made after another was freed takes the freed one's address,

@@ -43,6 +43,10 @@ TEST(BenchOptions, CountsTooLargeForTheProgramAreRefusedWithTheOptionNamed) {
         {"pace just over the bound", "--pace 3601", "--pace: expected a whole number of at most 3600"},
         {"frames at each size", "--size-frames 1000001", "--size-frames: expected a whole number of at most 1000000"},
         {"a refresh no display has", "--refresh 1001", "--refresh: expected a whole number of at most 1000"},
+        {"a picture larger than whole", "--picture-percent 101",
+         "--picture-percent: expected a whole number of at most 100"},
+        {"a picture too small to judge", "--picture-percent 9",
+         "--picture-percent: expected a whole number of at least 10, found \"9\""},
         {"below the least still says so", "--round 0", "--round: expected a whole number of at least 1, found \"0\""},
     };
     for (const Refusal& c : cases) {
@@ -122,6 +126,13 @@ TEST(BenchOptions, ReadsEachOptionIntoItsField) {
              EXPECT_EQ(o.height, 1080);
              EXPECT_EQ(o.refreshHz, 60);
          }},
+        {"the pictures child", {"--child-pictures", "--size", "1280x720", "--picture-percent", "59", "--pictures", "out"},
+         [](const BenchOptions& o) {
+             EXPECT_EQ(o.child, BenchOptions::Child::Pictures);
+             EXPECT_EQ(o.width, 1280);
+             EXPECT_EQ(o.picturePercent, 59);
+             EXPECT_EQ(o.picturesDir, "out");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,8 +189,8 @@ TEST(BenchOptions, SizesAreWholeNumbersWithinBounds) {
         {"no value", {"--child-floor", "--size"},
          "--size: expected WIDTHxHEIGHT with both from 1 to 8192, found nothing"},
         {"without a fresh copy", {"--size", "454x593"},
-         "--size: sets the window of a fresh copy brasa-bench starts; it goes with --child-program, --child-floor or "
-         "--child-pacing"},
+         "--size: sets the window of a fresh copy brasa-bench starts; it goes with --child-program, --child-floor, "
+         "--child-pacing or --child-pictures"},
     };
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.name);

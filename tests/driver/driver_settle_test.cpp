@@ -89,6 +89,16 @@ const std::vector<FenceCase>& fenceCases() {
              ASSERT_EQ(pixels.size(), std::size_t{kWidth} * kHeight * 4);
          },
          false},
+        // A large window on a slow machine: the picture drawn smaller and scaled up into the window, at a scale
+        // that changes as the frames' times do (the picture made anew at each).
+        {"PictureDrawnSmallerAndScaledUp",
+         [](Frames& f, std::uint64_t frame) {
+             f.renderer.setPictureScale(frame % 3 ? 0.6 : 0.75);
+             f.renderer.draw(f.make(frame, kWidth, kHeight, kWidth, kHeight, 1));
+             f.renderer.setPictureScale(1);
+             f.window.swapBuffers();
+         },
+         true},
         // A window resized while shown: the picture is made anew at each new size.
         {"PictureMadeAnewAtEachSize",
          [](Frames& f, std::uint64_t frame) {

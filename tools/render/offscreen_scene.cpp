@@ -48,8 +48,20 @@ RgbPicture OffscreenScene::drawNextFrame(bool readBack) {
     form_.clock().set(startSeconds_ + framesDrawn_ / fps_);
     form_.frame(FrameDriver::Presenting::KeepInBackBuffer);
 
+    return readBack ? this->readBack() : RgbPicture{};
+}
+
+RgbPicture OffscreenScene::drawAgain(double pictureScale) {
+    GlFramePainter& painter = form_.painter();
+    painter.setPictureScale(pictureScale);
+    painter.buildFrame(form_.form());
+    painter.submitFrame(form_.form());
+    painter.setPictureScale(1);
+    return readBack();
+}
+
+RgbPicture OffscreenScene::readBack() {
     RgbPicture picture;
-    if (!readBack) return picture;
     NativeWindow* window = form_.form().window();
     picture.width = window->deviceWidth();
     picture.height = window->deviceHeight();

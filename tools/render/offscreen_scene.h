@@ -23,11 +23,16 @@ public:
     // and reads it back: the window's device pixels. Frames that are not kept skip the read-back, which
     // waits for the drawing to finish.
     RgbPicture drawNextFrame(bool readBack = true);
+    // Draws the frame last drawn once more, nothing moved, its 3D picture at `pictureScale` of its pixels
+    // (GlRenderer::setPictureScale(): 1 draws it whole, as every frame above), and reads it back.
+    RgbPicture drawAgain(double pictureScale);
     // Frames drawn so far.
     int framesDrawn() const { return framesDrawn_; }
     TfPrincipale& form() { return form_.form(); }
 
 private:
+    RgbPicture readBack();
+
     double startSeconds_ = 0;
     double fps_;
     int framesDrawn_ = 0;
