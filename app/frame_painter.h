@@ -20,8 +20,8 @@
 //      (platform/control_layer.h) redraws its image with cairo, reading the tree only, when the control's count
 //      of repaints (TControl::repaints(), read, never reset) moved on since it drew, and the layer carries the
 //      image with an id of its own and the count of its redraws as its version. A control's layer is found again
-//      by a link that turns null as the control is freed, so a control made later at its address gets a new id;
-//      the layers of controls not in the frame go. Last, a painter built on this one adds layers of its own with
+//      by the control's id (TComponent::objectId(), never given twice), so a control made later at its address
+//      gets a new layer; the layers of controls not in the frame go. Last, a painter built on this one adds layers of its own with
 //      buildLayers() (the screensaver's frame-rate line).
 //   3. Submit, submitFrame() here: one call, GlRenderer::draw(frame) (scene/gl/renderer.h), draws the whole
 //      frame: the background; for each viewport the uploads of what it lacks (images, their pixels asked of their

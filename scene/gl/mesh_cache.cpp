@@ -50,7 +50,10 @@ const GlMesh& GlMeshCache::get(const Mesh& mesh, std::uint64_t frame) {
                                     std::to_string(mesh.vertices.size()) + " vertices)");
     Entry& entry = byId_[mesh.id];
     entry.lastUsed = frame;
-    if (entry.upload) return *entry.upload;
+    if (entry.upload && entry.version == mesh.version) return *entry.upload;
+    // A new version: the old one's upload goes once no other id shares it.
+    entry.upload.reset();
+    entry.version = mesh.version;
 
     std::vector<std::uint8_t> content(mesh.vertices.size() * sizeof(MeshVertex) +
                                       mesh.indices.size() * sizeof(std::uint32_t));

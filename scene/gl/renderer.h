@@ -117,7 +117,10 @@ private:
         GLuint program = 0;  // 0: unknown
         GLuint texture = 0;  // bound to unit 0; 0: unknown
         bool sceneMaterialKnown = false;
-        RenderMaterial sceneMaterial;  // what the scene program's material uniforms hold
+        // What the scene program's material uniforms hold: the material without its image (the renderer keeps
+        // no image past the frame that carries it) and whether it had one.
+        RenderMaterial sceneMaterial;
+        bool sceneTextured = false;
     };
 
     void beginFrame(int width, int height, TAlphaColor background);
