@@ -77,6 +77,11 @@ const GlMesh& GlMeshCache::get(const Mesh& mesh, std::uint64_t frame) {
     return *entry.upload;
 }
 
+bool GlMeshCache::holdsOtherVersion(const Mesh& mesh) const {
+    const auto it = byId_.find(mesh.id);
+    return it != byId_.end() && it->second.upload && it->second.version != mesh.version;
+}
+
 void GlMeshCache::dropUnusedSince(std::uint64_t frame) {
     std::erase_if(byId_, [frame](const auto& kv) { return kv.second.lastUsed < frame; });
     std::erase_if(byContent_, [](const auto& kv) { return kv.second.upload.expired(); });

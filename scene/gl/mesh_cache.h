@@ -40,6 +40,8 @@ public:
     // drawn together in one call. Throws std::invalid_argument for a mesh without an id (0), which could not be
     // told from others.
     const GlMesh& get(const Mesh& mesh, std::uint64_t frame);
+    // Whether another version of `mesh` is uploaded under its id, which this one would replace.
+    bool holdsOtherVersion(const Mesh& mesh) const;
     // Drops uploads whose ids were last used before `frame`; call with a GL context current.
     void dropUnusedSince(std::uint64_t frame);
     std::size_t uploads() const;

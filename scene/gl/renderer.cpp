@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/thread_clock.h"
 #include "scene/gl/shaders.h"
@@ -301,10 +302,16 @@ void GlRenderer::upload(const RenderList& list) {
     // Images first: each one's pixels are asked of the frame's source only when this version is not uploaded,
     // and freed here as soon as the driver has them (unless the source holds them: given by code, or carried by
     // the first frame after they were decoded).
+    // A new version of an image or a mesh takes the place of an upload that a batch still queued may read.
+    bool replaced = false;
+    const auto replacing = [this, &replaced] {
+        if (!std::exchange(replaced, true)) turnTo(FrameTarget::Upload);
+    };
     bool uploadedImage = false;
     for (const RenderItem& item : list.items) {
         const RenderMaterial& m = item.material;
         if (!m.image || textures_.holds(m.image->id(), m.image->version())) continue;
+        if (textures_.holdsOtherVersion(m.image->id(), m.image->version())) replacing();
         const std::shared_ptr<const Image> pixels = m.image->pixels();
         textures_.get(m.image->id(), m.image->version(), *pixels, frame_);
         uploadedImage = true;
@@ -315,7 +322,9 @@ void GlRenderer::upload(const RenderList& list) {
     itemMeshes_.clear();
     itemFacts_.clear();
     for (const RenderItem& item : list.items) {
-        const GlMesh* mesh = item.mesh && !item.mesh->indices.empty() ? &meshes_.get(*item.mesh, frame_) : nullptr;
+        const bool drawn = item.mesh && !item.mesh->indices.empty();
+        if (drawn && !replaced && meshes_.holdsOtherVersion(*item.mesh)) replacing();
+        const GlMesh* mesh = drawn ? &meshes_.get(*item.mesh, frame_) : nullptr;
         itemMeshes_.push_back(mesh);
         itemFacts_.push_back(mesh ? &mesh->facts : nullptr);
     }

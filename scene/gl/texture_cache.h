@@ -33,6 +33,11 @@ public:
         const auto it = textures_.find(id);
         return it != textures_.end() && it->second.version == version;
     }
+    // Whether another version of image `id` is uploaded, which this one would replace.
+    bool holdsOtherVersion(std::uint64_t id, std::uint64_t version) const {
+        const auto it = textures_.find(id);
+        return it != textures_.end() && it->second.version != version;
+    }
     // Deletes textures last used before `frame`; call with a GL context current.
     void dropUnusedSince(std::uint64_t frame);
     std::size_t size() const { return textures_.size(); }

@@ -136,10 +136,23 @@ TEST_F(FrameDataTest, ANewVersionReplacesItsUploadAndAnOldFrameBringsTheOldOneBa
     scene.lit->setTexture(fourColours(255));
     GlobeScene::rebuildFiner(*scene.litGlobe);
     const RenderList second = scene.build();
+    const auto turns = [&renderer] { return renderer.targetSwitch().turns(); };
+    const std::uint64_t turnsBefore = turns();
     const Pixels secondPicture = draw(second);
+    const std::uint64_t replacingTurns = turns() - turnsBefore;
     EXPECT_FALSE(secondPicture.rgba == firstPicture.rgba) << "the new image and mesh were not drawn";
+    {
+        GlRenderer fresh;
+        fresh.draw(Frame::ofScene(second, kBackground));
+        EXPECT_TRUE(fresh.readPixels(0, 0, second.width, second.height) == secondPicture.rgba)
+            << "drawn over the old versions' uploads, the new ones did not show as they do from nothing";
+    }
     EXPECT_EQ(renderer.textures().size(), textures) << "the old image's upload was kept beside the new one";
     EXPECT_EQ(renderer.meshes().ids(), meshIds);
+    // Replacing uploads that the last frame's batches may still read goes through the one door, once a scene.
+    const std::uint64_t turnsAgain = turns();
+    draw(second);
+    EXPECT_EQ(replacingTurns, turns() - turnsAgain + 1) << "the uploads were replaced without a turn of their own";
 
     EXPECT_TRUE(draw(first).rgba == firstPicture.rgba);
     EXPECT_TRUE(draw(second).rgba == secondPicture.rgba);
