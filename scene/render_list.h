@@ -127,6 +127,8 @@ public:
     explicit RenderContext(RenderList& list) : list_(list) {}
     RenderList& list() { return list_; }
     void add(const RenderItem& item) { list_.items.push_back(item); }
+    // Moved in, the item's shared mesh and image are not counted up and down once more.
+    void add(RenderItem&& item) { list_.items.push_back(std::move(item)); }
 
 private:
     RenderList& list_;

@@ -49,7 +49,7 @@ void TShape3D::rebuildMesh() {
     auto mesh = std::make_shared<Mesh>();
     buildMesh(*mesh);
     mesh->id = objectId();
-    mesh->version = mesh_ ? mesh_->version + 1 : 1;
+    mesh->version = mesh_->version + 1;
 
     TPoint3D lo, hi;
     if (!mesh->vertices.empty()) lo = hi = mesh->vertices.front().position;
@@ -82,7 +82,7 @@ void TShape3D::render(RenderContext& ctx) const {
     item.twoSide = twoSide();
     item.zWrite = zWrite();
     item.opaque = opaque();
-    ctx.add(item);
+    ctx.add(std::move(item));
 }
 
 }  // namespace brasa
