@@ -17,15 +17,16 @@ namespace brasa {
 
 // A control drawn over a viewport, kept as an image from frame to frame under the id of its layer.
 struct GlFramePainter::ControlImage {
-    // Turns null as the control is freed, so that a control made later at the same address is never taken
-    // for it (and handed its image); the image goes at the end of the frame's build.
-    ComponentLink<TControl> root;
+    // The control's own id, never its address: a control made later where a freed one was is never taken for it
+    // (and handed its image). The image of a control not in a frame goes at the end of that frame's build, so
+    // the control it draws is always there when it draws.
+    std::uint64_t controlId;
     ControlLayer image;
     std::uint64_t layerId;
     // Shown by the frame being built; an image no step of it shows goes once its layers are made.
     bool inFrame = false;
-    // The link only asks the control to tell it of its end; nothing the control shows or does changes.
-    ControlImage(const TControl& r, std::uint64_t id) : image(r), layerId(id) { root = const_cast<TControl*>(&r); }
+    ControlImage(const TControl& control, std::uint64_t id)
+        : controlId(control.objectId()), image(control), layerId(id) {}
 };
 
 GlFramePainter::GlFramePainter() = default;
@@ -146,7 +147,7 @@ void GlFramePainter::drawControlLayers(float scale, int dw, int dh) {
         if (!control) continue;
         ControlImage* kept = nullptr;
         for (auto& c : controls_)
-            if (c->root.get() == control) kept = c.get();
+            if (c->controlId == control->objectId()) kept = c.get();
         if (!kept) kept = controls_.emplace_back(std::make_unique<ControlImage>(*control, newLayerId())).get();
         kept->inFrame = true;
         const LayerImage& img = kept->image.render(scale, dw, dh);
@@ -160,9 +161,7 @@ void GlFramePainter::drawControlLayers(float scale, int dw, int dh) {
                       .height = img.height};
     }
     // The images of controls not in this frame (gone from the tree, or hidden) go.
-    std::erase_if(controls_, [](const std::unique_ptr<ControlImage>& c) {
-        return !std::exchange(c->inFrame, false) || !c->root;
-    });
+    std::erase_if(controls_, [](const std::unique_ptr<ControlImage>& c) { return !std::exchange(c->inFrame, false); });
     if (measuring_) times_.overlay = threadCpuSeconds() - t0;
 }
 

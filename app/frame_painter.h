@@ -9,9 +9,10 @@
 //      scene's turn), and what they change asks the form for a paint. Requests are coalesced: one paint serves
 //      them all. TApplication::processMessages() frees the finished animations and, unless the window is
 //      minimised or hidden, serves the request itself with FrameDriver::paint(), which first fires the update
-//      of every visible control (TForm::updateFrame(): a viewport's render events, the flame step,
-//      TfPrincipale::AnimerFlammes; a styled control made in code gets its look). A resize is painted the same
-//      way from inside the system's event handling (dispatchImmediately()).
+//      (TForm::updateFrame()): of the form's components (TComponent::prepareFrame(): a material hands its pixels
+//      decoded ahead to one frame, then lets them go), then of every visible control (a viewport's render events,
+//      the flame step, TfPrincipale::AnimerFlammes; a styled control made in code gets its look). A resize is
+//      painted the same way from inside the system's event handling (dispatchImmediately()).
 //   2. Build, buildFrame() here, which fills one Frame (scene/render_list.h: the seam, plain data): the window's
 //      size and background, then the form's controls in tree order; for a viewport, TViewport3D::buildFrame()
 //      (scene/viewport3d.cpp) walks the scene, reading it only, and each TShape3D::render() adds a RenderItem
@@ -20,14 +21,14 @@
 //      (platform/control_layer.h) redraws its image with cairo, reading the tree only, when the control's count
 //      of repaints (TControl::repaints(), read, never reset) moved on since it drew, and the layer carries the
 //      image with an id of its own and the count of its redraws as its version. A control's layer is found again
-//      by a link that turns null as the control is freed, so a control made later at its address gets a new id;
-//      the layers of controls not in the frame go. Last, a painter built on this one adds layers of its own with
-//      buildLayers() (the screensaver's frame-rate line).
+//      by the control's id (TComponent::objectId(), never given twice), so a control made later at its address
+//      gets a new layer; the layers of controls not in the frame go. Last, a painter built on this one adds
+//      layers of its own with buildLayers() (the screensaver's frame-rate line).
 //   3. Submit, submitFrame() here: one call, GlRenderer::draw(frame) (scene/gl/renderer.h), draws the whole
-//      frame: the background; for each viewport the uploads of what it lacks (images, their pixels asked of their
-//      sources and let go at once, then meshes), the CPU frame plan (scene/gl/frame_plan.h), then submit() to GL;
-//      each layer, one texture per layer id, uploaded again only when the layer's version or size changed; and
-//      last the textures of layers the frame did not draw let go.
+//      frame: the background; for each viewport the uploads of what it lacks (images, then meshes, by id and
+//      version, their data taken from the frame and let go once uploaded), the CPU frame plan
+//      (scene/gl/frame_plan.h), then submit() to GL; each layer, one texture per layer id, uploaded again only
+//      when the layer's version or size changed; and last the textures of layers the frame did not draw let go.
 //   4. Present: FrameDriver::paint() calls present() (FramePainter's: swapBuffers) and counts the frame. Through
 //      the frame the renderer lets the driver's threads finish with each batch of drawing before the driver can
 //      free its fence, in the one function where the frame changes what it draws into (scene/gl/target_switch.h:

@@ -128,7 +128,7 @@ void FramePlanFullFire(benchmark::State& state) {
         std::size_t k = 0;
         while (k < measured.size() && !same(*measured[k], *item.mesh)) ++k;
         if (k == measured.size()) {
-            measured.push_back(item.mesh);
+            measured.push_back(item.mesh.get());
             facts.push_back(measureMeshFacts(*item.mesh));
         }
         meshes.push_back(&facts[k]);
@@ -149,8 +149,8 @@ void GlobeUnderTheGround(benchmark::State& state) {
     const RenderItem* ground = nullptr;
     const RenderItem* globe = nullptr;
     for (const RenderItem& item : fire.list.items) {
-        if (item.mesh == &fire.form->sol->mesh()) ground = &item;
-        if (item.mesh == &fire.form->fond->mesh()) globe = &item;
+        if (item.mesh.get() == &fire.form->sol->mesh()) ground = &item;
+        if (item.mesh.get() == &fire.form->fond->mesh()) globe = &item;
     }
     Occluder o;
     if (!ground || !globe || !placeOccluder(measureFlatOutline(*ground->mesh), ground->model, o)) {

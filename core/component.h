@@ -1,6 +1,7 @@
 #pragma once
 // The component tree: ownership (who frees whom) and the parent/children tree (who draws and lays out whom).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -9,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/object_id.h"
 #include "core/property_value.h"
 
 namespace brasa {
@@ -52,6 +54,9 @@ public:
 
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
+    // Names this component, and nothing else, for the whole run (newObjectId()): what is kept of it outside the
+    // tree (a control's drawn image, a shape's upload) is found again by it, never by its address.
+    std::uint64_t objectId() const { return objectId_; }
 
     TComponent* owner() const { return owner_; }
     // Takes the component into this one's list of owned components (freed with it, last first).
@@ -64,6 +69,10 @@ public:
     virtual void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx);
     // Called on every component once the whole description is read and names are resolved.
     virtual void loaded() {}
+    // Called on every component the form owns as each frame's update begins, before the controls' updates: one
+    // that the frame reads without drawing it (a material source) changes here what it has to, since the build
+    // that follows only reads.
+    virtual void prepareFrame() {}
 
 protected:
     // Tells every link to this component that it is going (they turn null), at most once. Called as the
@@ -74,6 +83,7 @@ private:
     friend class ComponentLinkBase;
 
     std::string name_;
+    const std::uint64_t objectId_ = newObjectId();
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
     std::vector<ComponentLinkBase*> links_;

@@ -119,7 +119,11 @@ void updateVisible(TTreeObject& parent) {
 
 }  // namespace
 
-void TForm::updateFrame() { updateVisible(*this); }
+void TForm::updateFrame() {
+    // By index, so that a component made meanwhile does not upset the walk.
+    for (std::size_t i = 0; i < components().size(); ++i) components()[i]->prepareFrame();
+    updateVisible(*this);
+}
 
 AnimationClock* TForm::animationClock() const { return application_ ? &application_->animationClock() : nullptr; }
 

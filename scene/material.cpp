@@ -21,18 +21,25 @@ void TMaterialSource::setProperty(const std::string& name, const PropertyValue& 
 void TMaterialSource::setTexture(std::shared_ptr<const Image> image) { setTexture(std::move(image), Decoder()); }
 
 void TMaterialSource::setTexture(std::shared_ptr<const Image> image, Decoder decodeAgain) {
-    static std::uint64_t next = 0;
-    textureId_ = image ? ++next : 0;
-    textureOpaque_ = !image || everyTexelOpaque(*image);
-    image_ = image ? std::make_unique<ImageSource>(std::move(image), std::move(decodeAgain),
-                                                   std::string(className()) + " \"" + name() + "\"")
+    pixelsHandedOver_ = false;
+    image_ = image ? std::make_shared<const ImageSource>(objectId(), ++imageVersion_, std::move(image),
+                                                         std::move(decodeAgain),
+                                                         std::string(className()) + " \"" + name() + "\"")
                    : nullptr;
 }
 
+void TMaterialSource::prepareFrame() {
+    // Pixels that can be decoded again go out with one frame and are let go at the update after it: the renderer
+    // that drew that frame has its copy by then, a renderer without one decodes them again, and a frame still
+    // kept holds its own source with them. Held longer, every image would be in memory twice for good.
+    if (!image_ || !image_->holdsPixels() || !image_->canDecodeAgain()) return;
+    if (pixelsHandedOver_) image_ = image_->withoutPixels();
+    else pixelsHandedOver_ = true;
+}
+
 void TMaterialSource::fillImage(RenderMaterial& m) const {
-    m.image = image_.get();
-    m.imageId = textureId_;
-    m.imageOpaque = textureOpaque_;
+    m.image = image_;
+    m.imageOpaque = !image_ || image_->opaque();
 }
 
 RenderMaterial TMaterialSource::renderMaterial() const {

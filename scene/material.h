@@ -14,27 +14,31 @@ class TMaterialSource : public TTreeObject {
 public:
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 
-    // Where the image's pixels come from (8-bit RGBA, rows top to bottom), or null when the material has none.
+    // The image as the next frame carries it (8-bit RGBA, rows top to bottom), or null when the material has
+    // none. Named by the material's own id, with a new version for each image it is given.
     const ImageSource* image() const { return image_.get(); }
     // An image given by code: kept for as long as the material has it.
     void setTexture(std::shared_ptr<const Image> image);
     using Decoder = ImageSource::Decoder;
-    // An image that `decodeAgain` can give back at any time (one read from an embedded file): its pixels are let
-    // go once a renderer has asked for them.
+    // An image that `decodeAgain` can give back at any time (one read from an embedded file): its pixels go out
+    // with the first frame built after it is set, and the material lets go of them at the next frame's update.
     void setTexture(std::shared_ptr<const Image> image, Decoder decodeAgain);
-    // Changes whenever the image changes, so a renderer knows when its upload is stale.
-    std::uint64_t textureId() const { return textureId_; }
+    // The frame's update, before it is built: hands pixels that can be decoded again over to the frame about to
+    // be built, or lets go of them once one has carried them to the renderer.
+    void prepareFrame() override;
     // The material as plain data for this frame's render list: here the image as stored (Plain without one).
     virtual RenderMaterial renderMaterial() const;
 
 protected:
-    // The image part of renderMaterial(): image, id and whether every texel is opaque.
+    // The image part of renderMaterial(): the image and whether every texel is opaque.
     void fillImage(RenderMaterial& m) const;
 
 private:
-    std::unique_ptr<ImageSource> image_;
-    std::uint64_t textureId_ = 0;
-    bool textureOpaque_ = true;
+    std::shared_ptr<const ImageSource> image_;
+    // Each image the material is given is a new version under its id (objectId()).
+    std::uint64_t imageVersion_ = 0;
+    // The pixels held were handed over at an update: the frame built after it carries them.
+    bool pixelsHandedOver_ = false;
 };
 
 // Lit: emissive + ambient + diffuse and specular light per vertex, times the texture per pixel.

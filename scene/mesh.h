@@ -1,5 +1,6 @@
 #pragma once
-// Triangle meshes as plain CPU data, built once in a unit box; the renderer uploads each on first use.
+// Triangle meshes as plain CPU data, built once in a unit box; the renderer uploads each on first use. A built
+// mesh never changes: its object builds a new one in its place, and a frame holding the old one keeps it whole.
 
 #include <cstdint>
 #include <vector>
@@ -17,10 +18,10 @@ struct MeshVertex {
 struct Mesh {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;  // triangles, three indices each; front faces appear clockwise
-    // Changes whenever the mesh is rebuilt, so a renderer knows when its upload is stale.
+    // Names the mesh for a renderer's uploads (newObjectId()): the same for every build of one object's mesh.
     std::uint64_t id = 0;
-
-    static std::uint64_t nextId();
+    // Counts the builds under `id`: a renderer holding another version uploads this one in its place.
+    std::uint64_t version = 0;
 };
 
 }  // namespace brasa

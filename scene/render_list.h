@@ -2,20 +2,22 @@
 // What the renderer is handed for one frame, as one Frame: for each scene its camera, lights and drawable items
 // in drawing order, filled by the read-only walk of the scene (TViewport3D::buildFrame); and the 2D layers laid
 // over the pictures. Read by scene/gl only. Plain data: no component crosses here, so the renderer needs no scene class
-// to read it.
+// to read it. Meshes and images are named by ids of their own and carried as data no one changes (a mesh, an
+// image's source), shared with the objects that made them: a frame kept after its objects changed or went still
+// reads what they were when it was built.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "core/image_source.h"
 #include "core/property_value.h"
 #include "scene/math3d.h"
+#include "scene/mesh.h"
 
 namespace brasa {
-
-struct Mesh;
 
 enum class TLightType { Directional, Point, Spot };
 
@@ -40,12 +42,9 @@ struct RenderMaterial {
     TMaterialKind kind = TMaterialKind::Plain;
     TAlphaColor emissive = 0, ambient = 0, diffuse = 0, specular = 0;  // Lit only
     int shininess = 0;                                                  // Lit only
-    // Where the image's pixels come from, null for none; always set for Image. Owned by the material source:
-    // valid while it keeps that image, which it does for the frame the list is built for. A renderer asks it for
-    // the pixels only when it holds no upload of `imageId`.
-    const ImageSource* image = nullptr;
-    // Changes whenever the source's image changes, so a renderer knows when its upload is stale; 0 for none.
-    std::uint64_t imageId = 0;
+    // The image, null for none; always set for Image. It names itself (id and version) and gives its pixels to
+    // a renderer that holds no upload of that version: see ImageSource.
+    std::shared_ptr<const ImageSource> image;
     // Every texel of the image is fully opaque (true without an image).
     bool imageOpaque = true;
 
@@ -53,7 +52,8 @@ struct RenderMaterial {
 };
 
 struct RenderItem {
-    const Mesh* mesh = nullptr;
+    // What is drawn, null for nothing; the renderer uploads it when it holds no upload of its id and version.
+    std::shared_ptr<const Mesh> mesh;
     TMatrix3D model;  // the fit to the object's size, then its absolute matrix
     RenderMaterial material;
     float opacity = 1;
@@ -93,8 +93,8 @@ struct RenderLayer {
 
 // One frame of the window as its build returns it, for the renderer to draw in one call (GlRenderer::draw()):
 // the window's size and background, then each step over those before it, in drawing order. It holds nothing of
-// the tree: the scenes' lists are its own, and the layers' pixels belong to whoever built the frame, unchanged
-// until it is drawn.
+// the tree: the scenes' lists are its own, their meshes and images shared data that no one changes, and the
+// layers' pixels belong to whoever built the frame, unchanged until it is drawn.
 struct Frame {
     // A viewport's picture at its place, or a 2D layer.
     struct Step {
@@ -127,6 +127,8 @@ public:
     explicit RenderContext(RenderList& list) : list_(list) {}
     RenderList& list() { return list_; }
     void add(const RenderItem& item) { list_.items.push_back(item); }
+    // Moved in, the item's shared mesh and image are not counted up and down once more.
+    void add(RenderItem&& item) { list_.items.push_back(std::move(item)); }
 
 private:
     RenderList& list_;

@@ -1,6 +1,7 @@
 #include "scene/shape3d.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "scene/material.h"
 #include "scene/render_list.h"
@@ -14,7 +15,8 @@ constexpr float kFlatExtent = 0.0001f;
 float fitScale(float size, float extent) { return extent > kFlatExtent ? size / extent : 1.0f; }
 }  // namespace
 
-TShape3D::TShape3D() : materialSource_([this] { repaint(); }) {}
+TShape3D::TShape3D()
+    : materialSource_([this] { repaint(); }), mesh_(std::make_shared<const Mesh>()) {}
 
 void TShape3D::setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) {
     if (name == "MaterialSource") {
@@ -44,19 +46,20 @@ void TShape3D::setMaterialSource(TMaterialSource* m) {
 }
 
 void TShape3D::rebuildMesh() {
-    mesh_.vertices.clear();
-    mesh_.indices.clear();
-    buildMesh(mesh_);
-    mesh_.id = Mesh::nextId();
+    auto mesh = std::make_shared<Mesh>();
+    buildMesh(*mesh);
+    mesh->id = objectId();
+    mesh->version = mesh_->version + 1;
 
     TPoint3D lo, hi;
-    if (!mesh_.vertices.empty()) lo = hi = mesh_.vertices.front().position;
-    for (const MeshVertex& v : mesh_.vertices) {
+    if (!mesh->vertices.empty()) lo = hi = mesh->vertices.front().position;
+    for (const MeshVertex& v : mesh->vertices) {
         lo = {std::min(lo.X, v.position.X), std::min(lo.Y, v.position.Y), std::min(lo.Z, v.position.Z)};
         hi = {std::max(hi.X, v.position.X), std::max(hi.Y, v.position.Y), std::max(hi.Z, v.position.Z)};
     }
     meshMin_ = lo;
     meshExtent_ = hi - lo;
+    mesh_ = std::move(mesh);
     repaint();
 }
 
@@ -72,14 +75,14 @@ TMatrix3D TShape3D::fitMatrix() const {
 
 void TShape3D::render(RenderContext& ctx) const {
     RenderItem item;
-    item.mesh = &mesh_;
+    item.mesh = mesh_;
     item.model = fitMatrix() * absoluteMatrix();
     if (materialSource_) item.material = materialSource_->renderMaterial();
     item.opacity = absoluteOpacity();
     item.twoSide = twoSide();
     item.zWrite = zWrite();
     item.opaque = opaque();
-    ctx.add(item);
+    ctx.add(std::move(item));
 }
 
 }  // namespace brasa

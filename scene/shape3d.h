@@ -1,6 +1,8 @@
 #pragma once
 // TShape3D: base of the scene objects that draw a triangle mesh (planes, spheres, cylinders).
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "scene/control3d.h"
@@ -23,7 +25,8 @@ public:
     void setMaterialSource(TMaterialSource* m);
     TMeshWrapMode wrapMode() const { return TMeshWrapMode::Stretch; }
 
-    const Mesh& mesh() const { return mesh_; }
+    // The mesh as built last; a new build is a new object (under this shape's id, the next version).
+    const Mesh& mesh() const { return *mesh_; }
     // Smallest corner and extent of the mesh's vertex positions, kept with the mesh.
     const TPoint3D& meshMin() const { return meshMin_; }
     const TPoint3D& meshExtent() const { return meshExtent_; }
@@ -37,14 +40,15 @@ public:
 protected:
     // Fills `mesh` for the current subdivision counts (vertices and indices only).
     virtual void buildMesh(Mesh& mesh) const = 0;
-    // Builds the mesh anew under a new id, so renderers drop their old upload. Derived constructors call it
+    // Builds the mesh anew as the next version, so renderers replace their upload. Derived constructors call it
     // once their counts are set, and setters whenever a count changes.
     void rebuildMesh();
 
 private:
     // Drawn in plain white once the material source is gone.
     ComponentLink<TMaterialSource> materialSource_;
-    Mesh mesh_;
+    // Shared with the frames that draw it, which keep it whole after a rebuild here.
+    std::shared_ptr<const Mesh> mesh_;
     TPoint3D meshMin_;
     TPoint3D meshExtent_;
 };

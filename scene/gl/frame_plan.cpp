@@ -65,7 +65,7 @@ void FramePlanner::plan(const RenderList& list, const std::vector<const MeshFact
 
         PlanRun* last = out.runs.empty() ? nullptr : &out.runs.back();
         if (last && last->mesh == mesh && last->twoSide == item.twoSide && last->zWrite == item.zWrite &&
-            last->opaque == item.opaque && last->material == item.material) {
+            last->opaque == item.opaque && list.items[last->item].material == item.material) {
             ++last->count;
             last->blend = last->blend || blend;
             last->solid = last->solid && solid;
@@ -73,7 +73,6 @@ void FramePlanner::plan(const RenderList& list, const std::vector<const MeshFact
             PlanRun& run = out.runs.emplace_back();
             run.item = i;
             run.mesh = mesh;
-            run.material = item.material;
             run.twoSide = item.twoSide;
             run.zWrite = item.zWrite;
             run.opaque = item.opaque;

@@ -52,9 +52,8 @@ struct PlanInstance {
 
 // A run of consecutive items drawn by one instanced call.
 struct PlanRun {
-    std::size_t item = 0;  // index in list.items of its first item: its mesh and drawing state
+    std::size_t item = 0;  // index in list.items of its first item: its mesh, material and drawing state
     const MeshFacts* mesh = nullptr;  // shared by every item of the run (meshes of equal content share one)
-    RenderMaterial material;
     bool twoSide = false, zWrite = true, opaque = false;
     // Every fragment of the run is known to be opaque.
     bool solid = false;

@@ -50,7 +50,10 @@ const GlMesh& GlMeshCache::get(const Mesh& mesh, std::uint64_t frame) {
                                     std::to_string(mesh.vertices.size()) + " vertices)");
     Entry& entry = byId_[mesh.id];
     entry.lastUsed = frame;
-    if (entry.upload) return *entry.upload;
+    if (entry.upload && entry.version == mesh.version) return *entry.upload;
+    // A new version: the old one's upload goes once no other id shares it.
+    entry.upload.reset();
+    entry.version = mesh.version;
 
     std::vector<std::uint8_t> content(mesh.vertices.size() * sizeof(MeshVertex) +
                                       mesh.indices.size() * sizeof(std::uint32_t));
@@ -72,6 +75,11 @@ const GlMesh& GlMeshCache::get(const Mesh& mesh, std::uint64_t frame) {
     entry.upload = std::make_shared<GlMesh>(mesh);
     byContent_.emplace(hash, Shared{std::move(content), entry.upload});
     return *entry.upload;
+}
+
+bool GlMeshCache::holdsOtherVersion(const Mesh& mesh) const {
+    const auto it = byId_.find(mesh.id);
+    return it != byId_.end() && it->second.upload && it->second.version != mesh.version;
 }
 
 void GlMeshCache::dropUnusedSince(std::uint64_t frame) {

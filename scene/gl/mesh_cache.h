@@ -1,5 +1,6 @@
 #pragma once
-// GlMeshCache: the GPU copies of the scene's meshes, uploaded on first use and dropped when unused.
+// GlMeshCache: the GPU copies of the scene's meshes by id, uploaded on first use, replaced by a new version and
+// dropped when unused.
 
 #include <epoxy/gl.h>
 
@@ -34,10 +35,13 @@ public:
     // Vertex attribute locations of the mesh data.
     static constexpr GLuint kPosition = 0, kNormal = 1, kTexCoord = 2;
 
-    // The upload of `mesh`, made on first use of its id. Meshes of equal content share one upload, so
-    // objects built alike (every flame is a default plane) can be drawn together in one call.
-    // Throws std::invalid_argument for a mesh without an id (0), which could not be told from others.
+    // The upload of `mesh`, made on first use of its id and version; another version of the id is let go.
+    // Meshes of equal content share one upload, so objects built alike (every flame is a default plane) can be
+    // drawn together in one call. Throws std::invalid_argument for a mesh without an id (0), which could not be
+    // told from others.
     const GlMesh& get(const Mesh& mesh, std::uint64_t frame);
+    // Whether another version of `mesh` is uploaded under its id, which this one would replace.
+    bool holdsOtherVersion(const Mesh& mesh) const;
     // Drops uploads whose ids were last used before `frame`; call with a GL context current.
     void dropUnusedSince(std::uint64_t frame);
     std::size_t uploads() const;
@@ -46,6 +50,7 @@ public:
 private:
     struct Entry {
         std::shared_ptr<GlMesh> upload;
+        std::uint64_t version = 0;
         std::uint64_t lastUsed = 0;
     };
     struct Shared {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/thread_clock.h"
 #include "scene/gl/shaders.h"
@@ -221,9 +222,10 @@ void GlRenderer::bindTexture(GLuint texture) {
 }
 
 namespace {
-// Whether the scene program's material uniforms would be loaded with the same values for both.
-bool sameSceneUniforms(const RenderMaterial& a, const RenderMaterial& b) {
-    if (a.kind != b.kind || (a.image != nullptr) != (b.image != nullptr)) return false;
+// Whether the scene program's material uniforms would be loaded with the same values for `a` as they hold for
+// `b`, textured or not.
+bool sameSceneUniforms(const RenderMaterial& a, const RenderMaterial& b, bool bTextured) {
+    if (a.kind != b.kind || (a.image != nullptr) != bTextured) return false;
     if (a.kind != TMaterialKind::Lit) return true;
     return a.emissive == b.emissive && a.ambient == b.ambient && a.diffuse == b.diffuse && a.specular == b.specular &&
            a.shininess == b.shininess;
@@ -236,7 +238,7 @@ void GlRenderer::useMaterial(const RenderMaterial& material) {
         useProgram(image_.id());
     } else {
         useProgram(scene_.id());
-        if (!bound_.sceneMaterialKnown || !sameSceneUniforms(material, bound_.sceneMaterial)) {
+        if (!bound_.sceneMaterialKnown || !sameSceneUniforms(material, bound_.sceneMaterial, bound_.sceneTextured)) {
             if (material.kind == TMaterialKind::Lit) {
                 glUniform1i(u_.shading, 0);
                 uniformColor(u_.emissive, material.emissive);
@@ -250,10 +252,12 @@ void GlRenderer::useMaterial(const RenderMaterial& material) {
             }
             glUniform1i(u_.textured, material.image ? 1 : 0);
             bound_.sceneMaterial = material;
+            bound_.sceneMaterial.image = nullptr;
+            bound_.sceneTextured = material.image != nullptr;
             bound_.sceneMaterialKnown = true;
         }
     }
-    if (material.image) bindTexture(textures_.get(material.imageId, frame_));
+    if (material.image) bindTexture(textures_.get(material.image->id(), frame_));
 }
 
 void GlRenderer::pointInstances(const GlMesh& mesh, std::size_t first) {
@@ -297,15 +301,21 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
 
 // Everything the list draws that this renderer does not hold yet, in one place before anything is drawn.
 void GlRenderer::upload(const RenderList& list) {
-    // Images first: each one's pixels are asked of its source, which lets go of its own copy when it can decode
-    // them again, and freed here as soon as the driver has them: no image is held twice, not even while the first
-    // frame is drawn.
+    // Images first: each one's pixels are asked of the frame's source only when this version is not uploaded,
+    // and freed here as soon as the driver has them (unless the source holds them: given by code, or carried by
+    // the first frame after they were decoded).
+    // A new version of an image or a mesh takes the place of an upload that a batch still queued may read.
+    bool replaced = false;
+    const auto replacing = [this, &replaced] {
+        if (!std::exchange(replaced, true)) turnTo(FrameTarget::Upload);
+    };
     bool uploadedImage = false;
     for (const RenderItem& item : list.items) {
         const RenderMaterial& m = item.material;
-        if (!m.image || textures_.holds(m.imageId)) continue;
+        if (!m.image || textures_.holds(m.image->id(), m.image->version())) continue;
+        if (textures_.holdsOtherVersion(m.image->id(), m.image->version())) replacing();
         const std::shared_ptr<const Image> pixels = m.image->pixels();
-        textures_.get(m.imageId, *pixels, frame_);
+        textures_.get(m.image->id(), m.image->version(), *pixels, frame_);
         uploadedImage = true;
     }
     // An upload leaves its texture bound to unit 0.
@@ -314,7 +324,9 @@ void GlRenderer::upload(const RenderList& list) {
     itemMeshes_.clear();
     itemFacts_.clear();
     for (const RenderItem& item : list.items) {
-        const GlMesh* mesh = item.mesh && !item.mesh->indices.empty() ? &meshes_.get(*item.mesh, frame_) : nullptr;
+        const bool drawn = item.mesh && !item.mesh->indices.empty();
+        if (drawn && !replaced && meshes_.holdsOtherVersion(*item.mesh)) replacing();
+        const GlMesh* mesh = drawn ? &meshes_.get(*item.mesh, frame_) : nullptr;
         itemMeshes_.push_back(mesh);
         itemFacts_.push_back(mesh ? &mesh->facts : nullptr);
     }
@@ -422,7 +434,7 @@ void GlRenderer::submit(const RenderList& list, int x, int y) {
         setCull(!run.twoSide);
         setDepth(run.zWrite);
         setBlend(run.blend);
-        useMaterial(run.material);
+        useMaterial(list.items[run.item].material);
         const GlMesh& mesh = *itemMeshes_[run.item];
         glBindVertexArray(mesh.vertexArray);
         pointInstances(mesh, run.first);

@@ -31,8 +31,9 @@ namespace brasa {
 //
 // The 3D picture is drawn offscreen with the samples per pixel the list asks for (4 by default) and put
 // into the window with its transparency, so uncovered pixels show the background. Meshes and images are
-// uploaded once per id and dropped when no frame has used them for a while; an image's pixels are asked of its
-// source only for its upload and let go once the driver has them. Each layer keeps a texture of its own, under
+// uploaded once per id and version, replaced by a new version, and dropped when no frame has used them for a
+// while; an image's pixels are asked of the frame's source only for its upload and let go once the driver has
+// them. Nothing of a frame is kept past its drawing. Each layer keeps a texture of its own, under
 // its id, for as long as every frame draws it. Needs its GL context current whenever it is called, destroyed
 // included.
 //
@@ -143,7 +144,10 @@ private:
         GLuint program = 0;  // 0: unknown
         GLuint texture = 0;  // bound to unit 0; 0: unknown
         bool sceneMaterialKnown = false;
-        RenderMaterial sceneMaterial;  // what the scene program's material uniforms hold
+        // What the scene program's material uniforms hold: the material without its image (the renderer keeps
+        // no image past the frame that carries it) and whether it had one.
+        RenderMaterial sceneMaterial;
+        bool sceneTextured = false;
     };
 
     void beginFrame(int width, int height, TAlphaColor background);

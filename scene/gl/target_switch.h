@@ -33,7 +33,7 @@ enum class FrameTarget {
     PictureIntoWindow,  // the picture's samples averaged straight into the window
     ResolvedPicture,    // the picture's samples averaged into the texture that is then copied into the window
     ReadBack,           // the window's pixels read back
-    Upload,             // a texture an earlier batch drew with, rewritten
+    Upload,             // a texture an earlier batch drew with, rewritten; an image's or mesh's upload replaced
 };
 
 // Whether the driver that calls itself `renderer` (glGetString(GL_RENDERER)) has the fault.

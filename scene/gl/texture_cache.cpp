@@ -28,18 +28,21 @@ GLuint uploadImageTexture(const Image& image) {
     return texture;
 }
 
-GLuint GlTextureCache::get(std::uint64_t id, const Image& image, std::uint64_t frame) {
+GLuint GlTextureCache::get(std::uint64_t id, std::uint64_t version, const Image& image, std::uint64_t frame) {
     Entry& e = textures_[id];
     e.lastUsed = frame;
-    if (e.texture) return e.texture;
+    if (e.texture && e.version == version) return e.texture;
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
-        textures_.erase(id);
+        if (!e.texture) textures_.erase(id);
         throw std::invalid_argument("GlTextureCache::get(): expected " + std::to_string(image.width) + " x " +
                                     std::to_string(image.height) + " RGBA pixels, found " +
                                     std::to_string(image.rgba.size()) + " bytes");
     }
+    // The old version is not drawn again: its image's owner has a new one.
+    if (e.texture) glDeleteTextures(1, &e.texture);
     e.texture = uploadImageTexture(image);
+    e.version = version;
     return e.texture;
 }
 

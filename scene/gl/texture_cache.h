@@ -1,5 +1,6 @@
 #pragma once
-// GlTextureCache: the GPU copies of the materials' images, uploaded on first use and dropped when unused.
+// GlTextureCache: the GPU copies of the materials' images by id, uploaded on first use, replaced by a new version
+// and dropped when unused.
 
 #include <epoxy/gl.h>
 
@@ -22,12 +23,21 @@ public:
     GlTextureCache(const GlTextureCache&) = delete;
     GlTextureCache& operator=(const GlTextureCache&) = delete;
 
-    // The texture of image `id`, uploaded from `image` on first use (uploadImageTexture()).
-    GLuint get(std::uint64_t id, const Image& image, std::uint64_t frame);
+    // The texture of image `id`, uploaded from `image` unless this version of it is (uploadImageTexture()); an
+    // upload of another version of `id` is deleted.
+    GLuint get(std::uint64_t id, std::uint64_t version, const Image& image, std::uint64_t frame);
     // The texture of image `id`, which must be uploaded already, marked as used in `frame`.
     GLuint get(std::uint64_t id, std::uint64_t frame);
-    // Whether image `id` is uploaded: drawn again, it needs no pixels.
-    bool holds(std::uint64_t id) const { return textures_.count(id) != 0; }
+    // Whether this version of image `id` is uploaded: drawn again, it needs no pixels.
+    bool holds(std::uint64_t id, std::uint64_t version) const {
+        const auto it = textures_.find(id);
+        return it != textures_.end() && it->second.version == version;
+    }
+    // Whether another version of image `id` is uploaded, which this one would replace.
+    bool holdsOtherVersion(std::uint64_t id, std::uint64_t version) const {
+        const auto it = textures_.find(id);
+        return it != textures_.end() && it->second.version != version;
+    }
     // Deletes textures last used before `frame`; call with a GL context current.
     void dropUnusedSince(std::uint64_t frame);
     std::size_t size() const { return textures_.size(); }
@@ -35,6 +45,7 @@ public:
 private:
     struct Entry {
         GLuint texture = 0;
+        std::uint64_t version = 0;
         std::uint64_t lastUsed = 0;
     };
     std::unordered_map<std::uint64_t, Entry> textures_;

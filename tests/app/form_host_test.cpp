@@ -42,7 +42,7 @@ TEST(FormHost, BuildsTheFormKeepsEachImageOnceAndEndsWithTheLoop) {
     EXPECT_FALSE(host->holdsImagesDecodedAhead());
     EXPECT_THROW(host->createForm(), std::logic_error);
 
-    // The material is the only holder of its pixels: taken from it, they are held by the caller alone. A
+    // The material is the only holder of its pixels: read from it, they are held by it and the reader alone. A
     // preloader still alive would hold them too.
     const struct {
         const char* name;
@@ -57,7 +57,7 @@ TEST(FormHost, BuildsTheFormKeepsEachImageOnceAndEndsWithTheLoop) {
         ASSERT_NE(image.material->image(), nullptr);
         ASSERT_TRUE(image.material->image()->holdsPixels()) << "no frame has been drawn yet";
         const std::shared_ptr<const Image> pixels = image.material->image()->pixels();
-        EXPECT_EQ(pixels.use_count(), 1);
+        EXPECT_EQ(pixels.use_count(), 2);
         // An image asked for once the form is built is decoded on the spot.
         const std::shared_ptr<const Image> later = host->application().images(image.name);
         ASSERT_NE(later, nullptr);

@@ -215,20 +215,28 @@ TEST_F(PainterWalk, AnAddedLayerKeepsItsOwnTextureBesideTheBars) {
     }
 }
 
-// The form's images are read from PNG files: once a frame has uploaded them, the driver alone holds their pixels;
-// a new renderer gets them decoded again and draws the same picture, after which they are let go once more.
+// The form's images are read from PNG files: the first frame carries the pixels decoded ahead to the driver, and
+// from the next one on the driver alone holds them; a new renderer gets them decoded again and draws the same
+// picture, after which they are let go once more.
 TEST_F(PainterWalk, TheFormsImagesAreHeldOnlyByTheDriverOnceDrawn) {
     const TMaterialSource* fromFiles[] = {form->textureSol, form->texturebois, form->texturefond,
                                           form->textureFlamme};
+    std::vector<std::weak_ptr<const Image>> decodedAhead;
+    for (const TMaterialSource* m : fromFiles) {
+        ASSERT_NE(m, nullptr);
+        ASSERT_NE(m->image(), nullptr) << m->name();
+        ASSERT_TRUE(m->image()->holdsPixels()) << m->name();
+        decodedAhead.push_back(m->image()->pixels());
+    }
     const auto expectReleased = [&](bool released) {
-        for (const TMaterialSource* m : fromFiles) {
-            ASSERT_NE(m, nullptr);
-            ASSERT_NE(m->image(), nullptr) << m->name();
-            EXPECT_EQ(m->image()->holdsPixels(), !released) << m->name();
+        for (std::size_t i = 0; i < std::size(fromFiles); ++i) {
+            EXPECT_EQ(fromFiles[i]->image()->holdsPixels(), !released) << fromFiles[i]->name();
+            EXPECT_EQ(decodedAhead[i].expired(), released) << fromFiles[i]->name();
         }
     };
-    expectReleased(false);
     const std::vector<std::uint8_t> first = draw();
+    expectReleased(false);
+    draw();
     expectReleased(true);
     // Without the clock moving the frame stays put, so a picture drawn later must match the first.
     ASSERT_EQ(draw(), first) << "the frame changed without the clock: the pictures below cannot be compared";

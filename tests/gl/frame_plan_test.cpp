@@ -29,21 +29,22 @@ void* operator new(std::size_t size) {
 namespace brasa::test {
 namespace {
 
-// Each item's measures, shared between items whose meshes are the same object.
+// Each item's measures, shared between items whose meshes are one version of one id.
 struct Measures {
     std::vector<std::unique_ptr<MeshFacts>> facts;
     std::vector<const MeshFacts*> ofItems;
     explicit Measures(const RenderList& list) {
-        std::vector<const Mesh*> seen;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> seen;
         for (const RenderItem& item : list.items) {
             if (!item.mesh || item.mesh->indices.empty()) {
                 ofItems.push_back(nullptr);
                 continue;
             }
             std::size_t k = 0;
-            while (k < seen.size() && seen[k] != item.mesh) ++k;
+            const std::pair key{item.mesh->id, item.mesh->version};
+            while (k < seen.size() && seen[k] != key) ++k;
             if (k == seen.size()) {
-                seen.push_back(item.mesh);
+                seen.push_back(key);
                 facts.push_back(std::make_unique<MeshFacts>(measureMeshFacts(*item.mesh)));
             }
             ofItems.push_back(facts[k].get());
@@ -99,7 +100,7 @@ TEST(FramePlanTest, AlikeNeighboursShareARunAndEveryOtherChangeStartsOne) {
         EXPECT_EQ(plan.runs[i].first, expected[i].first);
         EXPECT_EQ(plan.runs[i].count, expected[i].count);
     }
-    EXPECT_EQ(plan.runs[0].material, lit.renderMaterial());
+    EXPECT_EQ(list.items[plan.runs[0].item].material, lit.renderMaterial());
     ASSERT_EQ(plan.instances.size(), 8u);
     // Instance 2 is the item at list index 3: moved 3 along X, at half opacity.
     EXPECT_EQ(plan.instances[2].model[12], 3.0f);
@@ -286,7 +287,7 @@ TEST(FramePlanTest, PlanningAFrameLikeTheLastAllocatesNothing) {
     ASSERT_GT(plan.trianglesLeftOut, 0);
     // The flames move, as they do each frame; the plan keeps its size.
     for (RenderItem& it : list.items)
-        if (it.mesh == &flame) it.model = it.model * TMatrix3D::translation({0, -0.01f, 0});
+        if (it.mesh->id == flame.id) it.model = it.model * TMatrix3D::translation({0, -0.01f, 0});
     gAllocations = 0;
     gCounting = true;
     planner.plan(list, m.ofItems, plan);

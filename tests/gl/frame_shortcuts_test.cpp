@@ -201,7 +201,7 @@ TEST_F(FrameShortcutsTest, FirstRunKeepsTheNearestUnlessFlat) {
     Mesh both = nearSquare;
     for (const MeshVertex& v : farSquare.vertices) both.vertices.push_back(v);
     for (std::uint32_t i : farSquare.indices) both.indices.push_back(i + 4);
-    both.id = Mesh::nextId();
+    both.id = newObjectId();
     TLightMaterialSource lit;
     lit.setEmissive(0xFF000000);
     lit.setAmbient(0xFF000000);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/image.h"
+#include "core/object_id.h"
 #include "platform/sdl_window_system.h"
 #include "scene/gl/renderer.h"
 #include "scene/material.h"
@@ -159,7 +160,7 @@ inline Mesh quad(const TPoint3D& a, const TPoint3D& b, const TPoint3D& c, const 
     // The front side of (A, B, C) is opposite to (B - A) x (C - A).
     const bool asListed = (b - a).cross(c - a).dot(front) < 0;
     m.indices = asListed ? std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3} : std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2};
-    m.id = Mesh::nextId();
+    m.id = newObjectId();
     return m;
 }
 
@@ -195,14 +196,14 @@ inline Mesh sphere(const TPoint3D& centre, float radius, int rings = 24, int seg
             }
         }
     }
-    m.id = Mesh::nextId();
+    m.id = newObjectId();
     return m;
 }
 
 inline RenderItem item(const Mesh& mesh, const TMaterialSource* material = nullptr,
                        const TMatrix3D& model = TMatrix3D::identity()) {
     RenderItem it;
-    it.mesh = &mesh;
+    it.mesh = std::make_shared<const Mesh>(mesh);
     // The material as the scene resolves it when it builds the list.
     if (material) it.material = material->renderMaterial();
     it.model = model;

@@ -23,7 +23,7 @@ Mesh box(const TPoint3D& centre, float half) {
         m.vertices.insert(m.vertices.end(), q.vertices.begin(), q.vertices.end());
         for (std::uint32_t i : q.indices) m.indices.push_back(base + i);
     }
-    m.id = Mesh::nextId();
+    m.id = newObjectId();
     return m;
 }
 

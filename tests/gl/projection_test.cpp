@@ -104,8 +104,8 @@ TEST_F(ProjectionTest, BackFacesAreCulledUnlessTwoSided) {
     clockwise.vertices = counterClockwise.vertices = {{a, {0, 0, -1}, 0, 0}, {b, {0, 0, -1}, 1, 0}, {c, {0, 0, -1}, 0, 1}};
     clockwise.indices = {0, 1, 2};
     counterClockwise.indices = {0, 2, 1};
-    clockwise.id = Mesh::nextId();
-    counterClockwise.id = Mesh::nextId();
+    clockwise.id = newObjectId();
+    counterClockwise.id = newObjectId();
     // A globe seen from inside shows only its back faces: the eye stands 15.4 from the centre of a
     // globe of radius 15, and the near plane cuts the shell between them away.
     const Mesh globe = sphere({0, 0, -5}, 15);

@@ -114,17 +114,20 @@ TEST_F(TextureTest, NewImageOrRebuiltMeshReplacesTheUpload) {
     list.items[0].material = m.renderMaterial();
     expectColor(draw(harness(), list).at(227, 296), 0, 0, 255, 0);
 
-    // The same mesh object moved off the centre and given a new id, as a rebuild does.
-    square = facingQuad({3, 0, 0}, 1);
-    list.items[0].mesh = &square;
+    // The mesh rebuilt off the centre: a new version under the same id, as a shape's rebuild makes it.
+    Mesh moved = facingQuad({3, 0, 0}, 1);
+    moved.id = square.id;
+    moved.version = square.version + 1;
+    list.items[0].mesh = std::make_shared<const Mesh>(std::move(moved));
     const Pixels p = draw(harness(), list);
     expectColor(p.at(227, 296), 0x50, 0x50, 0x50, 0);
     const auto [x, y] = project({3, 0, 0});
     expectColor(p.at(static_cast<int>(x), static_cast<int>(y)), 0, 0, 255, 0);
 }
 
-// Once uploaded, an image read from a PNG is held by the driver alone, one given by code stays with its material,
-// and a renderer that does not hold the first (a new one) asks for its pixels decoded again: the same picture.
+// An image read from a PNG goes out with the frame after its update, and the next update lets go of it: the driver
+// alone holds it then. One given by code stays with its material, and a renderer that does not hold the first
+// (a new one) asks for its pixels decoded again: the same picture.
 TEST_F(TextureTest, AnImageFromAFileIsHeldOnlyByTheDriverAndDecodedAgainForANewRenderer) {
     const std::span<const std::uint8_t> png = assets::find("flame.png");
     int decodes = 0;
@@ -149,7 +152,9 @@ TEST_F(TextureTest, AnImageFromAFileIsHeldOnlyByTheDriverAndDecodedAgainForANewR
         list.items.push_back(item(right, &fromCode));
         return list;
     };
+    fromFile.prepareFrame();
     const Pixels first = draw(harness(), listNow());
+    fromFile.prepareFrame();
     int flamePixels = 0;
     for (int y = 0; y < first.height; ++y)
         for (int x = 0; x < first.width / 2; ++x)
@@ -161,6 +166,7 @@ TEST_F(TextureTest, AnImageFromAFileIsHeldOnlyByTheDriverAndDecodedAgainForANewR
 
     // Drawn again by the same renderer from its uploads alone: nothing to decode.
     EXPECT_EQ(draw(harness(), listNow()).rgba, first.rgba);
+    fromFile.prepareFrame();
     EXPECT_EQ(decodes, 1);
 
     // A second renderer in the same context holds nothing: the flame is decoded again, and the picture is the same.

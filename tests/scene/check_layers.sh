@@ -7,7 +7,11 @@
 #     header;
 #   - building a frame reads the scene only: TViewport3D::buildFrame and every node's render() are const;
 #   - so does drawing the 2D controls: TControl::paintTree, and every control's paint(Canvas&), are const, and so is
-#     the subtree the control layer draws.
+#     the subtree the control layer draws;
+#   - and nothing on the way casts that away: no const_cast in scene/, controls/, the control layer or the painter;
+#   - a frame points nowhere into the tree: scene/render_list.h holds no raw pointer but the layers' pixels (which
+#     belong to the painter), and what it carries of meshes and images (mesh.h, image_source.h, material.h) has
+#     nothing mutable that a read could change.
 # Usage: check_layers.sh SOURCE_DIR "SCENE_LINK_LIBRARIES" "CONTROLS_LINK_LIBRARIES"
 src=$1
 fail=0
@@ -43,6 +47,21 @@ done < <(grep -nE '\bpaint\(Canvas&[^)]*\)' "$src"/core/*.h "$src"/core/*.cpp "$
          grep -vE '\) const( override)?( \{|;)')
 grep -qE 'explicit ControlLayer\(const TControl& root\)' "$src"/platform/control_layer.h ||
   complain "expected ControlLayer to take its subtree as const in platform/control_layer.h"
+
+while IFS= read -r line; do
+  complain "expected no const_cast where a frame is built, found $line"
+done < <(grep -nE '\bconst_cast\b' "$src"/scene/*.h "$src"/scene/*.cpp "$src"/controls/*.h "$src"/controls/*.cpp \
+         "$src"/platform/control_layer.h "$src"/platform/control_layer.cpp "$src"/app/frame_painter.h \
+         "$src"/app/frame_painter.cpp)
+
+while IFS= read -r line; do
+  complain "expected the frame to hold no raw pointer but the layers' pixels, found $line"
+done < <(grep -nE '^\s+(const )?[A-Za-z0-9_:<>]+\s*\*\s*[A-Za-z0-9_]+\s*(=[^=]|;|\{)' "$src"/scene/render_list.h |
+         grep -vE 'const std::uint8_t\* pixels = nullptr;')
+while IFS= read -r line; do
+  complain "expected nothing mutable in what a frame carries of meshes and images, found $line"
+done < <(grep -nE '\bmutable\b' "$src"/scene/render_list.h "$src"/scene/mesh.h "$src"/core/image_source.h \
+         "$src"/core/image.h "$src"/scene/material.h)
 
 [ $fail -eq 0 ] && echo "check_layers: the layer rules hold"
 exit $fail

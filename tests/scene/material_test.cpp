@@ -1,5 +1,5 @@
-// A material's image as a renderer asks for it: which pixels are handed over and let go, which are kept, and how
-// they come back for a renderer that does not hold them.
+// A material's image as a frame carries it to a renderer: which pixels are handed over and let go, which are kept,
+// and how they come back for a renderer that does not hold them.
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,9 @@ struct Materials {
     }
 };
 
-TEST(MaterialPixels, PixelsThatCanBeDecodedAgainAreHandedOverAtTheFirstAsk) {
+// The pixels decoded ahead ride in the first frame built after an update, and the next update lets go of them;
+// reading the material (a frame's build) changes nothing, and a frame built before keeps what it was built with.
+TEST(MaterialPixels, PixelsThatCanBeDecodedAgainGoOutWithOneFrameAndAreLetGoAtTheNextUpdate) {
     Materials m;
     const std::weak_ptr<const Image> watch = [&] {
         auto image = twoTexels(true);
@@ -60,31 +62,67 @@ TEST(MaterialPixels, PixelsThatCanBeDecodedAgainAreHandedOverAtTheFirstAsk) {
         });
         return w;
     }();
-    const RenderMaterial before = m.fromFile->renderMaterial();
-    ASSERT_NE(before.image, nullptr);
-    EXPECT_EQ(before.image, m.fromFile->image());
-    EXPECT_TRUE(before.image->holdsPixels());
-
-    // The first ask gets the pixels decoded ahead, and the material keeps none: once the asker lets go of them
-    // (a renderer, once the driver has its copy), they are freed.
-    std::shared_ptr<const Image> first = before.image->pixels();
-    EXPECT_EQ(first, watch.lock());
-    first.reset();
-    EXPECT_TRUE(watch.expired()) << "the material kept the decoded pixels after handing them over";
-    EXPECT_FALSE(before.image->holdsPixels());
+    // Reads alone (builds without an update) give the same thing each time and take nothing away.
+    RenderMaterial read = m.fromFile->renderMaterial();
+    ASSERT_NE(read.image, nullptr);
+    EXPECT_EQ(read.image.get(), m.fromFile->image());
+    EXPECT_EQ(read.image->pixels(), watch.lock());
+    EXPECT_EQ(read.image->pixels(), read.image->pixels());
+    EXPECT_EQ(m.fromFile->renderMaterial(), read);
     EXPECT_EQ(m.decodes, 0);
 
-    // Asked again (a new renderer), they are decoded again; the list still gets the same material.
-    const std::shared_ptr<const Image> again = before.image->pixels();
+    // The first update hands them over to the frame built after it: that frame carries them.
+    m.fromFile->prepareFrame();
+    RenderMaterial carried = m.fromFile->renderMaterial();
+    ASSERT_NE(carried.image, nullptr);
+    EXPECT_EQ(carried.image->pixels(), watch.lock());
+
+    // The next update lets go of them; the frames built before keep their own, and once those go, so do they.
+    m.fromFile->prepareFrame();
+    const RenderMaterial after = m.fromFile->renderMaterial();
+    ASSERT_NE(after.image, nullptr);
+    EXPECT_FALSE(after.image->holdsPixels());
+    EXPECT_EQ(after.image->id(), carried.image->id());
+    EXPECT_EQ(after.image->version(), carried.image->version()) << "the same image, which a renderer holds already";
+    EXPECT_EQ(carried.image->pixels(), watch.lock()) << "a frame built before lost its pixels";
+    carried = {};
+    read = {};
+    EXPECT_TRUE(watch.expired()) << "the material kept the decoded pixels after letting them go";
+    EXPECT_EQ(m.decodes, 0);
+
+    // Asked of the material now (a new renderer), they are decoded again, each time.
+    const std::shared_ptr<const Image> again = after.image->pixels();
     EXPECT_EQ(m.decodes, 1);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->rgba, twoTexels(true)->rgba);
-    EXPECT_EQ(before.image->width(), 2);
-    EXPECT_EQ(before.image->height(), 1);
-    EXPECT_FALSE(before.image->holdsPixels());
-    EXPECT_EQ(m.fromFile->renderMaterial(), before);
-    EXPECT_FALSE(before.imageOpaque);
-    EXPECT_EQ(before.kind, TMaterialKind::Image);
+    EXPECT_EQ(after.image->width(), 2);
+    EXPECT_EQ(after.image->height(), 1);
+    EXPECT_FALSE(after.imageOpaque);
+    EXPECT_EQ(after.kind, TMaterialKind::Image);
+    m.fromFile->prepareFrame();
+    EXPECT_EQ(m.fromFile->renderMaterial(), after) << "an update with nothing to let go changes nothing";
+}
+
+// A frame built with a material's image reads it whole after the material took another image or none, and the
+// material's id names every image it has, each under a new version.
+TEST(MaterialPixels, AFrameKeepsTheImageItWasBuiltWithWhateverTheMaterialDoesLater) {
+    Materials m;
+    auto first = std::make_shared<Image>(*twoTexels(true));
+    const std::weak_ptr<const Image> watch = first;
+    m.fromCode->setTexture(std::move(first));
+    const RenderMaterial built = m.fromCode->renderMaterial();
+    m.fromCode->setTexture(twoTexels(false));
+    const RenderMaterial next = m.fromCode->renderMaterial();
+    m.fromCode->setTexture(nullptr);
+    EXPECT_EQ(m.fromCode->renderMaterial().image, nullptr);
+    ASSERT_FALSE(watch.expired()) << "the frame's image went with the material's";
+    EXPECT_EQ(built.image->pixels()->rgba, twoTexels(true)->rgba);
+    EXPECT_FALSE(built.imageOpaque);
+    EXPECT_TRUE(next.imageOpaque);
+    EXPECT_EQ(built.image->id(), m.fromCode->objectId());
+    EXPECT_EQ(next.image->id(), built.image->id());
+    EXPECT_NE(next.image->version(), built.image->version());
+    EXPECT_NE(m.fromFile->image()->id(), built.image->id()) << "each material names its images apart";
 }
 
 TEST(MaterialPixels, PixelsGivenByCodeStayWithTheirMaterial) {
@@ -107,7 +145,9 @@ TEST(MaterialPixels, AnImageDecodedAgainOfAnotherSizeIsAnError) {
         image->width = 1;
         return std::shared_ptr<const Image>(std::move(image));
     });
-    material.image()->pixels();
+    material.prepareFrame();
+    material.prepareFrame();
+    ASSERT_FALSE(material.image()->holdsPixels());
     try {
         material.image()->pixels();
         FAIL() << "expected an error";
@@ -115,18 +155,21 @@ TEST(MaterialPixels, AnImageDecodedAgainOfAnotherSizeIsAnError) {
         EXPECT_NE(std::string(e.what()).find("\"textureBois\""), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("2 x 1"), std::string::npos) << e.what();
     }
-    EXPECT_FALSE(material.image()->holdsPixels());
 }
 
-TEST(MaterialPixels, ANewImageTakesThePlaceOfPixelsHandedOver) {
+TEST(MaterialPixels, ANewImageTakesThePlaceOfPixelsLetGo) {
     TTextureMaterialSource material;
     material.setTexture(twoTexels(true), [] { return twoTexels(true); });
-    const std::uint64_t firstId = material.textureId();
-    material.image()->pixels();
+    const std::uint64_t firstVersion = material.image()->version();
+    material.prepareFrame();
+    material.prepareFrame();
     ASSERT_FALSE(material.image()->holdsPixels());
     material.setTexture(twoTexels(false));
     EXPECT_TRUE(material.image()->holdsPixels());
-    EXPECT_NE(material.textureId(), firstId);
+    EXPECT_NE(material.image()->version(), firstVersion);
+    material.prepareFrame();
+    material.prepareFrame();
+    EXPECT_TRUE(material.image()->holdsPixels()) << "pixels given by code cannot be brought back";
     EXPECT_EQ(material.image()->pixels()->rgba.size(), 8u);
     EXPECT_TRUE(material.renderMaterial().imageOpaque);
     material.setTexture(nullptr);

@@ -246,17 +246,23 @@ TEST(Meshes, SubdivisionCountsAreClamped) {
     EXPECT_EQ(sphere.mesh().indices.size(), 3u * 2 * 3 * 49) << "the mesh follows the clamped counts";
 }
 
+// A rebuild is a new version of the shape's mesh under the same id, and a new object: the one built before is
+// left as it was for whoever holds it (a frame).
 TEST(Meshes, CountsRebuildTheMeshSizesDoNot) {
     TCylinder cylinder;
-    const std::uint64_t first = cylinder.mesh().id;
-    EXPECT_NE(first, 0u);
+    const Mesh* first = &cylinder.mesh();
+    const std::uint64_t id = first->id, version = first->version;
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(id, cylinder.objectId());
     cylinder.setSize(0.7f, 5, 1);
     cylinder.setWidth(3);
-    EXPECT_EQ(cylinder.mesh().id, first);
+    EXPECT_EQ(&cylinder.mesh(), first);
     cylinder.setSubdivisionsAxes(12);  // unchanged
-    EXPECT_EQ(cylinder.mesh().id, first);
+    EXPECT_EQ(&cylinder.mesh(), first);
+    EXPECT_EQ(cylinder.mesh().version, version);
     cylinder.setSubdivisionsAxes(16);
-    EXPECT_NE(cylinder.mesh().id, first);
+    EXPECT_EQ(cylinder.mesh().id, id);
+    EXPECT_GT(cylinder.mesh().version, version);
     EXPECT_EQ(cylinder.mesh().indices.size(), 3u * (2 * 16 + 16 + 16));
     TCylinder other;
     EXPECT_NE(other.mesh().id, cylinder.mesh().id) << "every mesh has its own id";

@@ -106,7 +106,7 @@ TEST(FrameWalk, ChildrenTheEventAddsOrChangesAreDrawnInTheSameFrame) {
     f.viewport->buildFrame(list, 454, 593);
     ASSERT_NE(flame, nullptr);
     ASSERT_EQ(list.items.size(), 6u);
-    EXPECT_EQ(list.items[5].mesh, &flame->mesh());
+    EXPECT_EQ(list.items[5].mesh.get(), &flame->mesh());
     EXPECT_EQ(list.items[5].model, flame->fitMatrix() * flame->absoluteMatrix());
     EXPECT_FLOAT_EQ(list.items[5].model.m[0][0] * list.items[5].model.m[0][0] +
                         list.items[5].model.m[0][1] * list.items[5].model.m[0][1] +
@@ -124,10 +124,10 @@ TEST(FrameWalk, WhatAnEventDrawsIntoItsContextComesRightAfterItsNodeEveryFrame) 
     probe("a1", log, a);
     auto* shape = new TPlane();
     shape->setParent(&viewport);
-    Mesh drawnMesh;
+    const auto drawnMesh = std::make_shared<const Mesh>();
     a->setOnRender([&](TTreeObject*, void* context) {
         RenderItem item;
-        item.mesh = &drawnMesh;
+        item.mesh = drawnMesh;
         static_cast<RenderContext*>(context)->add(item);
     });
 
@@ -138,8 +138,8 @@ TEST(FrameWalk, WhatAnEventDrawsIntoItsContextComesRightAfterItsNodeEveryFrame) 
         viewport.buildFrame(list, 100, 100);
         // a and a1 add nothing of their own: the event's item, then the plane after a's subtree.
         ASSERT_EQ(list.items.size(), 2u);
-        EXPECT_EQ(list.items[0].mesh, &drawnMesh);
-        EXPECT_EQ(list.items[1].mesh, &shape->mesh());
+        EXPECT_EQ(list.items[0].mesh, drawnMesh);
+        EXPECT_EQ(list.items[1].mesh.get(), &shape->mesh());
     }
     a->setOnRender(nullptr);
     viewport.updateFrame();
@@ -167,7 +167,7 @@ TEST(FrameWalk, ItemsOfTheStoredScene) {
         SCOPED_TRACE(rows[i].node);
         const RenderItem& item = list.items[i];
         auto* shape = f.find<TShape3D>(rows[i].node);
-        EXPECT_EQ(item.mesh, &shape->mesh());
+        EXPECT_EQ(item.mesh.get(), &shape->mesh());
         EXPECT_EQ(item.model, shape->fitMatrix() * shape->absoluteMatrix());
         EXPECT_EQ(item.material, f.find<TMaterialSource>(rows[i].material)->renderMaterial());
         EXPECT_EQ(item.twoSide, rows[i].twoSide);
@@ -198,7 +198,7 @@ TEST(FrameWalk, AShapeWhoseMaterialSourceIsFreedDrawsInPlainWhite) {
     RenderList list;
     f.viewport->buildFrame(list, 454, 593);
     ASSERT_FALSE(list.items.empty());
-    EXPECT_EQ(list.items[0].mesh, &sol->mesh());
+    EXPECT_EQ(list.items[0].mesh.get(), &sol->mesh());
     EXPECT_EQ(list.items[0].material.kind, TMaterialKind::Plain);  // no source: drawn in plain white
 }
 
@@ -356,11 +356,11 @@ TEST(Repaint, AfterARenderEventThrowsTheNextFrameIsWhole) {
     SceneFixture f;
     f.load();
     auto* brasa = f.find<TDummy>("dmyBrasa");
-    Mesh drawnMesh;
+    const auto drawnMesh = std::make_shared<const Mesh>();
     bool fail = true;
     brasa->setOnRender([&](TTreeObject*, void* context) {
         RenderItem item;
-        item.mesh = &drawnMesh;
+        item.mesh = drawnMesh;
         static_cast<RenderContext*>(context)->add(item);
         if (std::exchange(fail, false)) throw std::runtime_error("boom");
     });
@@ -369,7 +369,7 @@ TEST(Repaint, AfterARenderEventThrowsTheNextFrameIsWhole) {
     RenderList list;
     f.viewport->buildFrame(list, 454, 593);
     ASSERT_EQ(list.items.size(), 6u) << "the event's one item, none left from the update that threw";
-    EXPECT_EQ(list.items[2].mesh, &drawnMesh);
+    EXPECT_EQ(list.items[2].mesh, drawnMesh);
 }
 
 TEST(Repaint, WithoutACallbackRequestsGoUpTheTree) {
