@@ -154,9 +154,16 @@ void GlRenderer::turnTo(FrameTarget next, const RenderList* picture) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         break;
     case FrameTarget::Picture:
-        // Made anew only when its size changed: the old one's batches are finished with by now.
+        // Made anew only when its size or samples changed: the old one's batches are finished with by now.
+        // A picture drawn smaller than the window takes one sample a pixel: scaling it up through the linear
+        // filter smooths its edges about as much as the samples would (frame 150 at 1920 x 1080, against the
+        // whole 4-sample picture: SSIM 0.9551 with one sample, 0.9552 with four, at 0.59 of the width; alike at
+        // 0.5 to 0.84 and at 1280 x 720), while on the software rasteriser the four samples cost about a third
+        // of such a frame (the message loop at 1920 x 1080: 40 frames a second at 0.5 with four samples, 58
+        // with one, 57 at 0.59 with one). The time saved buys a larger picture, which is what brings it
+        // closer to the whole one.
         assert(picture);
-        target_.resize(pictureWidth_, pictureHeight_, picture->samples);
+        target_.resize(pictureWidth_, pictureHeight_, pictureScaled_ ? 1 : picture->samples);
         target_.bindForDrawing();
         break;
     case FrameTarget::ReadBack:

@@ -29,7 +29,8 @@ namespace brasa {
 // Inside, draw() takes these steps: beginFrame() fills the window with the background colour, drawScene() puts
 // each 3D picture over it, drawLayer() each 2D layer, and endFrame() lets go of the layers not drawn.
 //
-// The 3D picture is drawn offscreen with the samples per pixel the list asks for (4 by default) and put
+// The 3D picture is drawn offscreen with the samples per pixel the list asks for (4 by default; one when it is
+// drawn smaller than the window, see setPictureScale()) and put
 // into the window with its transparency, so uncovered pixels show the background. Meshes and images are
 // uploaded once per id and version, replaced by a new version, and dropped when no frame has used them for a
 // while; an image's pixels are asked of the frame's source only for its upload and let go once the driver has

@@ -78,6 +78,8 @@ TEST_F(PictureScaleTest, ALargeWindowDrawnAtFewerPixelsIsCloseToWholeAndItsLayer
     const std::vector<std::uint8_t> whole = drawAt(1);
     EXPECT_FALSE(r.lastPictureScaled());
     EXPECT_EQ(r.lastPictureWidth(), kWidth);
+    const int wholeSamples = r.samples();
+    EXPECT_GT(wholeSamples, 1) << "the whole picture is multisampled as its list asks";
 
     struct Row {
         const char* name;
@@ -100,6 +102,8 @@ TEST_F(PictureScaleTest, ALargeWindowDrawnAtFewerPixelsIsCloseToWholeAndItsLayer
         EXPECT_TRUE(r.lastPictureScaled());
         EXPECT_EQ(r.lastPictureWidth(), row.width);
         EXPECT_EQ(r.lastPictureHeight(), row.height);
+        // Scaled up through the filter, its edges need no samples of their own.
+        EXPECT_EQ(r.samples(), 0) << "a picture drawn smaller takes one sample a pixel (a plain buffer)";
         const bench::RgbImage a = rgbOf(scaled, kWidth, kHeight), b = rgbOf(whole, kWidth, kHeight);
         const double ssim = bench::structuralSimilarity(a, b), mad = bench::meanAbsoluteDifference(a, b);
         EXPECT_GT(ssim, row.leastSimilarity);
@@ -121,6 +125,7 @@ TEST_F(PictureScaleTest, ALargeWindowDrawnAtFewerPixelsIsCloseToWholeAndItsLayer
     r.setUpscaleFilter(driversFilter);
     EXPECT_EQ(drawAt(1), whole);
     EXPECT_FALSE(r.lastPictureScaled());
+    EXPECT_EQ(r.samples(), wholeSamples);
 }
 
 TEST_F(PictureScaleTest, APictureOverOthersIsScaledIntoItsOwnRectangleOnly) {
