@@ -28,7 +28,6 @@ namespace {
 using namespace brasa::render;
 using brasa::tools::kExitFailure;
 using brasa::tools::kExitUsage;
-using brasa::tools::quoted;
 using brasa::tools::stopRequested;
 
 constexpr int kExitInterrupted = 130;
@@ -37,19 +36,21 @@ void say(const std::string& message) { brasa::tools::say("brasa-render", message
 
 // The folders the run writes into must take files before the first frame is drawn, so a typo fails at once
 // and leaves nothing behind. The frames' folder is made, with its parents, if missing; `made` lists what was made,
-// for a run that fails to take back.
+// for a run that fails to take back. Our quoted() is named in full: given a std::string, argument-dependent
+// lookup would also find std::quoted wherever a standard header brings in <iomanip> (GCC 14's do), and that
+// one, taking the string as it is, would win.
 std::optional<std::string> checkDestinations(const RenderOptions& o, std::vector<std::string>& made) {
     std::string why = makeFolders(o.outDir, made);
     if (why.empty()) why = whyNotWritable(o.outDir);
-    if (!why.empty()) return "--out: cannot write into " + quoted(o.outDir) + ": " + why;
+    if (!why.empty()) return "--out: cannot write into " + brasa::tools::quoted(o.outDir) + ": " + why;
     if (!o.apngPath.empty()) {
         struct stat st {};
         if (::stat(o.apngPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            return "--apng: " + quoted(o.apngPath) + " is a folder; expected a file name";
+            return "--apng: " + brasa::tools::quoted(o.apngPath) + " is a folder; expected a file name";
         const std::size_t slash = o.apngPath.rfind('/');
         const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : o.apngPath.substr(0, slash);
         if (const std::string apngWhy = whyNotWritable(folder); !apngWhy.empty())
-            return "--apng: cannot write into " + quoted(folder) + ": " + apngWhy;
+            return "--apng: cannot write into " + brasa::tools::quoted(folder) + ": " + apngWhy;
     }
     return std::nullopt;
 }
