@@ -19,10 +19,7 @@ double PictureScaleChooser::scaleOfStep(int n) { return std::pow(2.0, kStepExpon
 void PictureScaleChooser::setBudget(double seconds) {
     if (seconds == budget_) return;
     budget_ = seconds;
-    raiseWait_ = kRaiseWait;
-    sinceRaise_ = -1;
-    frames_.clear();
-    counted_ = 0;
+    startAfresh();
     if (budget_ <= 0) moveTo(0);
 }
 
@@ -35,12 +32,16 @@ void PictureScaleChooser::setPicture(int width, int height) {
     lowestStep_ = 0;
     // The small tolerance keeps a floor that falls on a step (half the width: step 4) reachable.
     while (scaleOfStep(lowestStep_ + 1) >= least - 1e-9) ++lowestStep_;
+    startAfresh();
+    moveTo(std::min(step_, lowestStep_));
+    settle_ = kSettleFrames;
+}
+
+void PictureScaleChooser::startAfresh() {
     raiseWait_ = kRaiseWait;
     sinceRaise_ = -1;
     frames_.clear();
     counted_ = 0;
-    moveTo(std::min(step_, lowestStep_));
-    settle_ = kSettleFrames;
 }
 
 double PictureScaleChooser::scale() const { return scaleOfStep(step_); }

@@ -57,6 +57,8 @@ public:
     static double scaleOfStep(int n);
 
 private:
+    // A new budget or size: the measures and the waits start again.
+    void startAfresh();
     void moveTo(int step);
     double recentMedian(std::size_t count) const;
 
