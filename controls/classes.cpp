@@ -15,19 +15,19 @@ namespace brasa {
 
 namespace {
 void registerShapesAndControls(ClassRegistry& r) {
-    r.add<TLayout>("TLayout");
-    r.add<TRectangle>("TRectangle");
-    r.add<TRoundRect>("TRoundRect");
-    r.add<TEllipse>("TEllipse");
-    r.add<TThumb>("TThumb");
-    r.add<TTrackBar>("TTrackBar");
-    r.add<TGlowEffect>("TGlowEffect");
+    r.add<TLayout>();
+    r.add<TRectangle>();
+    r.add<TRoundRect>();
+    r.add<TEllipse>();
+    r.add<TThumb>();
+    r.add<TTrackBar>();
+    r.add<TGlowEffect>();
 }
 }  // namespace
 
 void registerControlClasses(ClassRegistry& registry) {
     registerShapesAndControls(registry);
-    registry.add<TStyleBook>("TStyleBook");
+    registry.add<TStyleBook>();
 }
 
 const ClassRegistry& styleClasses() {

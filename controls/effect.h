@@ -34,7 +34,8 @@ private:
 
 class TGlowEffect : public TEffect {
 public:
-    const char* className() const override { return "TGlowEffect"; }
+    static constexpr const char* kClassName = "TGlowEffect";
+    const char* className() const override { return kClassName; }
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 
     float softness() const { return softness_; }

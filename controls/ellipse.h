@@ -7,7 +7,8 @@ namespace brasa {
 
 class TEllipse : public TShape {
 public:
-    const char* className() const override { return "TEllipse"; }
+    static constexpr const char* kClassName = "TEllipse";
+    const char* className() const override { return kClassName; }
     TOutline outline() const override { return {TOutline::Kind::Ellipse, outlineRect()}; }
 };
 

@@ -9,7 +9,8 @@ class TLayout : public TControl {
 public:
     // It draws nothing, so by default the pointer goes through it to whatever lies below.
     TLayout() { setHitTest(false); }
-    const char* className() const override { return "TLayout"; }
+    static constexpr const char* kClassName = "TLayout";
+    const char* className() const override { return kClassName; }
 };
 
 }  // namespace brasa

@@ -7,7 +7,8 @@ namespace brasa {
 
 class TRectangle : public TShape {
 public:
-    const char* className() const override { return "TRectangle"; }
+    static constexpr const char* kClassName = "TRectangle";
+    const char* className() const override { return kClassName; }
 };
 
 }  // namespace brasa

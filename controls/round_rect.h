@@ -8,7 +8,8 @@ namespace brasa {
 
 class TRoundRect : public TShape {
 public:
-    const char* className() const override { return "TRoundRect"; }
+    static constexpr const char* kClassName = "TRoundRect";
+    const char* className() const override { return kClassName; }
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 
     unsigned corners() const { return corners_; }

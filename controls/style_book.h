@@ -15,7 +15,8 @@ class TControl;
 
 class TStyleBook : public TTreeObject, public StyleProvider {
 public:
-    const char* className() const override { return "TStyleBook"; }
+    static constexpr const char* kClassName = "TStyleBook";
+    const char* className() const override { return kClassName; }
     // Resource = asset("styles.brasa"): the styles, one top-level object per style, named after it.
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 

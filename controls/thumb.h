@@ -9,7 +9,8 @@ class TTrackBar;
 
 class TThumb : public TStyleDrawnControl {
 public:
-    const char* className() const override { return "TThumb"; }
+    static constexpr const char* kClassName = "TThumb";
+    const char* className() const override { return kClassName; }
 
     // The track bar this thumb belongs to (set when the track bar takes its style).
     TTrackBar* trackBar() const { return trackBar_; }

@@ -22,7 +22,8 @@ public:
 
     TTrackBar();
     ~TTrackBar() override;
-    const char* className() const override { return "TTrackBar"; }
+    static constexpr const char* kClassName = "TTrackBar";
+    const char* className() const override { return kClassName; }
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
     void loaded() override;
     bool getFloatProperty(std::string_view path, float& out) const override;

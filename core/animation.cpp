@@ -247,8 +247,8 @@ TFloatAnimation* TAnimator::AnimateFloat(TTreeObject* target, const std::string&
 }
 
 void registerAnimationClasses(ClassRegistry& registry) {
-    registry.add<TFloatAnimation>("TFloatAnimation");
-    registry.add<TColorAnimation>("TColorAnimation");
+    registry.add<TFloatAnimation>();
+    registry.add<TColorAnimation>();
 }
 
 }  // namespace brasa

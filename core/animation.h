@@ -104,7 +104,8 @@ private:
 // Drives a float property of its parent, e.g. "RotationAngle.Y".
 class TFloatAnimation : public TAnimation {
 public:
-    const char* className() const override { return "TFloatAnimation"; }
+    static constexpr const char* kClassName = "TFloatAnimation";
+    const char* className() const override { return kClassName; }
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 
     const std::string& propertyName() const { return propertyName_; }
@@ -128,7 +129,8 @@ private:
 // Drives a colour property of its parent, e.g. "Fill.Color", channel by channel.
 class TColorAnimation : public TAnimation {
 public:
-    const char* className() const override { return "TColorAnimation"; }
+    static constexpr const char* kClassName = "TColorAnimation";
+    const char* className() const override { return kClassName; }
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 
     void setPropertyName(std::string n) { propertyName_ = std::move(n); }

@@ -13,12 +13,16 @@ namespace brasa {
 
 class ClassRegistry {
 public:
-    // Registers T under `className`, the name a description writes for it (T's own className(), but for a
-    // stand-in a test registers). A later registration of the same name replaces the earlier one.
+    // Registers T under the name a description writes for it: T::kClassName, kept once in the class, which its
+    // className() returns too, so that an object made by name always reports the name it was made by. A later
+    // registration of the same name replaces the earlier one.
     template <class T>
-    void add(const std::string& className) {
+    void add() {
         static_assert(std::is_base_of_v<TComponent, T>, "a description makes components");
-        factories_[className] = []() -> TComponent* { return new T(); };
+        // One that only inherited className() would report its base's name, and take its base's place here.
+        static_assert(std::is_same_v<decltype(&T::className), const char* (T::*)() const>,
+                      "a registered class declares its own className(), returning its own kClassName");
+        factories_[T::kClassName] = []() -> TComponent* { return new T(); };
     }
     bool contains(const std::string& className) const { return factories_.count(className) != 0; }
     // A new, ownerless instance, or nullptr for an unknown class.

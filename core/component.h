@@ -50,6 +50,8 @@ public:
     TComponent& operator=(const TComponent&) = delete;
     virtual ~TComponent();
 
+    // The name a description writes for this class. A class that can be made by name keeps it once, in its own
+    // `static constexpr const char* kClassName`, returned here and read by ClassRegistry::add.
     virtual const char* className() const = 0;
 
     const std::string& name() const { return name_; }

@@ -23,7 +23,8 @@ class TFuzzNode;
 class TFuzzMaterial : public TTreeObject {
 public:
     ~TFuzzMaterial() override;
-    const char* className() const override { return "TFuzzMaterial"; }
+    static constexpr const char* kClassName = "TFuzzMaterial";
+    const char* className() const override { return kClassName; }
     void setProperty(const std::string& key, const PropertyValue& v, LoadContext& ctx) override {
         if (key == "Diffuse" || key == "Ambient") colors_.push_back(v.asColor());
         else if (key == "Shininess") {
@@ -48,7 +49,8 @@ private:
 class TFuzzNode : public TTreeObject {
 public:
     ~TFuzzNode() override { setMaterial(nullptr); }
-    const char* className() const override { return "TFuzzNode"; }
+    static constexpr const char* kClassName = "TFuzzNode";
+    const char* className() const override { return kClassName; }
 
     void setProperty(const std::string& key, const PropertyValue& v, LoadContext& ctx) override {
         if (key == "Position.X" || key == "Position.Y" || key == "Position.Z" || key == "Width" || key == "Opacity")
@@ -120,22 +122,24 @@ inline TFuzzMaterial::~TFuzzMaterial() {
 // The top-level object a description is read into, like the main form.
 class TFuzzForm : public TFuzzNode {
 public:
-    const char* className() const override { return "TFuzzForm"; }
+    static constexpr const char* kClassName = "TFuzzForm";
+    const char* className() const override { return kClassName; }
 };
 
 // Owned but not part of the tree, like a timer: the reader must refuse it as a nested object.
 class TFuzzTimer : public TComponent {
 public:
-    const char* className() const override { return "TFuzzTimer"; }
+    static constexpr const char* kClassName = "TFuzzTimer";
+    const char* className() const override { return kClassName; }
 };
 
 inline const ClassRegistry& fuzzClasses() {
     static const ClassRegistry classes = [] {
         ClassRegistry r;
-        r.add<TFuzzNode>("TFuzzNode");
-        r.add<TFuzzMaterial>("TFuzzMaterial");
-        r.add<TFuzzForm>("TFuzzForm");
-        r.add<TFuzzTimer>("TFuzzTimer");
+        r.add<TFuzzNode>();
+        r.add<TFuzzMaterial>();
+        r.add<TFuzzForm>();
+        r.add<TFuzzTimer>();
         return r;
     }();
     return classes;

@@ -9,7 +9,8 @@ namespace brasa {
 class TCamera : public TControl3D {
 public:
     TCamera() { setHitTest(false); }
-    const char* className() const override { return "TCamera"; }
+    static constexpr const char* kClassName = "TCamera";
+    const char* className() const override { return kClassName; }
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
     bool getFloatProperty(std::string_view path, float& out) const override;
     bool setFloatProperty(std::string_view path, float value) override;

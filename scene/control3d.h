@@ -131,7 +131,8 @@ private:
 class TDummy : public TControl3D {
 public:
     TDummy() { setHitTest(false); }
-    const char* className() const override { return "TDummy"; }
+    static constexpr const char* kClassName = "TDummy";
+    const char* className() const override { return kClassName; }
 };
 
 // Reads "(x,y,z,w)"; throws DescriptionError otherwise.

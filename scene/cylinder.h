@@ -9,7 +9,8 @@ namespace brasa {
 class TCylinder : public TShape3D {
 public:
     TCylinder();
-    const char* className() const override { return "TCylinder"; }
+    static constexpr const char* kClassName = "TCylinder";
+    const char* className() const override { return kClassName; }
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 
     int subdivisionsAxes() const { return subdivisionsAxes_; }

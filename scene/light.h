@@ -10,7 +10,8 @@ namespace brasa {
 class TLight : public TControl3D {
 public:
     TLight() { setHitTest(false); }
-    const char* className() const override { return "TLight"; }
+    static constexpr const char* kClassName = "TLight";
+    const char* className() const override { return kClassName; }
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
     bool getFloatProperty(std::string_view path, float& out) const override;
     bool setFloatProperty(std::string_view path, float value) override;

@@ -44,7 +44,8 @@ private:
 // Lit: emissive + ambient + diffuse and specular light per vertex, times the texture per pixel.
 class TLightMaterialSource : public TMaterialSource {
 public:
-    const char* className() const override { return "TLightMaterialSource"; }
+    static constexpr const char* kClassName = "TLightMaterialSource";
+    const char* className() const override { return kClassName; }
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 
     TAlphaColor diffuse() const { return diffuse_; }
@@ -70,7 +71,8 @@ private:
 // Unlit: the image itself, whatever the lights do.
 class TTextureMaterialSource : public TMaterialSource {
 public:
-    const char* className() const override { return "TTextureMaterialSource"; }
+    static constexpr const char* kClassName = "TTextureMaterialSource";
+    const char* className() const override { return kClassName; }
 };
 
 }  // namespace brasa

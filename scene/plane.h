@@ -12,7 +12,8 @@ public:
     static constexpr float kPlaneDepth = 0.001f;
 
     TPlane();
-    const char* className() const override { return "TPlane"; }
+    static constexpr const char* kClassName = "TPlane";
+    const char* className() const override { return kClassName; }
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 
     // Stores kPlaneDepth whatever `d` is; only setSize() can give a plane another depth.

@@ -13,15 +13,15 @@
 namespace brasa {
 
 void registerSceneClasses(ClassRegistry& registry) {
-    registry.add<TDummy>("TDummy");
-    registry.add<TPlane>("TPlane");
-    registry.add<TSphere>("TSphere");
-    registry.add<TCylinder>("TCylinder");
-    registry.add<TLight>("TLight");
-    registry.add<TCamera>("TCamera");
-    registry.add<TViewport3D>("TViewport3D");
-    registry.add<TLightMaterialSource>("TLightMaterialSource");
-    registry.add<TTextureMaterialSource>("TTextureMaterialSource");
+    registry.add<TDummy>();
+    registry.add<TPlane>();
+    registry.add<TSphere>();
+    registry.add<TCylinder>();
+    registry.add<TLight>();
+    registry.add<TCamera>();
+    registry.add<TViewport3D>();
+    registry.add<TLightMaterialSource>();
+    registry.add<TTextureMaterialSource>();
     registerAnimationClasses(registry);
 }
 

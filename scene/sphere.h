@@ -9,7 +9,8 @@ namespace brasa {
 class TSphere : public TShape3D {
 public:
     TSphere();
-    const char* className() const override { return "TSphere"; }
+    static constexpr const char* kClassName = "TSphere";
+    const char* className() const override { return kClassName; }
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 
     int subdivisionsAxes() const { return subdivisionsAxes_; }

@@ -25,7 +25,8 @@ public:
     static constexpr float kFarPlane = 1000;
 
     TViewport3D();
-    const char* className() const override { return "TViewport3D"; }
+    static constexpr const char* kClassName = "TViewport3D";
+    const char* className() const override { return kClassName; }
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
     bool getColorProperty(std::string_view path, TAlphaColor& out) const override;
     bool setColorProperty(std::string_view path, TAlphaColor value) override;

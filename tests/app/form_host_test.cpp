@@ -7,11 +7,13 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/form_host.h"
 #include "app/frame_painter.h"
 #include "app/principale.h"
 #include "core/application.h"
+#include "core/class_registry.h"
 #include "core/clock.h"
 #include "core/image.h"
 #include "platform/sdl_window_system.h"
@@ -128,6 +130,25 @@ TEST(FormHost, RunsTheFirstFramesWorkWhoeverDrivesTheFrames) {
     EXPECT_TRUE(hosted.form.repaintRequested()) << "what the work asked for waits for the next paint";
     hosted.frame();
     EXPECT_EQ(runs, 1);
+}
+
+// The classes the program's descriptions may name, as the host sets them up: each name there makes an object that
+// reports the name it was made by, and none is missing or made under another class's name.
+TEST(FormHost, KnowsEachClassByTheNameItsObjectsReport) {
+    test::FakeWindowSystem windows;
+    test::HostedForm<test::ListPainter> hosted({.windows = &windows});
+    const std::vector<std::string> names{
+        "TCamera", "TColorAnimation", "TCylinder", "TDummy", "TEllipse", "TFloatAnimation", "TGlowEffect",
+        "TLayout", "TLight", "TLightMaterialSource", "TPlane", "TRectangle", "TRoundRect", "TSphere", "TStyleBook",
+        "TTextureMaterialSource", "TThumb", "TTrackBar", "TViewport3D"};
+    const ClassRegistry& classes = hosted.app.classes();
+    EXPECT_EQ(classes.classNames(), names);
+    for (const std::string& name : classes.classNames()) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<TComponent> c(classes.create(name));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->className(), name);
+    }
 }
 
 TEST(FormHost, OnTheUsersDisplayRefusesTheHeadlessFallBackAndGivesWindowsTheIcon) {

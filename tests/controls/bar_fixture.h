@@ -82,12 +82,20 @@ public:
     TimerHost* timers = nullptr;
 };
 
+// Stands where the form has its 3D viewport: a plain layout that fills the form, so that the bar's tests need no
+// scene.
+class TViewportStandIn : public TLayout {
+public:
+    static constexpr const char* kClassName = "TViewportStandIn";
+    const char* className() const override { return kClassName; }
+};
+
 inline const ClassRegistry& testClasses() {
     static const ClassRegistry r = [] {
         ClassRegistry c;
         registerControlClasses(c);
         registerAnimationClasses(c);
-        c.add<TLayout>("TViewportStandIn");
+        c.add<TViewportStandIn>();
         return c;
     }();
     return r;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/classes.h"
 #include "core/class_registry.h"
@@ -22,9 +23,11 @@ TEST(ControlClasses, EachNameMakesAnObjectOfThatClass) {
         EXPECT_STREQ(c->className(), name);
     }
     // A style is made of the same shapes and controls, and of the animations its triggers start.
+    // A style holds no style book.
     const ClassRegistry& style = styleClasses();
-    EXPECT_FALSE(style.contains("TStyleBook")) << "a style holds no style book";
-    EXPECT_TRUE(style.contains("TColorAnimation"));
+    EXPECT_EQ(style.classNames(),
+              (std::vector<std::string>{"TColorAnimation", "TEllipse", "TFloatAnimation", "TGlowEffect", "TLayout",
+                                        "TRectangle", "TRoundRect", "TThumb", "TTrackBar"}));
     for (const std::string& name : style.classNames()) {
         SCOPED_TRACE(name);
         std::unique_ptr<TComponent> c(style.create(name));

@@ -12,7 +12,7 @@ using test::TProbe;
 
 struct ReaderFixture : ::testing::Test {
     ReaderFixture() {
-        classes.add<TProbe>("TProbe");
+        classes.add<TProbe>();
         log().clear();
     }
     DescriptionReader reader() {

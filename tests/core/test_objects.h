@@ -18,7 +18,8 @@ inline std::vector<std::string>& log() {
 class TProbe : public TTreeObject {
 public:
     ~TProbe() override { log().push_back("free " + name()); }
-    const char* className() const override { return "TProbe"; }
+    static constexpr const char* kClassName = "TProbe";
+    const char* className() const override { return kClassName; }
     void setProperty(const std::string& key, const PropertyValue& v, LoadContext& ctx) override {
         if (key == "Value") value = v.asFloat();
         else if (key == "Buddy") ctx.resolveLater(v.asIdent(), [this](TComponent* c) { buddy = c; });
