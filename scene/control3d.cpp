@@ -205,8 +205,6 @@ const TMatrix3D& TControl3D::absoluteMatrix() const {
     return world_;
 }
 
-TControl3D* TControl3D::parent3D() const { return dynamic_cast<TControl3D*>(parent()); }
-
 void TControl3D::setWidth(float w) {
     if (w == width_) return;
     width_ = w;
@@ -260,13 +258,18 @@ void TControl3D::setTwoSide(bool t) {
 
 void TControl3D::childAdded(TTreeObject* child) {
     if (auto* c = dynamic_cast<TControl3D*>(child)) {
+        c->parent3D_ = this;
         c->worldValid_ = true;  // force the walk below to reach its subtree
         c->invalidateWorld();
         rebuildRenderingList();
     }
 }
 
-void TControl3D::childRemoved(TTreeObject*) { rebuildRenderingList(); }
+void TControl3D::childRemoved(TTreeObject* child) {
+    // A child being freed comes here as a bare tree object, its own part already gone: nothing to clear.
+    if (auto* c = dynamic_cast<TControl3D*>(child)) c->parent3D_ = nullptr;
+    rebuildRenderingList();
+}
 
 void TControl3D::rebuildRenderingList() {
     // Every drawn pixel of this program is opaque and depth-tested, so insertion order serves as drawing order.

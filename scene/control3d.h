@@ -10,6 +10,7 @@
 namespace brasa {
 
 class RenderContext;
+struct RenderLight;
 class TMaterialSource;
 
 enum class TProjection { Camera, Screen };
@@ -80,8 +81,9 @@ public:
     // ---- tree
     // The scene-node children in drawing order, re-sorted only when children are added or removed.
     const std::vector<TControl3D*>& renderingList() const { return renderingList_; }
-    // The nearest TControl3D above, or null for the viewport's own 3D children.
-    TControl3D* parent3D() const;
+    // The parent when it is a TControl3D, or null for the viewport's own 3D children. Kept by the parent as it
+    // takes and lets go of its children: every frame asks it of every node (opacity, stale matrices).
+    TControl3D* parent3D() const { return parent3D_; }
 
     // ---- drawing
     using RenderEvent = std::function<void(TTreeObject* sender, void* context)>;
@@ -89,6 +91,8 @@ public:
     const RenderEvent& onRender() const { return onRender_; }
     // Adds the node's own geometry to the frame; dummies, lights and cameras add nothing.
     virtual void render(RenderContext&) const {}
+    // Adds the node's light to the frame's lights; only lights add one.
+    virtual void addLight(std::vector<RenderLight>&) const {}
 
 protected:
     void childAdded(TTreeObject* child) override;
@@ -120,6 +124,7 @@ private:
     TProjection projection_ = TProjection::Camera;
     RenderEvent onRender_;
     std::vector<TControl3D*> renderingList_;
+    TControl3D* parent3D_ = nullptr;
 
     mutable TMatrix3D local_;
     mutable TMatrix3D world_;

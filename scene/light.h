@@ -35,6 +35,7 @@ public:
     TPoint3D direction() const;
     // What the renderer needs of this light for the current frame, in world coordinates.
     RenderLight renderLight() const;
+    void addLight(std::vector<RenderLight>& lights) const override { lights.push_back(renderLight()); }
 
 private:
     bool enabled_ = true;

@@ -11,7 +11,7 @@ namespace brasa {
 
 namespace {
 void collectLights(const TControl3D* node, std::vector<RenderLight>& out) {
-    if (const auto* light = dynamic_cast<const TLight*>(node)) out.push_back(light->renderLight());
+    node->addLight(out);
     for (const TControl3D* child : node->renderingList()) collectLights(child, out);
 }
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,47 @@ TEST(TransformCache, MovingANodeUpToTheViewportDropsItsOldParentFromItsMatrix) {
     node->setParent(f.viewport);
     EXPECT_EQ(node->absoluteMatrix(), node->localMatrix());
     expectPointNear(child->absoluteMatrix().transformPoint({}), {1, 0, 0});
+}
+
+// The parent above is kept as nodes are taken and let go; the opacity and the matrix read it every frame.
+TEST(TransformCache, ANodeKnowsItsParentAboveThroughEveryMove) {
+    SceneFixture f;
+    f.load();
+    auto* scene = f.find<TControl3D>("dmyScene");
+    auto* half = new TDummy();
+    half->setOpacity(0.5f);
+    half->setParent(scene);
+    auto* node = new TDummy();
+    node->setOpacity(0.5f);
+    node->setParent(half);
+    EXPECT_EQ(node->parent3D(), half);
+    EXPECT_FLOAT_EQ(node->absoluteOpacity(), 0.25f * scene->absoluteOpacity());
+
+    // Its parent moving up keeps it where it is.
+    half->setParent(f.viewport);
+    EXPECT_EQ(half->parent3D(), nullptr);
+    EXPECT_EQ(node->parent3D(), half);
+    EXPECT_FLOAT_EQ(node->absoluteOpacity(), 0.25f);
+
+    struct Move {
+        const char* what;
+        std::function<void()> move;
+        TControl3D* above;
+        float opacity;
+    };
+    const Move moves[] = {
+        {"up to the viewport", [&] { node->setParent(f.viewport); }, nullptr, 0.5f},
+        {"inserted under a node", [&] { half->insertChild(node, 0); }, half, 0.25f},
+        {"taken out of the tree", [&] { node->setParent(nullptr); }, nullptr, 0.5f},
+        {"under the scene again", [&] { node->setParent(scene); }, scene, 0.5f * scene->absoluteOpacity()},
+    };
+    for (const Move& m : moves) {
+        m.move();
+        EXPECT_EQ(node->parent3D(), m.above) << m.what;
+        EXPECT_FLOAT_EQ(node->absoluteOpacity(), m.opacity) << m.what;
+    }
+    delete half;
+    EXPECT_EQ(node->parent3D(), scene) << "a freed sibling changes nothing";
 }
 
 // FloatAnimation1 turns dmyScene about its own Y by writing RotationAngle.Y, 18 degrees a second.
