@@ -17,9 +17,10 @@ namespace brasa {
 
 namespace {
 
-// The frame counter advances once per drawn scene; uploads unused for this many frames are dropped.
-constexpr std::uint64_t kKeepUnusedFrames = 120;
-constexpr std::uint64_t kSweepEvery = 60;
+// The caches age by scenes drawn (GlRenderer::scenesDrawn_), not by frames: uploads no scene has used in this
+// many scenes are dropped, looked for once every kSweepEveryScenes scenes.
+constexpr std::uint64_t kKeepUnusedScenes = 120;
+constexpr std::uint64_t kSweepEveryScenes = 60;
 
 struct Rgba {
     float r, g, b, a;
@@ -264,7 +265,7 @@ void GlRenderer::useMaterial(const RenderMaterial& material) {
             bound_.sceneMaterialKnown = true;
         }
     }
-    if (material.image) bindTexture(textures_.get(material.image->id(), frame_));
+    if (material.image) bindTexture(textures_.get(material.image->id(), scenesDrawn_));
 }
 
 void GlRenderer::pointInstances(const GlMesh& mesh, std::size_t first) {
@@ -291,7 +292,7 @@ void GlRenderer::pointInstances(const GlMesh& mesh, std::size_t first) {
 void GlRenderer::drawScene(const RenderList& list, int x, int y) {
     drawCalls_ = 0;
     if (list.width <= 0 || list.height <= 0) return;  // a minimised window has nothing to show
-    ++frame_;
+    ++scenesDrawn_;
     const double started = measuring_ ? threadCpuSeconds() : 0;
     upload(list);
     planner_.plan(list, itemFacts_, plan_);
@@ -299,9 +300,9 @@ void GlRenderer::drawScene(const RenderList& list, int x, int y) {
 
     submit(list, x, y);
 
-    if (frame_ % kSweepEvery == 0 && frame_ > kKeepUnusedFrames) {
-        meshes_.dropUnusedSince(frame_ - kKeepUnusedFrames);
-        textures_.dropUnusedSince(frame_ - kKeepUnusedFrames);
+    if (scenesDrawn_ % kSweepEveryScenes == 0 && scenesDrawn_ > kKeepUnusedScenes) {
+        meshes_.dropUnusedSince(scenesDrawn_ - kKeepUnusedScenes);
+        textures_.dropUnusedSince(scenesDrawn_ - kKeepUnusedScenes);
     }
     checkErrors("GlRenderer::drawScene()");
 }
@@ -322,7 +323,7 @@ void GlRenderer::upload(const RenderList& list) {
         if (!m.image || textures_.holds(m.image->id(), m.image->version())) continue;
         if (textures_.holdsOtherVersion(m.image->id(), m.image->version())) replacing();
         const std::shared_ptr<const Image> pixels = m.image->pixels();
-        textures_.get(m.image->id(), m.image->version(), *pixels, frame_);
+        textures_.get(m.image->id(), m.image->version(), *pixels, scenesDrawn_);
         uploadedImage = true;
     }
     // An upload leaves its texture bound to unit 0.
@@ -333,7 +334,7 @@ void GlRenderer::upload(const RenderList& list) {
     for (const RenderItem& item : list.items) {
         const bool drawn = item.mesh && !item.mesh->indices.empty();
         if (drawn && !replaced && meshes_.holdsOtherVersion(*item.mesh)) replacing();
-        const GlMesh* mesh = drawn ? &meshes_.get(*item.mesh, frame_) : nullptr;
+        const GlMesh* mesh = drawn ? &meshes_.get(*item.mesh, scenesDrawn_) : nullptr;
         itemMeshes_.push_back(mesh);
         itemFacts_.push_back(mesh ? &mesh->facts : nullptr);
     }

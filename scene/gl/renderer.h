@@ -30,13 +30,12 @@ namespace brasa {
 // each 3D picture over it, drawLayer() each 2D layer, and endFrame() lets go of the layers not drawn.
 //
 // The 3D picture is drawn offscreen with the samples per pixel the list asks for (4 by default; one when it is
-// drawn smaller than the window, see setPictureScale()) and put
-// into the window with its transparency, so uncovered pixels show the background. Meshes and images are
-// uploaded once per id and version, replaced by a new version, and dropped when no frame has used them for a
-// while; an image's pixels are asked of the frame's source only for its upload and let go once the driver has
-// them. Nothing of a frame is kept past its drawing. Each layer keeps a texture of its own, under
-// its id, for as long as every frame draws it. Needs its GL context current whenever it is called, destroyed
-// included.
+// drawn smaller than the window, see setPictureScale()) and put into the window with its transparency, so
+// uncovered pixels show the background. Meshes and images are uploaded once per id and version, replaced by a new
+// version, and dropped when none of the last 120 scenes drawn used them; an image's pixels are asked of the
+// frame's source only for its upload and let go once the driver has them. Nothing of a frame is kept past its
+// drawing. Each layer keeps a texture of its own, under its id, for as long as every frame draws it. Needs its GL
+// context current whenever it is called, destroyed included.
 //
 // drawScene() works in three steps: it uploads what it lacks (upload(): images, then meshes), plans the frame on
 // the CPU (frame_plan.h: instances, runs, blending, hidden triangles), then submits the plan to GL (submit():
@@ -203,7 +202,10 @@ private:
     bool windowClear_ = false;
     // The driver refused to resolve the picture straight into the window once; it is not asked again.
     bool directResolveRefused_ = false;
-    std::uint64_t frame_ = 0;
+    // Scenes drawn since the renderer was made, the clock its mesh and image caches age by: each upload keeps the
+    // number of the last scene that drew with it. Not the driver's count of frames (FrameDriver::framesDrawn()):
+    // a frame may hold several scenes, or none (a minimised window's), and a test draws scenes of no frame.
+    std::uint64_t scenesDrawn_ = 0;
     int drawCalls_ = 0;
     int frameDrawCalls_ = 0;
     StateCache state_;
