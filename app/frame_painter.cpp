@@ -42,7 +42,6 @@ void GlFramePainter::windowCreated(TForm& form) {
     if (!window || renderer_) return;  // the window system's one context serves every window
     window->makeCurrent();
     renderer_ = makeRenderer();
-    renderer_->setMeasuring(measuring_);
     window_ = window;
 }
 
@@ -180,11 +179,12 @@ void GlFramePainter::submitFrame(TForm& form) {
     window_ = window;
 
     renderer_->setPictureScale(keepUpClock_ ? scaleChooser_.scale() : fixedScale_);
-    renderer_->draw(frame_);
+    GlRenderer::DrawTimes drawn;
+    renderer_->draw(frame_, measuring_ ? &drawn : nullptr);
     if (measuring_) {
-        times_.scene = renderer_->lastSceneSeconds();
-        times_.overlay += renderer_->lastLayerSeconds();
-        times_.prepare = renderer_->lastPrepareSeconds();
+        times_.scene = drawn.scenes;
+        times_.overlay += drawn.layers;
+        times_.prepare = drawn.prepare;
     }
 }
 
@@ -192,11 +192,6 @@ void GlFramePainter::present(TForm& form) {
     FramePainter::present(form);
     if (keepUpClock_ && frameBegan_ >= 0) scaleChooser_.frameTook(keepUpClock_->nowSeconds() - frameBegan_);
     frameBegan_ = -1;
-}
-
-void GlFramePainter::setMeasuring(bool on) {
-    measuring_ = on;
-    if (renderer_) renderer_->setMeasuring(on);
 }
 
 }  // namespace brasa

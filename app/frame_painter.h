@@ -85,9 +85,9 @@ public:
     struct PhaseTimes {
         double walk = 0, scene = 0, overlay = 0, prepare = 0;
     };
-    // The one switch for timing a frame's parts: the painter's own, its renderer's, and the frame driver's update
-    // (it asks measuring()).
-    void setMeasuring(bool on);
+    // The one switch for timing a frame's parts: the painter's own, its renderer's (handed where to put its times
+    // with each frame), and the frame driver's update (it asks measuring()).
+    void setMeasuring(bool on) { measuring_ = on; }
     bool measuring() const override { return measuring_; }
     const PhaseTimes& lastTimes() const { return times_; }
 

@@ -132,17 +132,17 @@ void GlRenderer::beginFrame(int width, int height, TAlphaColor background) {
     layers_.startFrame();
 }
 
-void GlRenderer::draw(const Frame& frame) {
-    sceneSeconds_ = layerSeconds_ = 0;
+void GlRenderer::draw(const Frame& frame, DrawTimes* times) {
+    if (times) *times = {};
     beginFrame(frame.width, frame.height, frame.background);
     for (const Frame::Step& step : frame.steps) {
-        const double started = measuring_ ? threadCpuSeconds() : 0;
+        const double started = times ? threadCpuSeconds() : 0;
         if (step.scene == Frame::Step::kLayer) {
             drawLayer(step.layer);
-            if (measuring_) layerSeconds_ += threadCpuSeconds() - started;
+            if (times) times->layers += threadCpuSeconds() - started;
         } else {
-            drawScene(frame.scenes.at(step.scene), step.x, step.y);
-            if (measuring_) sceneSeconds_ += threadCpuSeconds() - started;
+            drawScene(frame.scenes.at(step.scene), step.x, step.y, times);
+            if (times) times->scenes += threadCpuSeconds() - started;
         }
     }
     endFrame();
@@ -289,14 +289,14 @@ void GlRenderer::pointInstances(const GlMesh& mesh, std::size_t first) {
     glVertexAttribPointer(shaders::kOpacity, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(PlanInstance, opacity)));
 }
 
-void GlRenderer::drawScene(const RenderList& list, int x, int y) {
+void GlRenderer::drawScene(const RenderList& list, int x, int y, DrawTimes* times) {
     drawCalls_ = 0;
     if (list.width <= 0 || list.height <= 0) return;  // a minimised window has nothing to show
     ++scenesDrawn_;
-    const double started = measuring_ ? threadCpuSeconds() : 0;
+    const double started = times ? threadCpuSeconds() : 0;
     upload(list);
     planner_.plan(list, itemFacts_, plan_);
-    if (measuring_) prepareSeconds_ = threadCpuSeconds() - started;
+    if (times) times->prepare += threadCpuSeconds() - started;
 
     submit(list, x, y);
 

@@ -64,14 +64,21 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
+    // Thread CPU seconds one frame's drawing spent in each part: its scenes, the driver's work on this thread
+    // included; of that, what the renderer spent on its own before drawing anything (each scene's uploads looked
+    // up and its frame plan made: instances, runs, hidden triangles); and its layers.
+    struct DrawTimes {
+        double scenes = 0, prepare = 0, layers = 0;
+    };
+
     // Draws `frame` into the window's framebuffer, from the first change of what it draws into to the last,
-    // leaving it ready to swap or read back. Each scene's list is drawn into a picture of list.width x
+    // leaving it ready to swap or read back. Timed into `times` when given (the benchmark), not timed otherwise. Each scene's list is drawn into a picture of list.width x
     // list.height device pixels cleared to list.clearColor and put over the window with its top-left corner at
     // the step's (x, y); list.projection maps depth to 0 at the near plane and 1 at the far one. Each layer is
     // blended over the window where it says: its pixels are uploaded into the texture kept for its id when there
     // is none yet, or when its version or size differs from the upload's; otherwise the upload is shown again
     // and the pixels are not read. A layer without pixels or area draws nothing.
-    void draw(const Frame& frame);
+    void draw(const Frame& frame, DrawTimes* times = nullptr);
 
     // The window's pixels as drawn so far this frame (read them before swapping): R, G, B, A bytes,
     // top row first, from device pixel (x, y) of the window's top-left corner.
@@ -102,14 +109,6 @@ public:
     // renderer was made.
     std::size_t layerTextures() const { return layers_.size(); }
     int layerUploads() const { return layers_.uploads(); }
-    // Thread CPU seconds, measured only while asked (the benchmark): the last scene drawn spent on its uploads'
-    // lookup and its frame plan (instances, runs, hidden triangles) before any drawing, the renderer's own work
-    // apart from the driver's; the last frame spent on its scenes, the driver's work on this thread included;
-    // and on its layers.
-    void setMeasuring(bool on) { measuring_ = on; }
-    double lastPrepareSeconds() const { return prepareSeconds_; }
-    double lastSceneSeconds() const { return sceneSeconds_; }
-    double lastLayerSeconds() const { return layerSeconds_; }
     int samples() const { return target_.samples(); }
     // Width and height of the 3D pictures, as a part of the pixels they cover: 1 (the default) draws them whole;
     // less draws them at that part (rounded, at least one pixel) and scales them up into the window. Taken as
@@ -151,7 +150,7 @@ private:
     };
 
     void beginFrame(int width, int height, TAlphaColor background);
-    void drawScene(const RenderList& list, int x, int y);
+    void drawScene(const RenderList& list, int x, int y, DrawTimes* times);
     void drawLayer(const RenderLayer& layer);
     void endFrame();
     // The one place where the frame changes what it draws into, reads the window back or rewrites what an
@@ -220,8 +219,6 @@ private:
     GlBuffer keptIndexBuffer_;
     GLsizeiptr keptIndexCapacity_ = 0;
     int keptUploads_ = 0;
-    bool measuring_ = false;
-    double prepareSeconds_ = 0, sceneSeconds_ = 0, layerSeconds_ = 0;
 };
 
 }  // namespace brasa
