@@ -150,14 +150,12 @@ void GlFramePainter::drawControlLayers(float scale, int dw, int dh) {
         if (!kept) kept = controls_.emplace_back(std::make_unique<ControlImage>(*control, newLayerId())).get();
         kept->inFrame = true;
         const LayerImage& img = kept->image.render(scale, dw, dh);
+        // The image's pixels are shared, not copied: a frame with the control unchanged allocates nothing here.
         frame_.steps[i].layer = {.id = kept->layerId,
-                      .version = static_cast<std::uint64_t>(kept->image.redraws()),
-                      .pixels = img.pixels,
-                      .stride = img.stride,
-                      .x = img.x,
-                      .y = img.y,
-                      .width = img.width,
-                      .height = img.height};
+                                 .version = static_cast<std::uint64_t>(kept->image.redraws()),
+                                 .pixels = img.pixels,
+                                 .x = img.x,
+                                 .y = img.y};
     }
     // The images of controls not in this frame (gone from the tree, or hidden) go.
     std::erase_if(controls_, [](const std::unique_ptr<ControlImage>& c) { return !std::exchange(c->inFrame, false); });

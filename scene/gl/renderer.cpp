@@ -557,11 +557,18 @@ void GlRenderer::upscaleToWindow(int x, int y, int width, int height, bool blend
 }
 
 void GlRenderer::drawLayer(const RenderLayer& layer) {
-    if (!layer.pixels || layer.width <= 0 || layer.height <= 0) return;
-    if (layer.stride < layer.width * 4 || layer.stride % 4 != 0)
+    if (!layer.pixels || layer.pixels->width <= 0 || layer.pixels->height <= 0) return;
+    const LayerPixels& pixels = *layer.pixels;
+    if (pixels.stride < pixels.width * 4 || pixels.stride % 4 != 0)
         throw std::invalid_argument("GlRenderer::drawLayer(): expected a stride of at least " +
-                                    std::to_string(layer.width * 4) + " bytes and a multiple of 4, found " +
-                                    std::to_string(layer.stride) + " (layer " + std::to_string(layer.id) + ")");
+                                    std::to_string(pixels.width * 4) + " bytes and a multiple of 4, found " +
+                                    std::to_string(pixels.stride) + " (layer " + std::to_string(layer.id) + ")");
+    const std::size_t bytes = static_cast<std::size_t>(pixels.stride) * static_cast<std::size_t>(pixels.height);
+    if (pixels.bgra.size() < bytes)
+        throw std::invalid_argument("GlRenderer::drawLayer(): expected " + std::to_string(bytes) + " bytes, " +
+                                    std::to_string(pixels.height) + " rows " + std::to_string(pixels.stride) +
+                                    " bytes apart, found " + std::to_string(pixels.bgra.size()) + " (layer " +
+                                    std::to_string(layer.id) + ")");
     bool stale = false;
     const GLuint texture = layers_.use(layer, stale);
     if (stale) {
@@ -569,7 +576,7 @@ void GlRenderer::drawLayer(const RenderLayer& layer) {
         turnTo(FrameTarget::Upload);
         layers_.upload(layer);
     }
-    copyToWindow(texture, layer.x, layer.y, layer.width, layer.height, true, true);
+    copyToWindow(texture, layer.x, layer.y, pixels.width, pixels.height, true, true);
     windowClear_ = false;
     checkErrors("GlRenderer::drawLayer()");
 }

@@ -72,12 +72,14 @@ public:
     };
 
     // Draws `frame` into the window's framebuffer, from the first change of what it draws into to the last,
-    // leaving it ready to swap or read back. Timed into `times` when given (the benchmark), not timed otherwise. Each scene's list is drawn into a picture of list.width x
+    // leaving it ready to swap or read back. Each scene's list is drawn into a picture of list.width x
     // list.height device pixels cleared to list.clearColor and put over the window with its top-left corner at
     // the step's (x, y); list.projection maps depth to 0 at the near plane and 1 at the far one. Each layer is
     // blended over the window where it says: its pixels are uploaded into the texture kept for its id when there
     // is none yet, or when its version or size differs from the upload's; otherwise the upload is shown again
-    // and the pixels are not read. A layer without pixels or area draws nothing.
+    // and the pixels are not read. A layer without pixels or area draws nothing; one whose pixels are fewer than
+    // their size and stride say is refused with std::invalid_argument. Timed into `times` when given (the
+    // benchmark), not timed otherwise.
     void draw(const Frame& frame, DrawTimes* times = nullptr);
 
     // The window's pixels as drawn so far this frame (read them before swapping): R, G, B, A bytes,
