@@ -42,7 +42,6 @@ void GlFramePainter::windowCreated(TForm& form) {
     if (!window || renderer_) return;  // the window system's one context serves every window
     window->makeCurrent();
     renderer_ = makeRenderer();
-    renderer_->setMeasuring(measuring_);
     window_ = window;
 }
 
@@ -151,14 +150,12 @@ void GlFramePainter::drawControlLayers(float scale, int dw, int dh) {
         if (!kept) kept = controls_.emplace_back(std::make_unique<ControlImage>(*control, newLayerId())).get();
         kept->inFrame = true;
         const LayerImage& img = kept->image.render(scale, dw, dh);
+        // The image's pixels are shared, not copied: a frame with the control unchanged allocates nothing here.
         frame_.steps[i].layer = {.id = kept->layerId,
-                      .version = static_cast<std::uint64_t>(kept->image.redraws()),
-                      .pixels = img.pixels,
-                      .stride = img.stride,
-                      .x = img.x,
-                      .y = img.y,
-                      .width = img.width,
-                      .height = img.height};
+                                 .version = static_cast<std::uint64_t>(kept->image.redraws()),
+                                 .pixels = img.pixels,
+                                 .x = img.x,
+                                 .y = img.y};
     }
     // The images of controls not in this frame (gone from the tree, or hidden) go.
     std::erase_if(controls_, [](const std::unique_ptr<ControlImage>& c) { return !std::exchange(c->inFrame, false); });
@@ -180,11 +177,12 @@ void GlFramePainter::submitFrame(TForm& form) {
     window_ = window;
 
     renderer_->setPictureScale(keepUpClock_ ? scaleChooser_.scale() : fixedScale_);
-    renderer_->draw(frame_);
+    GlRenderer::DrawTimes drawn;
+    renderer_->draw(frame_, measuring_ ? &drawn : nullptr);
     if (measuring_) {
-        times_.scene = renderer_->lastSceneSeconds();
-        times_.overlay += renderer_->lastLayerSeconds();
-        times_.prepare = renderer_->lastPrepareSeconds();
+        times_.scene = drawn.scenes;
+        times_.overlay += drawn.layers;
+        times_.prepare = drawn.prepare;
     }
 }
 
@@ -192,11 +190,6 @@ void GlFramePainter::present(TForm& form) {
     FramePainter::present(form);
     if (keepUpClock_ && frameBegan_ >= 0) scaleChooser_.frameTook(keepUpClock_->nowSeconds() - frameBegan_);
     frameBegan_ = -1;
-}
-
-void GlFramePainter::setMeasuring(bool on) {
-    measuring_ = on;
-    if (renderer_) renderer_->setMeasuring(on);
 }
 
 }  // namespace brasa

@@ -18,9 +18,10 @@
 //      (scene/viewport3d.cpp) walks the scene, reading it only, and each TShape3D::render() adds a RenderItem
 //      with its material resolved to plain data. Then, as a step of its own (drawControlLayers()), each 2D
 //      control over a viewport (the wind bar) becomes a RenderLayer: its ControlLayer
-//      (platform/control_layer.h) redraws its image with cairo, reading the tree only, when the control's count
-//      of repaints (TControl::repaints(), read, never reset) moved on since it drew, and the layer carries the
-//      image with an id of its own and the count of its redraws as its version. A control's layer is found again
+//      (platform/control_layer.h) redraws its image with cairo into new pixels, reading the tree only, when the
+//      control's count of repaints (TControl::repaints(), read, never reset) moved on since it drew, and the
+//      layer shares the image, which no one changes, with an id of its own and the count of its redraws as its
+//      version. A control's layer is found again
 //      by the control's id (TComponent::objectId(), never given twice), so a control made later at its address
 //      gets a new layer; the layers of controls not in the frame go. Last, a painter built on this one adds
 //      layers of its own with buildLayers() (the screensaver's frame-rate line).
@@ -85,9 +86,9 @@ public:
     struct PhaseTimes {
         double walk = 0, scene = 0, overlay = 0, prepare = 0;
     };
-    // The one switch for timing a frame's parts: the painter's own, its renderer's, and the frame driver's update
-    // (it asks measuring()).
-    void setMeasuring(bool on);
+    // The one switch for timing a frame's parts: the painter's own, its renderer's (handed where to put its times
+    // with each frame), and the frame driver's update (it asks measuring()).
+    void setMeasuring(bool on) { measuring_ = on; }
     bool measuring() const override { return measuring_; }
     const PhaseTimes& lastTimes() const { return times_; }
 
@@ -119,7 +120,7 @@ protected:
     // A number no other layer of this painter is named by, for a layer of a painter built on this one.
     std::uint64_t newLayerId() { return ++layerIds_; }
     // Adds the layers of a painter built on this one over everything the form drew: the last part of the build.
-    // Their pixels must stay as they are until the frame is drawn.
+    // Their pixels are shared as they are: a layer that changes is drawn into new pixels.
     virtual void buildLayers(TForm& /*form*/, Frame& /*frame*/) {}
 
 private:

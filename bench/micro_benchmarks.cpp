@@ -1,5 +1,5 @@
-// brasa-microbench: the program's own CPU work per frame, with no GL: the flame step over a full fire and
-// the scene walk with its matrix cache, on the real form and a fake window system.
+// brasa-microbench: the program's own CPU work per frame, with no GL: the flame step over a full fire, the
+// scene walk with its matrix cache and the wind bar's picture, on the real form and a fake window system.
 //   brasa-microbench [Google Benchmark options, e.g. --benchmark_repetitions=5]
 
 #include <benchmark/benchmark.h>
@@ -12,7 +12,10 @@
 #include "scene/sphere.h"
 #include "app/setup.h"
 #include "core/application.h"
+#include "controls/layout.h"
+#include "controls/track_bar.h"
 #include "core/random_source.h"
+#include "platform/control_layer.h"
 #include "scene/control3d.h"
 #include "scene/gl/frame_plan.h"
 #include "scene/gl/mesh_bounds.h"
@@ -168,6 +171,33 @@ void GlobeUnderTheGround(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(globe->mesh->indices.size() / 3);
 }
 BENCHMARK(GlobeUnderTheGround);
+
+// The wind bar's picture drawn again with cairo after its thumb moved, as each frame of a drag draws it.
+void WindBarThumbMoved(benchmark::State& state) {
+    Fire fire;
+    ControlLayer bar(*fire.form->layVent);
+    double value = 5;
+    for (auto _ : state) {
+        value = value == 5 ? 6 : 5;
+        fire.form->TrackBar1->setValue(value);
+        const LayerImage& drawn = bar.render(1, kWidth, kHeight);
+        benchmark::DoNotOptimize(&drawn);
+    }
+    if (bar.redraws() < static_cast<int>(state.iterations())) state.SkipWithError("the bar was not drawn again");
+}
+BENCHMARK(WindBarThumbMoved);
+
+// A frame with the bar unchanged: the picture drawn before is handed out again.
+void WindBarUnchanged(benchmark::State& state) {
+    Fire fire;
+    ControlLayer bar(*fire.form->layVent);
+    for (auto _ : state) {
+        const LayerImage& kept = bar.render(1, kWidth, kHeight);
+        benchmark::DoNotOptimize(&kept);
+    }
+    if (bar.redraws() != 1) state.SkipWithError("the bar was drawn again unchanged");
+}
+BENCHMARK(WindBarUnchanged);
 
 }  // namespace
 

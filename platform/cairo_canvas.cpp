@@ -81,8 +81,19 @@ void boxBlur(std::vector<float>& v, int w, int h, int r, bool rows) {
 CairoCanvas::CairoCanvas(int w, int h, float scale, int originX, int originY)
     : width_(std::max(1, w)), height_(std::max(1, h)), scale_(scale), originX_(originX), originY_(originY) {
     if (!(scale > 0)) throw std::invalid_argument("CairoCanvas::CairoCanvas(): expected a device scale above 0, found " + std::to_string(scale));
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width_);
+    if (stride < 0)
+        throw std::invalid_argument("CairoCanvas::CairoCanvas(): expected a width cairo can draw, found " +
+                                    std::to_string(w));
+    // The pixels are ours, so that the finished image can be handed on without a copy (finish()).
+    pixels_ = std::make_shared<LayerPixels>();
+    pixels_->width = width_;
+    pixels_->height = height_;
+    pixels_->stride = stride;
+    pixels_->bgra.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height_));
     // Owned from the moment they are made: a check that throws leaves nothing behind.
-    surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
+    surface_.reset(cairo_image_surface_create_for_data(pixels_->bgra.data(), CAIRO_FORMAT_ARGB32, width_, height_,
+                                                       stride));
     check(cairo_surface_status(surface_.get()), "CairoCanvas::CairoCanvas()");
     cr_.reset(cairo_create(surface_.get()));
     check(cairo_status(cr_.get()), "CairoCanvas::CairoCanvas()");
@@ -110,10 +121,15 @@ void CairoCanvas::clear() {
 
 const std::uint8_t* CairoCanvas::pixels() {
     cairo_surface_flush(surface_.get());
-    return cairo_image_surface_get_data(surface_.get());
+    return pixels_->bgra.data();
 }
 
-int CairoCanvas::stride() const { return cairo_image_surface_get_stride(surface_.get()); }
+std::shared_ptr<const LayerPixels> CairoCanvas::finish() {
+    // Flushed first: cairo may still hold drawing it has not written out.
+    cairo_surface_flush(surface_.get());
+    cairo_surface_finish(surface_.get());
+    return pixels_;
+}
 
 TAlphaColor CairoCanvas::pixel(int x, int y) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)

@@ -1,10 +1,12 @@
 #pragma once
-// CairoCanvas: the 2D Canvas drawn with cairo into a premultiplied ARGB image at the window's device scale.
+// CairoCanvas: the 2D Canvas drawn with cairo into a premultiplied ARGB image at the window's device scale, which
+// it hands over finished, as a layer's pixels no one changes (finish()).
 
 #include <cstdint>
 #include <memory>
 
 #include "core/canvas.h"
+#include "core/image.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -24,16 +26,15 @@ public:
     float deviceScale() const { return scale_; }
     // Rows top to bottom, `stride` bytes apart; each pixel 4 bytes B, G, R, A, colours premultiplied.
     const std::uint8_t* pixels();
-    int stride() const;
+    int stride() const { return pixels_->stride; }
+    // Ends the drawing and hands the image over, for whoever takes it to share as data no one changes: drawing
+    // on the canvas afterwards reaches nothing (cairo leaves a finished surface alone), and the canvas can still
+    // be read.
+    std::shared_ptr<const LayerPixels> finish();
     // One device pixel as 0xAARRGGBB with the alpha taken out again, for checks.
     TAlphaColor pixel(int x, int y);
     // Back to transparent, with no translation left.
     void clear();
-    // Where logical (0, 0) lies, in device pixels of the image; takes effect at the next clear().
-    void setOrigin(int x, int y) {
-        originX_ = x;
-        originY_ = y;
-    }
 
     void save() override;
     void restore() override;
@@ -52,6 +53,8 @@ private:
         void operator()(cairo_t* cr) const;
     };
     void resetTransform();
+    // The memory cairo draws into, outliving the surface and the context that draw there: declared first.
+    std::shared_ptr<LayerPixels> pixels_;
     // The context goes first: declared last.
     std::unique_ptr<cairo_surface_t, SurfaceRelease> surface_;
     std::unique_ptr<cairo_t, ContextRelease> cr_;

@@ -40,7 +40,7 @@ void paintedArea(const TControl& c, TRect2D& acc, bool& any) {
 
 }  // namespace
 
-bool ControlLayer::dirty() const { return !canvas_ || root_.repaints() != drawnAtRepaints_; }
+bool ControlLayer::dirty() const { return redraws_ == 0 || root_.repaints() != drawnAtRepaints_; }
 
 const LayerImage& ControlLayer::render(float scale, int clientW, int clientH) {
     if (!dirty() && scale == scale_ && clientW == clientWidth_ && clientH == clientHeight_) return image_;
@@ -58,20 +58,16 @@ const LayerImage& ControlLayer::render(float scale, int clientW, int clientH) {
     const int x1 = std::min(clientW, static_cast<int>(std::ceil(area.Right * scale)));
     const int y1 = std::min(clientH, static_cast<int>(std::ceil(area.Bottom * scale)));
     if (!any || x1 <= x0 || y1 <= y0) {
-        canvas_ = std::make_unique<CairoCanvas>(1, 1, scale);
         image_ = {};
         return image_;
     }
-    if (canvas_ && canvas_->width() == x1 - x0 && canvas_->height() == y1 - y0 && canvas_->deviceScale() == scale) {
-        canvas_->setOrigin(x0, y0);
-        canvas_->clear();
-    } else {
-        canvas_ = std::make_unique<CairoCanvas>(x1 - x0, y1 - y0, scale, x0, y0);
-    }
+    // Never drawn over in place: a frame built before may still carry the last image. Only a change in the
+    // subtree draws it again, so a frame that shows it unchanged makes nothing new.
+    CairoCanvas canvas(x1 - x0, y1 - y0, scale, x0, y0);
     const TPoint2D o = root_.absoluteOrigin();
-    canvas_->translate(o.X - root_.left(), o.Y - root_.top());
-    root_.paintTree(*canvas_);
-    image_ = {canvas_->pixels(), x1 - x0, y1 - y0, canvas_->stride(), x0, y0};
+    canvas.translate(o.X - root_.left(), o.Y - root_.top());
+    root_.paintTree(canvas);
+    image_ = {canvas.finish(), x0, y0};
     return image_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // ControlLayer: a subtree of controls (the wind bar) kept as a cairo image and redrawn only when something in
-// it changed, for the renderer to lay over the 3D picture.
+// it changed, for the renderer to lay over the 3D picture. Each redraw is a new image: the one before stays as it
+// was for any frame that still carries it.
 
 #include <cstdint>
 #include <memory>
@@ -18,10 +19,12 @@ std::unique_ptr<CairoCanvas> renderControlTree(const TControl& root, int logical
 
 // A drawn control subtree and where it goes in the window, in device pixels.
 struct LayerImage {
-    const std::uint8_t* pixels = nullptr;  // premultiplied B, G, R, A
-    int width = 0, height = 0, stride = 0;
+    // Null when the subtree draws nothing inside the client area.
+    std::shared_ptr<const LayerPixels> pixels;
     int x = 0, y = 0;
-    bool empty() const { return width <= 0 || height <= 0; }
+    int width() const { return pixels ? pixels->width : 0; }
+    int height() const { return pixels ? pixels->height : 0; }
+    bool empty() const { return !pixels; }
 };
 
 class ControlLayer {
@@ -31,15 +34,15 @@ public:
 
     // Whether the kept image is out of date: something in the subtree asked for a repaint since it was drawn.
     bool dirty() const;
-    // The subtree's image, clipped to the client area (in device pixels), drawn again only when dirty or
-    // when the scale or the client size changed. Valid until the next call.
+    // The subtree's image, clipped to the client area (in device pixels), drawn again into new pixels only when
+    // dirty or when the scale or the client size changed. The reference is valid until the next call; the
+    // pixels it shares, for as long as anyone holds them.
     const LayerImage& render(float deviceScale, int clientDeviceWidth, int clientDeviceHeight);
     // How many times the image was drawn: a new count, new pixels.
     int redraws() const { return redraws_; }
 
 private:
     const TControl& root_;
-    std::unique_ptr<CairoCanvas> canvas_;
     LayerImage image_;
     float scale_ = 0;
     int clientWidth_ = -1, clientHeight_ = -1;

@@ -2,9 +2,9 @@
 // What the renderer is handed for one frame, as one Frame: for each scene its camera, lights and drawable items
 // in drawing order, filled by the read-only walk of the scene (TViewport3D::buildFrame); and the 2D layers laid
 // over the pictures. Read by scene/gl only. Plain data: no component crosses here, so the renderer needs no scene class
-// to read it. Meshes and images are named by ids of their own and carried as data no one changes (a mesh, an
-// image's source), shared with the objects that made them: a frame kept after its objects changed or went still
-// reads what they were when it was built.
+// to read it. Meshes, images and the layers' pixels are named by ids of their own and carried as data no one
+// changes (a mesh, an image's source, a layer's picture), shared with the objects that made them: a frame kept
+// after its objects changed or went still reads what they were when it was built.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/image.h"
 #include "core/image_source.h"
 #include "core/property_value.h"
 #include "scene/math3d.h"
@@ -83,18 +84,17 @@ struct RenderList {
 struct RenderLayer {
     std::uint64_t id = 0;
     std::uint64_t version = 0;
-    // Premultiplied B, G, R, A bytes per pixel (cairo's ARGB32 on a little-endian machine), top row first,
-    // `stride` bytes from one row to the next; read only when the layer is uploaded, in the frame it is handed in.
-    const std::uint8_t* pixels = nullptr;
-    int stride = 0;
-    // Where it goes: device pixels of the window, from its top-left corner.
-    int x = 0, y = 0, width = 0, height = 0;
+    // The picture, shared with its owner, which draws its next one into new pixels; null draws nothing.
+    std::shared_ptr<const LayerPixels> pixels;
+    // Where its top-left corner goes: device pixels of the window, from its top-left corner. It covers its
+    // pixels' width and height.
+    int x = 0, y = 0;
 };
 
 // One frame of the window as its build returns it, for the renderer to draw in one call (GlRenderer::draw()):
 // the window's size and background, then each step over those before it, in drawing order. It holds nothing of
-// the tree: the scenes' lists are its own, their meshes and images shared data that no one changes, and the
-// layers' pixels belong to whoever built the frame, unchanged until it is drawn.
+// the tree: the scenes' lists are its own, and their meshes and images and the layers' pixels are shared data
+// that no one changes: a frame kept draws what it showed when it was built.
 struct Frame {
     // A viewport's picture at its place, or a 2D layer.
     struct Step {

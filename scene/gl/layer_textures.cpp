@@ -22,21 +22,24 @@ GLuint GlLayerTextures::use(const RenderLayer& layer, bool& stale) {
     held.drawn = true;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, held.texture.id());
-    stale = made || layer.version != held.version || layer.width != held.width || layer.height != held.height;
+    stale = made || layer.version != held.version || layer.pixels->width != held.width ||
+            layer.pixels->height != held.height;
     return held.texture.id();
 }
 
 void GlLayerTextures::upload(const RenderLayer& layer) {
     LayerTexture& held = layers_.at(layer.id);
+    const LayerPixels& pixels = *layer.pixels;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, layer.stride / 4);
-    if (layer.width != held.width || layer.height != held.height) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, layer.width, layer.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                     layer.pixels);
-        held.width = layer.width;
-        held.height = layer.height;
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, pixels.stride / 4);
+    if (pixels.width != held.width || pixels.height != held.height) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width, pixels.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     pixels.bgra.data());
+        held.width = pixels.width;
+        held.height = pixels.height;
     } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, layer.width, layer.height, GL_BGRA, GL_UNSIGNED_BYTE, layer.pixels);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pixels.width, pixels.height, GL_BGRA, GL_UNSIGNED_BYTE,
+                        pixels.bgra.data());
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     held.version = layer.version;

@@ -17,10 +17,10 @@ class GlLayerTextures {
 public:
     // A frame starts: none of its layers is drawn yet.
     void startFrame();
-    // The texture kept for `layer`, made when there is none, marked drawn in this frame and left bound to
-    // GL_TEXTURE_2D of unit 0. `stale` tells whether its pixels must be uploaded (upload()) before it is shown:
-    // it is new, or the layer's version or size differs from the upload's. A control changes only when it is
-    // used; most frames show the upload already made.
+    // The texture kept for `layer` (which has pixels), made when there is none, marked drawn in this frame and
+    // left bound to GL_TEXTURE_2D of unit 0. `stale` tells whether its pixels must be uploaded (upload()) before
+    // it is shown: it is new, or the layer's version or size differs from the upload's. A control changes only
+    // when it is used; most frames show the upload already made.
     GLuint use(const RenderLayer& layer, bool& stale);
     // Uploads the layer's pixels into its texture, which use() left bound.
     void upload(const RenderLayer& layer);

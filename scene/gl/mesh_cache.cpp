@@ -44,12 +44,12 @@ GlMesh::~GlMesh() {
     glDeleteBuffers(1, &indexBuffer);
 }
 
-const GlMesh& GlMeshCache::get(const Mesh& mesh, std::uint64_t frame) {
+const GlMesh& GlMeshCache::get(const Mesh& mesh, std::uint64_t scene) {
     if (mesh.id == 0)
         throw std::invalid_argument("GlMeshCache::get(): expected a mesh with an id, found id 0 (" +
                                     std::to_string(mesh.vertices.size()) + " vertices)");
     Entry& entry = byId_[mesh.id];
-    entry.lastUsed = frame;
+    entry.lastUsed = scene;
     if (entry.upload && entry.version == mesh.version) return *entry.upload;
     // A new version: the old one's upload goes once no other id shares it.
     entry.upload.reset();
@@ -82,8 +82,8 @@ bool GlMeshCache::holdsOtherVersion(const Mesh& mesh) const {
     return it != byId_.end() && it->second.upload && it->second.version != mesh.version;
 }
 
-void GlMeshCache::dropUnusedSince(std::uint64_t frame) {
-    std::erase_if(byId_, [frame](const auto& kv) { return kv.second.lastUsed < frame; });
+void GlMeshCache::dropUnusedSince(std::uint64_t scene) {
+    std::erase_if(byId_, [scene](const auto& kv) { return kv.second.lastUsed < scene; });
     std::erase_if(byContent_, [](const auto& kv) { return kv.second.upload.expired(); });
 }
 

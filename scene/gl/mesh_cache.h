@@ -39,11 +39,13 @@ public:
     // Meshes of equal content share one upload, so objects built alike (every flame is a default plane) can be
     // drawn together in one call. Throws std::invalid_argument for a mesh without an id (0), which could not be
     // told from others.
-    const GlMesh& get(const Mesh& mesh, std::uint64_t frame);
+    // `scene` is the renderer's number of the scene being drawn (its count of scenes drawn), which the upload
+    // keeps as its last use.
+    const GlMesh& get(const Mesh& mesh, std::uint64_t scene);
     // Whether another version of `mesh` is uploaded under its id, which this one would replace.
     bool holdsOtherVersion(const Mesh& mesh) const;
-    // Drops uploads whose ids were last used before `frame`; call with a GL context current.
-    void dropUnusedSince(std::uint64_t frame);
+    // Drops uploads whose ids were last used by a scene numbered before `scene`; call with a GL context current.
+    void dropUnusedSince(std::uint64_t scene);
     std::size_t uploads() const;
     std::size_t ids() const { return byId_.size(); }
 
@@ -51,7 +53,7 @@ private:
     struct Entry {
         std::shared_ptr<GlMesh> upload;
         std::uint64_t version = 0;
-        std::uint64_t lastUsed = 0;
+        std::uint64_t lastUsed = 0;  // number of the last scene drawn with it
     };
     struct Shared {
         std::vector<std::uint8_t> content;  // vertex bytes then index bytes

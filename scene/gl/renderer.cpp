@@ -17,9 +17,10 @@ namespace brasa {
 
 namespace {
 
-// The frame counter advances once per drawn scene; uploads unused for this many frames are dropped.
-constexpr std::uint64_t kKeepUnusedFrames = 120;
-constexpr std::uint64_t kSweepEvery = 60;
+// The caches age by scenes drawn (GlRenderer::scenesDrawn_), not by frames: uploads no scene has used in this
+// many scenes are dropped, looked for once every kSweepEveryScenes scenes.
+constexpr std::uint64_t kKeepUnusedScenes = 120;
+constexpr std::uint64_t kSweepEveryScenes = 60;
 
 struct Rgba {
     float r, g, b, a;
@@ -131,17 +132,17 @@ void GlRenderer::beginFrame(int width, int height, TAlphaColor background) {
     layers_.startFrame();
 }
 
-void GlRenderer::draw(const Frame& frame) {
-    sceneSeconds_ = layerSeconds_ = 0;
+void GlRenderer::draw(const Frame& frame, DrawTimes* times) {
+    if (times) *times = {};
     beginFrame(frame.width, frame.height, frame.background);
     for (const Frame::Step& step : frame.steps) {
-        const double started = measuring_ ? threadCpuSeconds() : 0;
+        const double started = times ? threadCpuSeconds() : 0;
         if (step.scene == Frame::Step::kLayer) {
             drawLayer(step.layer);
-            if (measuring_) layerSeconds_ += threadCpuSeconds() - started;
+            if (times) times->layers += threadCpuSeconds() - started;
         } else {
-            drawScene(frame.scenes.at(step.scene), step.x, step.y);
-            if (measuring_) sceneSeconds_ += threadCpuSeconds() - started;
+            drawScene(frame.scenes.at(step.scene), step.x, step.y, times);
+            if (times) times->scenes += threadCpuSeconds() - started;
         }
     }
     endFrame();
@@ -264,7 +265,7 @@ void GlRenderer::useMaterial(const RenderMaterial& material) {
             bound_.sceneMaterialKnown = true;
         }
     }
-    if (material.image) bindTexture(textures_.get(material.image->id(), frame_));
+    if (material.image) bindTexture(textures_.get(material.image->id(), scenesDrawn_));
 }
 
 void GlRenderer::pointInstances(const GlMesh& mesh, std::size_t first) {
@@ -288,20 +289,20 @@ void GlRenderer::pointInstances(const GlMesh& mesh, std::size_t first) {
     glVertexAttribPointer(shaders::kOpacity, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(PlanInstance, opacity)));
 }
 
-void GlRenderer::drawScene(const RenderList& list, int x, int y) {
+void GlRenderer::drawScene(const RenderList& list, int x, int y, DrawTimes* times) {
     drawCalls_ = 0;
     if (list.width <= 0 || list.height <= 0) return;  // a minimised window has nothing to show
-    ++frame_;
-    const double started = measuring_ ? threadCpuSeconds() : 0;
+    ++scenesDrawn_;
+    const double started = times ? threadCpuSeconds() : 0;
     upload(list);
     planner_.plan(list, itemFacts_, plan_);
-    if (measuring_) prepareSeconds_ = threadCpuSeconds() - started;
+    if (times) times->prepare += threadCpuSeconds() - started;
 
     submit(list, x, y);
 
-    if (frame_ % kSweepEvery == 0 && frame_ > kKeepUnusedFrames) {
-        meshes_.dropUnusedSince(frame_ - kKeepUnusedFrames);
-        textures_.dropUnusedSince(frame_ - kKeepUnusedFrames);
+    if (scenesDrawn_ % kSweepEveryScenes == 0 && scenesDrawn_ > kKeepUnusedScenes) {
+        meshes_.dropUnusedSince(scenesDrawn_ - kKeepUnusedScenes);
+        textures_.dropUnusedSince(scenesDrawn_ - kKeepUnusedScenes);
     }
     checkErrors("GlRenderer::drawScene()");
 }
@@ -322,7 +323,7 @@ void GlRenderer::upload(const RenderList& list) {
         if (!m.image || textures_.holds(m.image->id(), m.image->version())) continue;
         if (textures_.holdsOtherVersion(m.image->id(), m.image->version())) replacing();
         const std::shared_ptr<const Image> pixels = m.image->pixels();
-        textures_.get(m.image->id(), m.image->version(), *pixels, frame_);
+        textures_.get(m.image->id(), m.image->version(), *pixels, scenesDrawn_);
         uploadedImage = true;
     }
     // An upload leaves its texture bound to unit 0.
@@ -333,7 +334,7 @@ void GlRenderer::upload(const RenderList& list) {
     for (const RenderItem& item : list.items) {
         const bool drawn = item.mesh && !item.mesh->indices.empty();
         if (drawn && !replaced && meshes_.holdsOtherVersion(*item.mesh)) replacing();
-        const GlMesh* mesh = drawn ? &meshes_.get(*item.mesh, frame_) : nullptr;
+        const GlMesh* mesh = drawn ? &meshes_.get(*item.mesh, scenesDrawn_) : nullptr;
         itemMeshes_.push_back(mesh);
         itemFacts_.push_back(mesh ? &mesh->facts : nullptr);
     }
@@ -556,11 +557,18 @@ void GlRenderer::upscaleToWindow(int x, int y, int width, int height, bool blend
 }
 
 void GlRenderer::drawLayer(const RenderLayer& layer) {
-    if (!layer.pixels || layer.width <= 0 || layer.height <= 0) return;
-    if (layer.stride < layer.width * 4 || layer.stride % 4 != 0)
+    if (!layer.pixels || layer.pixels->width <= 0 || layer.pixels->height <= 0) return;
+    const LayerPixels& pixels = *layer.pixels;
+    if (pixels.stride < pixels.width * 4 || pixels.stride % 4 != 0)
         throw std::invalid_argument("GlRenderer::drawLayer(): expected a stride of at least " +
-                                    std::to_string(layer.width * 4) + " bytes and a multiple of 4, found " +
-                                    std::to_string(layer.stride) + " (layer " + std::to_string(layer.id) + ")");
+                                    std::to_string(pixels.width * 4) + " bytes and a multiple of 4, found " +
+                                    std::to_string(pixels.stride) + " (layer " + std::to_string(layer.id) + ")");
+    const std::size_t bytes = static_cast<std::size_t>(pixels.stride) * static_cast<std::size_t>(pixels.height);
+    if (pixels.bgra.size() < bytes)
+        throw std::invalid_argument("GlRenderer::drawLayer(): expected " + std::to_string(bytes) + " bytes, " +
+                                    std::to_string(pixels.height) + " rows " + std::to_string(pixels.stride) +
+                                    " bytes apart, found " + std::to_string(pixels.bgra.size()) + " (layer " +
+                                    std::to_string(layer.id) + ")");
     bool stale = false;
     const GLuint texture = layers_.use(layer, stale);
     if (stale) {
@@ -568,7 +576,7 @@ void GlRenderer::drawLayer(const RenderLayer& layer) {
         turnTo(FrameTarget::Upload);
         layers_.upload(layer);
     }
-    copyToWindow(texture, layer.x, layer.y, layer.width, layer.height, true, true);
+    copyToWindow(texture, layer.x, layer.y, pixels.width, pixels.height, true, true);
     windowClear_ = false;
     checkErrors("GlRenderer::drawLayer()");
 }

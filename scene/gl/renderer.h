@@ -30,13 +30,12 @@ namespace brasa {
 // each 3D picture over it, drawLayer() each 2D layer, and endFrame() lets go of the layers not drawn.
 //
 // The 3D picture is drawn offscreen with the samples per pixel the list asks for (4 by default; one when it is
-// drawn smaller than the window, see setPictureScale()) and put
-// into the window with its transparency, so uncovered pixels show the background. Meshes and images are
-// uploaded once per id and version, replaced by a new version, and dropped when no frame has used them for a
-// while; an image's pixels are asked of the frame's source only for its upload and let go once the driver has
-// them. Nothing of a frame is kept past its drawing. Each layer keeps a texture of its own, under
-// its id, for as long as every frame draws it. Needs its GL context current whenever it is called, destroyed
-// included.
+// drawn smaller than the window, see setPictureScale()) and put into the window with its transparency, so
+// uncovered pixels show the background. Meshes and images are uploaded once per id and version, replaced by a new
+// version, and dropped when none of the last 120 scenes drawn used them; an image's pixels are asked of the
+// frame's source only for its upload and let go once the driver has them. Nothing of a frame is kept past its
+// drawing. Each layer keeps a texture of its own, under its id, for as long as every frame draws it. Needs its GL
+// context current whenever it is called, destroyed included.
 //
 // drawScene() works in three steps: it uploads what it lacks (upload(): images, then meshes), plans the frame on
 // the CPU (frame_plan.h: instances, runs, blending, hidden triangles), then submits the plan to GL (submit():
@@ -65,14 +64,23 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
+    // Thread CPU seconds one frame's drawing spent in each part: its scenes, the driver's work on this thread
+    // included; of that, what the renderer spent on its own before drawing anything (each scene's uploads looked
+    // up and its frame plan made: instances, runs, hidden triangles); and its layers.
+    struct DrawTimes {
+        double scenes = 0, prepare = 0, layers = 0;
+    };
+
     // Draws `frame` into the window's framebuffer, from the first change of what it draws into to the last,
     // leaving it ready to swap or read back. Each scene's list is drawn into a picture of list.width x
     // list.height device pixels cleared to list.clearColor and put over the window with its top-left corner at
     // the step's (x, y); list.projection maps depth to 0 at the near plane and 1 at the far one. Each layer is
     // blended over the window where it says: its pixels are uploaded into the texture kept for its id when there
     // is none yet, or when its version or size differs from the upload's; otherwise the upload is shown again
-    // and the pixels are not read. A layer without pixels or area draws nothing.
-    void draw(const Frame& frame);
+    // and the pixels are not read. A layer without pixels or area draws nothing; one whose pixels are fewer than
+    // their size and stride say is refused with std::invalid_argument. Timed into `times` when given (the
+    // benchmark), not timed otherwise.
+    void draw(const Frame& frame, DrawTimes* times = nullptr);
 
     // The window's pixels as drawn so far this frame (read them before swapping): R, G, B, A bytes,
     // top row first, from device pixel (x, y) of the window's top-left corner.
@@ -103,14 +111,6 @@ public:
     // renderer was made.
     std::size_t layerTextures() const { return layers_.size(); }
     int layerUploads() const { return layers_.uploads(); }
-    // Thread CPU seconds, measured only while asked (the benchmark): the last scene drawn spent on its uploads'
-    // lookup and its frame plan (instances, runs, hidden triangles) before any drawing, the renderer's own work
-    // apart from the driver's; the last frame spent on its scenes, the driver's work on this thread included;
-    // and on its layers.
-    void setMeasuring(bool on) { measuring_ = on; }
-    double lastPrepareSeconds() const { return prepareSeconds_; }
-    double lastSceneSeconds() const { return sceneSeconds_; }
-    double lastLayerSeconds() const { return layerSeconds_; }
     int samples() const { return target_.samples(); }
     // Width and height of the 3D pictures, as a part of the pixels they cover: 1 (the default) draws them whole;
     // less draws them at that part (rounded, at least one pixel) and scales them up into the window. Taken as
@@ -152,7 +152,7 @@ private:
     };
 
     void beginFrame(int width, int height, TAlphaColor background);
-    void drawScene(const RenderList& list, int x, int y);
+    void drawScene(const RenderList& list, int x, int y, DrawTimes* times);
     void drawLayer(const RenderLayer& layer);
     void endFrame();
     // The one place where the frame changes what it draws into, reads the window back or rewrites what an
@@ -203,7 +203,10 @@ private:
     bool windowClear_ = false;
     // The driver refused to resolve the picture straight into the window once; it is not asked again.
     bool directResolveRefused_ = false;
-    std::uint64_t frame_ = 0;
+    // Scenes drawn since the renderer was made, the clock its mesh and image caches age by: each upload keeps the
+    // number of the last scene that drew with it. Not the driver's count of frames (FrameDriver::framesDrawn()):
+    // a frame may hold several scenes, or none (a minimised window's), and a test draws scenes of no frame.
+    std::uint64_t scenesDrawn_ = 0;
     int drawCalls_ = 0;
     int frameDrawCalls_ = 0;
     StateCache state_;
@@ -218,8 +221,6 @@ private:
     GlBuffer keptIndexBuffer_;
     GLsizeiptr keptIndexCapacity_ = 0;
     int keptUploads_ = 0;
-    bool measuring_ = false;
-    double prepareSeconds_ = 0, sceneSeconds_ = 0, layerSeconds_ = 0;
 };
 
 }  // namespace brasa

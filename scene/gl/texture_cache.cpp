@@ -28,9 +28,9 @@ GLuint uploadImageTexture(const Image& image) {
     return texture;
 }
 
-GLuint GlTextureCache::get(std::uint64_t id, std::uint64_t version, const Image& image, std::uint64_t frame) {
+GLuint GlTextureCache::get(std::uint64_t id, std::uint64_t version, const Image& image, std::uint64_t scene) {
     Entry& e = textures_[id];
-    e.lastUsed = frame;
+    e.lastUsed = scene;
     if (e.texture && e.version == version) return e.texture;
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
@@ -46,17 +46,17 @@ GLuint GlTextureCache::get(std::uint64_t id, std::uint64_t version, const Image&
     return e.texture;
 }
 
-GLuint GlTextureCache::get(std::uint64_t id, std::uint64_t frame) {
+GLuint GlTextureCache::get(std::uint64_t id, std::uint64_t scene) {
     const auto it = textures_.find(id);
     if (it == textures_.end())
         throw std::logic_error("GlTextureCache::get(): image " + std::to_string(id) + " is not uploaded");
-    it->second.lastUsed = frame;
+    it->second.lastUsed = scene;
     return it->second.texture;
 }
 
-void GlTextureCache::dropUnusedSince(std::uint64_t frame) {
-    std::erase_if(textures_, [frame](auto& kv) {
-        if (kv.second.lastUsed >= frame) return false;
+void GlTextureCache::dropUnusedSince(std::uint64_t scene) {
+    std::erase_if(textures_, [scene](auto& kv) {
+        if (kv.second.lastUsed >= scene) return false;
         glDeleteTextures(1, &kv.second.texture);
         return true;
     });

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
@@ -21,6 +23,22 @@
 #include "scene/viewport3d.h"
 #include "tests/support/fake_window_system.h"
 #include "tests/support/hosted_form.h"
+
+namespace {
+// Counts the allocations made on this thread while asked to; the whole test program allocates through here.
+thread_local bool gCounting = false;
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (gCounting) ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+// Out of line: inlined where a pointer comes from a new-expression, the free() in them reads to GCC as a
+// mismatched deallocation (-Wmismatched-new-delete), although it matches the malloc() above.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace brasa {
 namespace {
@@ -177,7 +195,6 @@ TEST_F(PainterWalk, TheImageOfAControlThatLeftTheTreeIsDropped) {
 // own beside the bar's, and is uploaded again only under a new version, as the bar is only once changed.
 TEST_F(PainterWalk, AnAddedLayerKeepsItsOwnTextureBesideTheBars) {
     const std::uint64_t id = painter.layerId();
-    std::uint8_t pixel[4] = {0, 0, 255, 255};  // opaque red, B G R A
     const int w = form->window()->deviceWidth();
     auto colourAt = [&](const std::vector<std::uint8_t>& rgba, int x, int y) {
         const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
@@ -185,7 +202,7 @@ TEST_F(PainterWalk, AnAddedLayerKeepsItsOwnTextureBesideTheBars) {
     };
     struct Row {
         const char* name;
-        std::uint8_t red, blue;  // written into the layer's pixel before the frame
+        std::uint8_t red, blue;  // of the layer's one opaque pixel in this frame
         std::uint64_t version;
         bool barChanged;
         std::array<int, 3> shown;
@@ -199,12 +216,11 @@ TEST_F(PainterWalk, AnAddedLayerKeepsItsOwnTextureBesideTheBars) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        pixel[0] = row.blue;
-        pixel[2] = row.red;
         if (row.barChanged) form->TrackBar1->setValue(form->TrackBar1->value() + 1);
         const int before = painter.renderer()->layerUploads();
-        painter.extra = RenderLayer{.id = id, .version = row.version, .pixels = pixel, .stride = 4, .x = 5, .y = 6,
-                                    .width = 1, .height = 1};
+        const LayerPixels pixel{.width = 1, .height = 1, .stride = 4, .bgra = {row.blue, 0, row.red, 255}};
+        painter.extra = RenderLayer{
+            .id = id, .version = row.version, .pixels = std::make_shared<const LayerPixels>(pixel), .x = 5, .y = 6};
         painter.buildFrame(*form);
         painter.submitFrame(*form);
         const std::vector<std::uint8_t> rgba =
@@ -213,6 +229,57 @@ TEST_F(PainterWalk, AnAddedLayerKeepsItsOwnTextureBesideTheBars) {
         EXPECT_EQ(painter.renderer()->layerTextures(), 2u);
         EXPECT_EQ(painter.renderer()->layerUploads() - before, row.uploads);
     }
+}
+
+// A frame kept (a test's copy, a second renderer's) after the wind bar was drawn again shows the bar it was built
+// with: drawn again by the renderer that drew it, which uploads the old pixels anew under their old version, and
+// by a new renderer. A frame with the bar unchanged takes the very pixels of the frame before.
+TEST_F(PainterWalk, AFrameKeptAfterTheBarWasDrawnAgainShowsTheBarItWasBuiltWith) {
+    const int w = form->window()->deviceWidth(), h = form->window()->deviceHeight();
+    const auto barPixels = [](const Frame& frame) {
+        for (const Frame::Step& step : frame.steps)
+            if (step.scene == Frame::Step::kLayer) return step.layer.pixels;
+        return decltype(frame.steps[0].layer.pixels){};
+    };
+    // The bar's rows, where the thumb is: the picture above them may change from frame to frame.
+    const auto barRows = [w, h](const std::vector<std::uint8_t>& rgba) {
+        return std::vector<std::uint8_t>(rgba.end() - static_cast<std::ptrdiff_t>(w) * 30 * 4, rgba.end());
+    };
+    const std::vector<std::uint8_t> before = draw();
+    ASSERT_EQ(before.size(), static_cast<std::size_t>(w) * h * 4);
+    const Frame kept = painter.frame();
+    ASSERT_TRUE(barPixels(kept)) << "the frame has no layer for the bar";
+    draw();
+    EXPECT_EQ(barPixels(painter.frame()).get(), barPixels(kept).get())
+        << "the bar unchanged, its pixels were drawn again";
+
+    form->TrackBar1->setValue(9);
+    const std::vector<std::uint8_t> moved = draw();
+    ASSERT_FALSE(barRows(moved) == barRows(before)) << "the thumb did not move: nothing below can tell";
+
+    GlRenderer& same = *painter.renderer();
+    same.draw(kept);
+    const std::vector<std::uint8_t> again = same.readPixels(0, 0, w, h);
+    EXPECT_TRUE(barRows(again) == barRows(before)) << "the renderer that drew the frame showed another bar";
+    EXPECT_TRUE(again == before) << "the renderer that drew the frame drew it differently";
+    GlRenderer fresh;
+    fresh.draw(kept);
+    const std::vector<std::uint8_t> anew = fresh.readPixels(0, 0, w, h);
+    EXPECT_TRUE(barRows(anew) == barRows(before)) << "a new renderer showed another bar";
+    EXPECT_TRUE(anew == before) << "a new renderer drew the kept frame differently";
+}
+
+// A frame like the last, the bar unchanged: its layer shares the pixels already drawn, and its scenes refill the
+// lists of the last frame, so building it allocates nothing.
+TEST_F(PainterWalk, BuildingAFrameLikeTheLastAllocatesNothing) {
+    draw();
+    draw();
+    gAllocations = 0;
+    gCounting = true;
+    painter.buildFrame(*form);
+    gCounting = false;
+    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(painter.controlLayers(), 1u) << "the frame did not show the bar";
 }
 
 // The form's images are read from PNG files: the first frame carries the pixels decoded ahead to the driver, and

@@ -36,7 +36,7 @@ struct Frames {
 
     static std::uint64_t layers(std::uint64_t frame) { return 1 + frame % 3; }
     // A window of width x height showing the globe, `opacity` opaque, at (x, y), with the wind bar as the program
-    // draws it while the bar is held, its pixels changed every frame; on some frames one or two more layers are
+    // draws it while the bar is held, into new pixels every frame; on some frames one or two more layers are
     // changed too, so that the batches of a frame fall differently on the driver's slots from frame to frame.
     brasa::Frame make(std::uint64_t frame, int width, int height, int sceneWidth, int sceneHeight, float opacity,
                       int x = 0, int y = 0) {
@@ -46,9 +46,9 @@ struct Frames {
         list.items.back().opacity = opacity;
         f.addScene(std::move(list), x, y);
         bar[frame % bar.size()] ^= 0xFF;
+        const auto pixels = layerPixels(kWidth, kBarHeight, bar);
         for (std::uint64_t layer = 0; layer < layers(frame); ++layer)
-            f.addLayer({.id = 1 + layer, .version = frame, .pixels = bar.data(), .stride = kWidth * 4, .x = 0,
-                        .y = kHeight - kBarHeight, .width = kWidth, .height = kBarHeight});
+            f.addLayer({.id = 1 + layer, .version = frame, .pixels = pixels, .x = 0, .y = kHeight - kBarHeight});
         return f;
     }
 };

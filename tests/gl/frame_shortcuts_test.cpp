@@ -118,7 +118,7 @@ TEST_F(FrameShortcutsTest, OnlyImagesOpaqueEverywhereSkipBlending) {
 
 TEST_F(FrameShortcutsTest, FrameDrawCallsCountEveryPass) {
     const Mesh a = facingQuad({-2, 0, 0}, 1), b = facingQuad({2, 0, 0}, 1);
-    const std::uint8_t overlay[] = {255, 255, 255, 255};
+    const auto overlay = layerPixels(1, 1, {255, 255, 255, 255});
     struct Row {
         const char* name;
         int x;  // where the picture goes
@@ -144,7 +144,7 @@ TEST_F(FrameShortcutsTest, FrameDrawCallsCountEveryPass) {
         list.items.push_back(second);
         Frame frame{.width = windowWidth, .height = kHeight, .background = kBackground};
         frame.addScene(list, row.x, 0);
-        if (row.withOverlay) frame.addLayer({.id = 1, .pixels = overlay, .stride = 4, .width = 1, .height = 1});
+        if (row.withOverlay) frame.addLayer({.id = 1, .pixels = overlay});
         r.draw(frame);
         EXPECT_EQ(r.drawCalls(), 2);
         EXPECT_EQ(r.frameDrawCalls(), row.calls);

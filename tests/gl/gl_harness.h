@@ -225,6 +225,15 @@ inline std::shared_ptr<const Image> solid(int width, int height, std::uint8_t r,
     for (int i = 0; i < width * height; ++i) px.insert(px.end(), {r, g, b, a});
     return image(width, height, std::move(px));
 }
+// A 2D layer's pixels: `bgra` holds `height` rows, `stride` bytes apart, or width * 4 when not given.
+inline std::shared_ptr<const LayerPixels> layerPixels(int width, int height, std::vector<std::uint8_t> bgra,
+                                                      int stride) {
+    return std::make_shared<const LayerPixels>(
+        LayerPixels{.width = width, .height = height, .stride = stride, .bgra = std::move(bgra)});
+}
+inline std::shared_ptr<const LayerPixels> layerPixels(int width, int height, std::vector<std::uint8_t> bgra) {
+    return layerPixels(width, height, std::move(bgra), width * 4);
+}
 
 // ---- reading the window back
 

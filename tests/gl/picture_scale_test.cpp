@@ -63,9 +63,7 @@ class PictureScaleTest : public GlTest {};
 TEST_F(PictureScaleTest, ALargeWindowDrawnAtFewerPixelsIsCloseToWholeAndItsLayerStaysSharp) {
     GlRenderer& r = harness().use(kWidth, kHeight);
     const DetailedScene scene;
-    const std::vector<std::uint8_t> layerPixels = checks(48, 24);
-    const RenderLayer layer{.id = 7, .version = 1, .pixels = layerPixels.data(), .stride = 48 * 4, .x = 300, .y = 200,
-                            .width = 48, .height = 24};
+    const RenderLayer layer{.id = 7, .version = 1, .pixels = layerPixels(48, 24, checks(48, 24)), .x = 300, .y = 200};
     const auto drawAt = [&](double scale) {
         r.setPictureScale(scale);
         Frame frame{.width = kWidth, .height = kHeight, .background = kBackground};
@@ -111,8 +109,8 @@ TEST_F(PictureScaleTest, ALargeWindowDrawnAtFewerPixelsIsCloseToWholeAndItsLayer
         EXPECT_LT(mad, row.mostDifference);
         if (row.scale == 0.5) quarterSimilarity[row.filter] = ssim;
         // The layer's pixels are its own, to the byte, as over the whole picture.
-        for (int y = 0; y < layer.height; ++y)
-            for (int x = 0; x < layer.width; ++x) {
+        for (int y = 0; y < layer.pixels->height; ++y)
+            for (int x = 0; x < layer.pixels->width; ++x) {
                 const std::size_t i = (static_cast<std::size_t>(layer.y + y) * kWidth + layer.x + x) * 4;
                 const int want = (x + y) % 2 ? 255 : 0;
                 ASSERT_EQ(scaled[i], want) << "layer pixel " << x << ", " << y;

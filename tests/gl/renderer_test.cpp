@@ -3,7 +3,6 @@
 
 #include "tests/gl/gl_harness.h"
 
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -162,12 +161,13 @@ TEST_F(RendererTest, SceneAndOverlayGoWhereTheyAreAskedFromTheTopLeft) {
     frame.addScene(list, 20, 30);
     // A 4 x 2 overlay of premultiplied B, G, R, A with padded rows: opaque red, opaque green, half-transparent
     // blue (0.5 premultiplied), nothing; then opaque white, black, and two transparent pixels.
-    const std::uint8_t overlay[] = {
-        0, 0, 255, 255, 0, 255, 0, 255, 128, 0, 0, 128, 0, 0, 0, 0, 9, 9, 9, 9,
-        255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 9,
-    };
-    frame.addLayer({.id = 1, .version = 1, .pixels = overlay, .stride = 20, .x = 400, .y = 600, .width = 4,
-                    .height = 2});
+    const auto overlay = layerPixels(4, 2,
+                                     {
+                                         0, 0, 255, 255, 0, 255, 0, 255, 128, 0, 0, 128, 0, 0, 0, 0, 9, 9, 9, 9,
+                                         255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 9,
+                                     },
+                                     20);
+    frame.addLayer({.id = 1, .version = 1, .pixels = overlay, .x = 400, .y = 600});
     r.draw(frame);
     const Pixels p{500, 650, r.readPixels(0, 0, 500, 650)};
 
@@ -197,7 +197,7 @@ TEST_F(RendererTest, SceneAndOverlayGoWhereTheyAreAskedFromTheTopLeft) {
 }
 
 // Each layer keeps a texture of its own under its id: frame after frame, a layer whose version and size stay
-// is shown from its upload (its buffer is not read again), a changed one is uploaded alone, and the texture of
+// is shown from its upload (its pixels are not read again), a changed one is uploaded alone, and the texture of
 // a layer left out of a frame goes, so coming back it is uploaded afresh whatever its version.
 TEST_F(RendererTest, LayersKeepATextureEachAndUploadOnlyWhatChanged) {
     constexpr int kW = 16, kH = 8;
@@ -206,7 +206,7 @@ TEST_F(RendererTest, LayersKeepATextureEachAndUploadOnlyWhatChanged) {
     struct Layer {
         std::uint64_t id;
         int x, width;
-        TAlphaColor colour;  // written into the owner's buffer before the frame, every pixel of it
+        TAlphaColor colour;  // of every pixel of the layer's pixels in this frame
         std::uint64_t version;
     };
     struct Shown {
@@ -223,7 +223,7 @@ TEST_F(RendererTest, LayersKeepATextureEachAndUploadOnlyWhatChanged) {
     const Frame frames[] = {
         {"two layers", {{1, 3, 1, 0xFFFF0000, 1}, {2, 8, 1, 0xFF00FF00, 1}}, {{3, 0xFFFF0000}, {8, 0xFF00FF00}}, 2, 2},
         // Each owner vouches that its version is still the same picture: the uploads made are shown.
-        {"both unchanged, buffers changed behind the renderer's back",
+        {"both unchanged, pixels of another colour under the same versions",
          {{1, 3, 1, 0xFF0000FF, 1}, {2, 8, 1, 0xFF0000FF, 1}}, {{3, 0xFFFF0000}, {8, 0xFF00FF00}}, 2, 0},
         {"the first one's new version", {{1, 3, 1, 0xFF0000FF, 2}, {2, 8, 1, 0xFFFFFFFF, 1}},
          {{3, 0xFF0000FF}, {8, 0xFF00FF00}}, 2, 1},
@@ -234,20 +234,17 @@ TEST_F(RendererTest, LayersKeepATextureEachAndUploadOnlyWhatChanged) {
          {{3, 0xFFFFFF00}, {4, 0xFFFFFF00}, {8, 0xFFFFFFFF}}, 2, 1},
         {"none", {}, {{3, kBack}, {8, kBack}}, 0, 0},
     };
-    // One buffer per owner, as a control keeps its image.
-    std::map<std::uint64_t, std::vector<std::uint8_t>> buffers;
     for (const Frame& f : frames) {
         SCOPED_TRACE(f.name);
         const int uploadsBefore = r.layerUploads();
         brasa::Frame frame{.width = kW, .height = kH, .background = kBack};
         for (const Layer& l : f.layers) {
-            std::vector<std::uint8_t>& px = buffers[l.id];
-            px.clear();
+            std::vector<std::uint8_t> px;
             for (int i = 0; i < l.width; ++i)
                 px.insert(px.end(), {static_cast<std::uint8_t>(l.colour & 0xFF), static_cast<std::uint8_t>(l.colour >> 8),
                                      static_cast<std::uint8_t>(l.colour >> 16), static_cast<std::uint8_t>(l.colour >> 24)});
-            frame.addLayer({.id = l.id, .version = l.version, .pixels = px.data(), .stride = l.width * 4, .x = l.x,
-                            .y = 4, .width = l.width, .height = 1});
+            frame.addLayer({.id = l.id, .version = l.version, .pixels = layerPixels(l.width, 1, std::move(px)),
+                            .x = l.x, .y = 4});
         }
         r.draw(frame);
         const Pixels p{kW, kH, r.readPixels(0, 0, kW, kH)};
@@ -475,13 +472,12 @@ TEST_F(RendererTest, TheDriversObjectsStayFlatFromFrameToFrame) {
     const Mesh quad = facingQuad({0, 0, 0}, 1);
     RenderList list = cameraList(64, 64);
     list.items = {item(quad, &m)};
-    std::vector<std::uint8_t> px(8 * 4 * 2, 0xFF);
+    const auto px = layerPixels(8, 2, std::vector<std::uint8_t>(8 * 4 * 2, 0xFF));
     GlSyncLedger ledger;
     for (int frame = 1; frame <= 5; ++frame) {
         SCOPED_TRACE(frame);
         brasa::Frame f = brasa::Frame::ofScene(list, kBackground);
-        f.addLayer({.id = 9, .version = static_cast<std::uint64_t>(frame), .pixels = px.data(), .stride = 32,
-                    .x = 4, .y = 4, .width = 8, .height = 2});
+        f.addLayer({.id = 9, .version = static_cast<std::uint64_t>(frame), .pixels = px, .x = 4, .y = 4});
         r.draw(f);
         r.readPixels(0, 0, 64, 64);
         EXPECT_EQ(GlSyncLedger::live(), 0) << "sync objects left behind";
@@ -503,30 +499,36 @@ TEST_F(RendererTest, FailuresSayWhatWasExpected) {
         EXPECT_STREQ(e.what(), "GlMeshCache::get(): expected a mesh with an id, found id 0 (4 vertices)");
     }
 
-    // A layer two pixels wide: its rows take 8 bytes, and may be padded to more.
-    const std::uint8_t px[24] = {};
+    // A layer of two rows two pixels wide: its rows take 8 bytes, may be padded to more, and must all be there.
     struct StrideRow {
         int stride;
-        const char* error;  // nullptr: drawn
+        std::size_t bytes;
+        std::string error;  // empty: drawn
     };
+    const std::string tooNarrow =
+        "GlRenderer::drawLayer(): expected a stride of at least 8 bytes and a multiple of 4, ";
     const StrideRow strides[] = {
-        {6, "GlRenderer::drawLayer(): expected a stride of at least 8 bytes and a multiple of 4, found 6 (layer 3)"},
-        {4, "GlRenderer::drawLayer(): expected a stride of at least 8 bytes and a multiple of 4, found 4 (layer 3)"},
-        {0, "GlRenderer::drawLayer(): expected a stride of at least 8 bytes and a multiple of 4, found 0 (layer 3)"},
-        {10, "GlRenderer::drawLayer(): expected a stride of at least 8 bytes and a multiple of 4, found 10 (layer 3)"},
-        {8, nullptr},
-        {12, nullptr},
+        {6, 24, tooNarrow + "found 6 (layer 3)"},
+        {4, 24, tooNarrow + "found 4 (layer 3)"},
+        {0, 24, tooNarrow + "found 0 (layer 3)"},
+        {10, 24, tooNarrow + "found 10 (layer 3)"},
+        {12, 20, "GlRenderer::drawLayer(): expected 24 bytes, 2 rows 12 bytes apart, found 20 (layer 3)"},
+        {8, 8, "GlRenderer::drawLayer(): expected 16 bytes, 2 rows 8 bytes apart, found 8 (layer 3)"},
+        {8, 16, ""},
+        {12, 24, ""},
     };
+    std::uint64_t version = 0;
     for (const StrideRow& row : strides) {
-        SCOPED_TRACE(row.stride);
+        SCOPED_TRACE(std::to_string(row.bytes) + " bytes, rows " + std::to_string(row.stride) + " apart");
         brasa::Frame frame{.width = 64, .height = 64};
-        frame.addLayer({.id = 3, .version = static_cast<std::uint64_t>(row.stride), .pixels = px,
-                        .stride = row.stride, .width = 2, .height = 2});
+        frame.addLayer({.id = 3,
+                        .version = ++version,
+                        .pixels = layerPixels(2, 2, std::vector<std::uint8_t>(row.bytes), row.stride)});
         try {
             harness().use(64, 64).draw(frame);
-            EXPECT_EQ(row.error, nullptr) << "a stride shorter than a row was taken";
+            EXPECT_EQ(row.error, "") << "pixels their rows cannot be read from were taken";
         } catch (const std::invalid_argument& e) {
-            EXPECT_STREQ(e.what(), row.error);
+            EXPECT_EQ(e.what(), row.error);
         }
     }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/control_layer.h"
 #include "tests/controls/bar_fixture.h"
@@ -155,6 +157,37 @@ TEST(CairoCanvas, PixelsArePremultipliedAndReadBackUnpremultiplied) {
         EXPECT_STREQ(e.what(), "CairoCanvas::pixel(): expected a pixel inside 4 x 4, found 4, 0");
     }
     EXPECT_THROW(CairoCanvas(4, 4, 0), std::invalid_argument);
+}
+
+// The pixels a canvas hands over are no one's to change: whatever is drawn on the canvas afterwards, cleared
+// included, reaches none of them.
+TEST(CairoCanvas, ThePixelsHandedOverStayAsTheyWereFinished) {
+    CairoCanvas c(4, 2, 1);
+    TFill red;
+    red.Color = 0xFFFF0000;
+    c.fill({TOutline::Kind::Rectangle, {0, 0, 2, 2}}, red);
+    const std::shared_ptr<const LayerPixels> finished = c.finish();
+    ASSERT_NE(finished, nullptr);
+    EXPECT_EQ(finished->width, 4);
+    EXPECT_EQ(finished->height, 2);
+    EXPECT_EQ(finished->stride, 16);
+    const std::vector<std::uint8_t> opaqueRed = {0, 0, 255, 255}, clear = {0, 0, 0, 0};
+    const auto pixelAt = [&](int x, int y) {
+        const auto at = finished->bgra.begin() + y * finished->stride + x * 4;
+        return std::vector<std::uint8_t>(at, at + 4);
+    };
+    const std::vector<std::uint8_t> drawn = finished->bgra;
+    EXPECT_EQ(pixelAt(1, 1), opaqueRed);
+    EXPECT_EQ(pixelAt(2, 0), clear);
+
+    TFill blue;
+    blue.Color = 0xFF0000FF;
+    c.fill({TOutline::Kind::Rectangle, {0, 0, 4, 2}}, blue);
+    c.glow({TOutline::Kind::Rectangle, {0, 0, 4, 2}}, 0xFF00FF00, 1, 2);
+    EXPECT_TRUE(finished->bgra == drawn) << "drawing after the canvas was finished changed its pixels";
+    c.clear();
+    EXPECT_TRUE(finished->bgra == drawn) << "clearing after the canvas was finished changed its pixels";
+    EXPECT_EQ(c.pixel(1, 1), 0xFFFF0000u) << "the canvas reads back what it handed over";
 }
 
 TEST(CairoCanvas, AContextThatCannotBeMadeLeavesNoSurfaceBehind) {

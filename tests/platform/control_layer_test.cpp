@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "tests/controls/bar_fixture.h"
 
@@ -28,21 +30,21 @@ TEST(ControlLayer, CoversTheBarAndMatchesTheFullPicture) {
         const LayerImage& img = layer.render(r.scale, cw, ch);
         EXPECT_EQ(img.x, r.x);
         EXPECT_EQ(img.y, r.y);
-        EXPECT_EQ(img.width, r.w);
-        EXPECT_EQ(img.height, r.h);
+        EXPECT_EQ(img.width(), r.w);
+        EXPECT_EQ(img.height(), r.h);
         // Same pixels as the bar drawn alone into the whole client area (gradients may round one step
         // differently at another place in the image).
         auto full = renderControlTree(*bar.layVent, 454, 593, r.scale);
         const std::uint8_t* fp = full->pixels();
         int worst = 0;
-        for (int y = 0; y < img.height; ++y) {
-            const auto* a = img.pixels + static_cast<size_t>(y) * img.stride;
+        for (int y = 0; y < img.height(); ++y) {
+            const auto* a = img.pixels->bgra.data() + static_cast<size_t>(y) * img.pixels->stride;
             const auto* b = fp + static_cast<size_t>(y + img.y) * full->stride() + static_cast<size_t>(img.x) * 4;
-            for (int i = 0; i < img.width * 4; ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+            for (int i = 0; i < img.width() * 4; ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
         }
         EXPECT_LE(worst, 1);
         // Transparent where the layout shows nothing.
-        EXPECT_EQ(img.pixels[3], 0);
+        EXPECT_EQ(img.pixels->bgra[3], 0);
     }
 }
 
@@ -91,13 +93,13 @@ TEST(ControlLayer, ANewDeviceScaleAloneRedrawsItAtThatScale) {
     ControlLayer layer(*bar.layVent);
     const LayerImage& at100 = layer.render(1, 681, 890);
     EXPECT_EQ(at100.y, 563);
-    EXPECT_EQ(at100.height, 30);
+    EXPECT_EQ(at100.height(), 30);
     const LayerImage& at150 = layer.render(1.5f, 681, 890);
     EXPECT_EQ(layer.redraws(), 2);
     EXPECT_EQ(at150.x, 0);
     EXPECT_EQ(at150.y, 844);
-    EXPECT_EQ(at150.width, 681);
-    EXPECT_EQ(at150.height, 46);
+    EXPECT_EQ(at150.width(), 681);
+    EXPECT_EQ(at150.height(), 46);
 }
 
 TEST(ControlLayer, CoversWhatItsControlsDrawAndNoMore) {
@@ -136,8 +138,8 @@ TEST(ControlLayer, CoversWhatItsControlsDrawAndNoMore) {
         const LayerImage& img = layer.render(1, 454, 593);
         EXPECT_EQ(img.x, r.x);
         EXPECT_EQ(img.y, r.y);
-        EXPECT_EQ(img.width, r.w);
-        EXPECT_EQ(img.height, r.h);
+        EXPECT_EQ(img.width(), r.w);
+        EXPECT_EQ(img.height(), r.h);
     }
     // And it is drawn there: in the column at x 58, two pixels left of the track bar.
     Bar bar;
@@ -146,8 +148,30 @@ TEST(ControlLayer, CoversWhatItsControlsDrawAndNoMore) {
     const LayerImage& img = layer.render(1, 454, 593);
     ASSERT_EQ(img.x, 56);
     int alpha = 0;
-    for (int y = 0; y < img.height; ++y) alpha = std::max<int>(alpha, img.pixels[static_cast<size_t>(y) * img.stride + 4 * 2 + 3]);
+    for (int y = 0; y < img.height(); ++y)
+        alpha = std::max<int>(alpha, img.pixels->bgra[static_cast<size_t>(y) * img.pixels->stride + 4 * 2 + 3]);
     EXPECT_GT(alpha, 0) << "nothing of the glow left of the track bar";
+}
+
+// What a frame took of the bar stays as it was: a redraw goes into new pixels, and an unchanged bar hands out the
+// very pixels it drew last, copying nothing.
+TEST(ControlLayer, ARedrawLeavesThePixelsHandedOutBeforeAsTheyWere) {
+    Bar bar;
+    ControlLayer layer(*bar.layVent);
+    const std::shared_ptr<const LayerPixels> first = layer.render(1, 454, 593).pixels;
+    ASSERT_NE(first, nullptr);
+    const std::vector<std::uint8_t> firstBytes = first->bgra;
+    EXPECT_EQ(layer.render(1, 454, 593).pixels, first) << "the bar unchanged, its pixels were drawn or copied again";
+
+    bar.track->setValue(9);
+    const std::shared_ptr<const LayerPixels> moved = layer.render(1, 454, 593).pixels;
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(layer.redraws(), 2);
+    EXPECT_NE(moved, first);
+    EXPECT_TRUE(first->bgra == firstBytes) << "the thumb moved in the pixels a frame had already taken";
+    EXPECT_FALSE(moved->bgra == firstBytes) << "the thumb did not move in the new pixels";
+    EXPECT_EQ(moved->width, first->width);
+    EXPECT_EQ(moved->height, first->height);
 }
 
 TEST(ControlLayer, DrawingReadsTheTreeWithoutChangingIt) {
@@ -177,9 +201,9 @@ TEST(ControlLayer, IsClippedToTheClientArea) {
     ControlLayer layer(*bar.layVent);
     const LayerImage& img = layer.render(1, 200, 593);
     EXPECT_EQ(img.x, 0);
-    EXPECT_EQ(img.width, 200);
+    EXPECT_EQ(img.width(), 200);
     EXPECT_EQ(img.y, 563);
-    EXPECT_EQ(img.height, 30);
+    EXPECT_EQ(img.height(), 30);
 }
 
 }  // namespace

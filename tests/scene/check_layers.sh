@@ -9,9 +9,10 @@
 #   - so does drawing the 2D controls: TControl::paintTree, and every control's paint(Canvas&), are const, and so is
 #     the subtree the control layer draws;
 #   - and nothing on the way casts that away: no const_cast in scene/, controls/, the control layer or the painter;
-#   - a frame points nowhere into the tree: scene/render_list.h holds no raw pointer but the layers' pixels (which
-#     belong to the painter), and what it carries of meshes and images (mesh.h, image_source.h, material.h) has
-#     nothing mutable that a read could change.
+#   - a frame points nowhere into the tree, nor into what its makers draw over: scene/render_list.h holds no raw
+#     pointer, alone or in a container (meshes, images and the layers' pixels are shared data no one changes),
+#     and what it carries of them (mesh.h, image.h, image_source.h, material.h) has nothing mutable that a read
+#     could change.
 # Usage: check_layers.sh SOURCE_DIR "SCENE_LINK_LIBRARIES" "CONTROLS_LINK_LIBRARIES"
 src=$1
 fail=0
@@ -54,10 +55,13 @@ done < <(grep -nE '\bconst_cast\b' "$src"/scene/*.h "$src"/scene/*.cpp "$src"/co
          "$src"/platform/control_layer.h "$src"/platform/control_layer.cpp "$src"/app/frame_painter.h \
          "$src"/app/frame_painter.cpp)
 
+# A pointer member (T* p;), or a pointer type anywhere else (vector<T*>, pair<int, T*>, T* const), outside
+# comments.
+member='^\s+(const )?[A-Za-z0-9_:<>]+\s*\*\s*[A-Za-z0-9_]+\s*(=[^=]|;|\{)'
+inType='[A-Za-z0-9_]\s*\*\s*(const\b|[>,)])'
 while IFS= read -r line; do
-  complain "expected the frame to hold no raw pointer but the layers' pixels, found $line"
-done < <(grep -nE '^\s+(const )?[A-Za-z0-9_:<>]+\s*\*\s*[A-Za-z0-9_]+\s*(=[^=]|;|\{)' "$src"/scene/render_list.h |
-         grep -vE 'const std::uint8_t\* pixels = nullptr;')
+  complain "expected the frame to hold no raw pointer, found $line"
+done < <(sed -E 's|//.*||' "$src"/scene/render_list.h | grep -nE "$member|$inType")
 while IFS= read -r line; do
   complain "expected nothing mutable in what a frame carries of meshes and images, found $line"
 done < <(grep -nE '\bmutable\b' "$src"/scene/render_list.h "$src"/scene/mesh.h "$src"/core/image_source.h \

@@ -23,7 +23,7 @@ TEST(FrameRateMeter, CountsFramesOverHalfASecondAtLeast) {
 }
 
 // Reads back which font pixels of a one-character line are letter (2), outline (1) or clear (0).
-int inkAt(const TextImage& image, int scale, int fx, int fy) {
+int inkAt(const LayerPixels& image, int scale, int fx, int fy) {
     const std::uint8_t* p = &image.bgra[static_cast<std::size_t>(((fy * scale) * image.width + fx * scale) * 4)];
     if (p[3] == 0) return 0;
     return p[0] == 255 ? 2 : 1;
@@ -32,10 +32,11 @@ int inkAt(const TextImage& image, int scale, int fx, int fy) {
 TEST(BitmapText, DrawsWhiteLettersInADarkOutlineAtTheScaleAsked) {
     for (int scale : {1, 2, 3}) {
         SCOPED_TRACE(scale);
-        const TextImage one = drawText("1", scale);
+        const LayerPixels one = drawText("1", scale);
         // One glyph, 5 x 7, inside an outline of one font pixel.
         ASSERT_EQ(one.width, 7 * scale);
         ASSERT_EQ(one.height, 9 * scale);
+        ASSERT_EQ(one.stride, one.width * 4) << "the renderer reads the rows this far apart";
         ASSERT_EQ(one.bgra.size(), static_cast<std::size_t>(one.width * one.height * 4));
         // The "1": its stem in the glyph's middle column, its foot the whole bottom row but the edges.
         for (int fy = 1; fy <= 7; ++fy) EXPECT_EQ(inkAt(one, scale, 3, fy), 2) << "row " << fy;
@@ -50,10 +51,10 @@ TEST(BitmapText, DrawsWhiteLettersInADarkOutlineAtTheScaleAsked) {
 }
 
 TEST(BitmapText, AFrameRateLineHasEveryGlyphItNeeds) {
-    const TextImage line = drawText("FPS: 59.9", 1);
+    const LayerPixels line = drawText("FPS: 59.9", 1);
     EXPECT_EQ(line.width, 2 + 9 * 5 + 8);
-    const TextImage missing = drawText("#", 1);
-    const TextImage box = drawText("?", 1);
+    const LayerPixels missing = drawText("#", 1);
+    const LayerPixels box = drawText("?", 1);
     EXPECT_EQ(missing.bgra, box.bgra);  // unknown characters show as a box
     for (char c : std::string("FPS:0123456789.-")) {
         SCOPED_TRACE(c);

@@ -49,8 +49,8 @@ const Glyph& glyphFor(char c) {
 
 }  // namespace
 
-TextImage drawText(std::string_view text, int scale) {
-    TextImage image;
+LayerPixels drawText(std::string_view text, int scale) {
+    LayerPixels image;
     if (text.empty() || scale < 1) return image;
     const int count = static_cast<int>(text.size());
     // Font pixels: one of outline on each side, the glyphs with one pixel between them.
@@ -80,6 +80,7 @@ TextImage drawText(std::string_view text, int scale) {
 
     image.width = cols * scale;
     image.height = rows * scale;
+    image.stride = image.width * 4;
     image.bgra.assign(static_cast<std::size_t>(image.width * image.height * 4), 0);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {

@@ -5,17 +5,14 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "core/image.h"
 
 namespace brasa::screensaver {
 
-struct TextImage {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> bgra;  // premultiplied B, G, R, A, rows top first, width * 4 bytes a row
-};
-
-// Each font pixel becomes `scale` x `scale` device pixels. A character the font lacks is drawn as a box.
-TextImage drawText(std::string_view text, int scale);
+// The line as a layer's pixels, rows of width * 4 bytes. Each font pixel becomes `scale` x `scale` device
+// pixels. A character the font lacks is drawn as a box.
+LayerPixels drawText(std::string_view text, int scale);
 
 // Glyphs are 5 pixels wide and 7 high, with one pixel between them and a one-pixel outline all round.
 constexpr int kGlyphWidth = 5, kGlyphHeight = 7;

@@ -3,6 +3,7 @@
 // as display modes do.
 
 #include <cstdint>
+#include <memory>
 
 #include "app/frame_painter.h"
 #include "core/clock.h"
@@ -26,7 +27,8 @@ private:
     Clock& clock_;
     bool showFps_;
     FrameRateMeter meter_;
-    TextImage text_;
+    // The line as last drawn, shared with the frames that show it; a new text is drawn into new pixels.
+    std::shared_ptr<const LayerPixels> text_;
     const std::uint64_t textLayer_ = newLayerId();
     std::uint64_t textVersion_ = 0;
 };
