@@ -18,6 +18,7 @@
 #include "controls/track_bar.h"
 #include "core/application.h"
 #include "core/clock.h"
+#include "core/thread_clock.h"
 #include "scene/gl/renderer.h"
 #include "scene/material.h"
 #include "scene/viewport3d.h"
@@ -229,6 +230,35 @@ TEST_F(PainterWalk, AnAddedLayerKeepsItsOwnTextureBesideTheBars) {
         EXPECT_EQ(painter.renderer()->layerTextures(), 2u);
         EXPECT_EQ(painter.renderer()->layerUploads() - before, row.uploads);
     }
+}
+
+// The benchmark's figures: while measuring, each part of a frame is timed within the frame's own CPU time on the
+// thread, the renderer's own work within its scene's; otherwise nothing is timed. Thread CPU time only grows, so
+// this holds however busy the machine is.
+TEST_F(PainterWalk, MeasuringTimesEachPartOfTheFrameWithinItAndNothingOtherwise) {
+    draw();
+    const auto drawTimed = [&] {
+        const double t0 = threadCpuSeconds();
+        painter.buildFrame(*form);
+        painter.submitFrame(*form);
+        return threadCpuSeconds() - t0;
+    };
+    drawTimed();
+    const GlFramePainter::PhaseTimes& t = painter.lastTimes();
+    EXPECT_EQ(t.walk + t.scene + t.overlay + t.prepare, 0) << "timed while not measuring";
+
+    painter.setMeasuring(true);
+    const double whole = drawTimed();
+    EXPECT_GT(t.walk, 0);
+    EXPECT_GT(t.scene, 0);
+    EXPECT_GT(t.prepare, 0);
+    EXPECT_GE(t.overlay, 0);
+    EXPECT_LE(t.prepare, t.scene) << "the renderer's own work is part of its scene";
+    EXPECT_LE(t.walk + t.scene + t.overlay, whole) << "the parts took longer than the frame";
+
+    painter.setMeasuring(false);
+    drawTimed();
+    EXPECT_EQ(t.walk + t.scene + t.overlay + t.prepare, 0) << "timed after measuring was switched off";
 }
 
 // A frame kept (a test's copy, a second renderer's) after the wind bar was drawn again shows the bar it was built
