@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
@@ -22,24 +20,9 @@
 #include "scene/gl/renderer.h"
 #include "scene/material.h"
 #include "scene/viewport3d.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/fake_window_system.h"
 #include "tests/support/hosted_form.h"
-
-namespace {
-// Counts the allocations made on this thread while asked to; the whole test program allocates through here.
-thread_local bool gCounting = false;
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// Out of line: inlined where a pointer comes from a new-expression, the free() in them reads to GCC as a
-// mismatched deallocation (-Wmismatched-new-delete), although it matches the malloc() above.
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace brasa {
 namespace {
@@ -304,11 +287,7 @@ TEST_F(PainterWalk, AFrameKeptAfterTheBarWasDrawnAgainShowsTheBarItWasBuiltWith)
 TEST_F(PainterWalk, BuildingAFrameLikeTheLastAllocatesNothing) {
     draw();
     draw();
-    gAllocations = 0;
-    gCounting = true;
-    painter.buildFrame(*form);
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(test::allocationsDuring([&] { painter.buildFrame(*form); }), 0);
     EXPECT_EQ(painter.controlLayers(), 1u) << "the frame did not show the bar";
 }
 

@@ -1,30 +1,11 @@
 // The frame plan without GL: which items make runs, what each instance carries, which runs blend, which
 // triangles are left out, and that planning a frame like the last allocates nothing.
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "scene/gl/frame_plan.h"
 #include "scene/material.h"
 #include "scene/plane.h"
 #include "tests/gl/gl_harness.h"
-
-namespace {
-// Counts the allocations made on this thread while asked to; the whole test program allocates through here.
-thread_local bool gCounting = false;
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// Out of line: inlined where a pointer comes from a new-expression, the free() in them reads to GCC as a
-// mismatched deallocation (-Wmismatched-new-delete), although it matches the malloc() above.
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_count.h"
 
 namespace brasa::test {
 namespace {
@@ -288,11 +269,7 @@ TEST(FramePlanTest, PlanningAFrameLikeTheLastAllocatesNothing) {
     // The flames move, as they do each frame; the plan keeps its size.
     for (RenderItem& it : list.items)
         if (it.mesh->id == flame.id) it.model = it.model * TMatrix3D::translation({0, -0.01f, 0});
-    gAllocations = 0;
-    gCounting = true;
-    planner.plan(list, m.ofItems, plan);
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(allocationsDuring([&] { planner.plan(list, m.ofItems, plan); }), 0);
     EXPECT_EQ(plan.runs.size(), 3u);
 }
 
