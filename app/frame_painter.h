@@ -21,10 +21,10 @@
 //      (platform/control_layer.h) redraws its image with cairo into new pixels, reading the tree only, when the
 //      control's count of repaints (TControl::repaints(), read, never reset) moved on since it drew, and the
 //      layer shares the image, which no one changes, with an id of its own and the count of its redraws as its
-//      version. A control's layer is found again
-//      by the control's id (TComponent::objectId(), never given twice), so a control made later at its address
-//      gets a new layer; the layers of controls not in the frame go. Last, a painter built on this one adds
-//      layers of its own with buildLayers() (the screensaver's frame-rate line).
+//      version. A control's layer is found again by the control's id (TComponent::objectId(), never given
+//      twice), so a control made later at its address gets a new layer; the layers of controls not in the frame
+//      go. Last, a painter built on this one adds layers of its own with buildLayers() (the screensaver's
+//      frame-rate line).
 //   3. Submit, submitFrame() here: one call, GlRenderer::draw(frame) (scene/gl/renderer.h), draws the whole
 //      frame: the background; for each viewport the uploads of what it lacks (images, then meshes, by id and
 //      version, their data taken from the frame and let go once uploaded), the CPU frame plan

@@ -125,8 +125,7 @@ const std::uint8_t* CairoCanvas::pixels() {
 }
 
 std::shared_ptr<const LayerPixels> CairoCanvas::finish() {
-    // Flushed first: cairo may still hold drawing it has not written out.
-    cairo_surface_flush(surface_.get());
+    // Finishing writes out whatever drawing cairo still holds, then lets the surface draw no more.
     cairo_surface_finish(surface_.get());
     return pixels_;
 }
