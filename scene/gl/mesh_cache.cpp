@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "scene/mesh.h"
@@ -44,13 +45,37 @@ GlMesh::~GlMesh() {
     glDeleteBuffers(1, &indexBuffer);
 }
 
-const GlMesh& GlMeshCache::get(const Mesh& mesh, std::uint64_t scene) {
+namespace {
+
+// Indices drawn as they are: whole triangles, each naming a vertex the mesh has.
+void checkIndices(const Mesh& mesh) {
+    const std::string which = " (mesh " + std::to_string(mesh.id) + ")";
+    if (mesh.indices.size() % 3 != 0)
+        throw std::invalid_argument("GlMeshCache::get(): expected whole triangles, 3 indices each, found " +
+                                    std::to_string(mesh.indices.size()) + " indices" + which);
+    const std::size_t vertices = mesh.vertices.size();
+    for (std::size_t i = 0; i < mesh.indices.size(); ++i)
+        if (mesh.indices[i] >= vertices)
+            throw std::invalid_argument("GlMeshCache::get(): expected indices below " + std::to_string(vertices) +
+                                        ", the mesh's vertices, found " + std::to_string(mesh.indices[i]) +
+                                        " at index " + std::to_string(i) + which);
+}
+
+}  // namespace
+
+std::shared_ptr<const GlMesh> GlMeshCache::get(const Mesh& mesh, std::uint64_t scene) {
     if (mesh.id == 0)
         throw std::invalid_argument("GlMeshCache::get(): expected a mesh with an id, found id 0 (" +
                                     std::to_string(mesh.vertices.size()) + " vertices)");
+    const auto held = byId_.find(mesh.id);
+    if (held != byId_.end() && held->second.upload && held->second.version == mesh.version) {
+        held->second.lastUsed = scene;
+        return held->second.upload;
+    }
+    // Checked before the upload it would replace is let go: a refused version leaves the cache as it was.
+    checkIndices(mesh);
     Entry& entry = byId_[mesh.id];
     entry.lastUsed = scene;
-    if (entry.upload && entry.version == mesh.version) return *entry.upload;
     // A new version: the old one's upload goes once no other id shares it.
     entry.upload.reset();
     entry.version = mesh.version;
@@ -69,12 +94,12 @@ const GlMesh& GlMeshCache::get(const Mesh& mesh, std::uint64_t scene) {
         if (it->second.content != content) continue;
         if (auto shared = it->second.upload.lock()) {
             entry.upload = std::move(shared);
-            return *entry.upload;
+            return entry.upload;
         }
     }
     entry.upload = std::make_shared<GlMesh>(mesh);
     byContent_.emplace(hash, Shared{std::move(content), entry.upload});
-    return *entry.upload;
+    return entry.upload;
 }
 
 bool GlMeshCache::holdsOtherVersion(const Mesh& mesh) const {

@@ -35,13 +35,14 @@ public:
     // Vertex attribute locations of the mesh data.
     static constexpr GLuint kPosition = 0, kNormal = 1, kTexCoord = 2;
 
-    // The upload of `mesh`, made on first use of its id and version; another version of the id is let go.
-    // Meshes of equal content share one upload, so objects built alike (every flame is a default plane) can be
-    // drawn together in one call. Throws std::invalid_argument for a mesh without an id (0), which could not be
-    // told from others.
+    // The upload of `mesh`, made on first use of its id and version; another version of the id is let go by the
+    // cache, and lives on while a holder of it (a scene being drawn) keeps it. Meshes of equal content share one
+    // upload, so objects built alike (every flame is a default plane) can be drawn together in one call. Throws
+    // std::invalid_argument for a mesh without an id (0), which could not be told from others, and for indices
+    // that are not whole triangles or name a vertex the mesh does not have, which the driver would read past.
     // `scene` is the renderer's number of the scene being drawn (its count of scenes drawn), which the upload
     // keeps as its last use.
-    const GlMesh& get(const Mesh& mesh, std::uint64_t scene);
+    std::shared_ptr<const GlMesh> get(const Mesh& mesh, std::uint64_t scene);
     // Whether another version of `mesh` is uploaded under its id, which this one would replace.
     bool holdsOtherVersion(const Mesh& mesh) const;
     // Drops uploads whose ids were last used by a scene numbered before `scene`; call with a GL context current.

@@ -100,8 +100,6 @@ void GlRenderTarget::resolve() {
 }
 
 bool GlRenderTarget::resolveIntoWindow(int x, int y) const {
-    while (glGetError() != GL_NO_ERROR) {
-    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, x, y, x + width_, y + height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);

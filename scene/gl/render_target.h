@@ -27,7 +27,8 @@ public:
     // Averages the samples into the resolved texture, made on first use.
     void resolve();
     // Averages the samples straight into the window's framebuffer at (x, y) from its bottom-left corner;
-    // false when the driver refuses (formats that differ).
+    // false when the driver refuses (formats that differ). Tells the refusal by the GL error it leaves: call it
+    // with none pending.
     bool resolveIntoWindow(int x, int y) const;
 
     // 0 until resolve() made it.

@@ -157,6 +157,9 @@ void GlRenderer::compose(const RenderList& list, int x, int y) {
         return;
     }
     if (direct) {
+        // The resolve reads the driver's error queue for its own refusal: what the scene left there is the
+        // scene's, reported as such first.
+        checkErrors("GlRenderer::drawScene()");
         turnTo(FrameTarget::PictureIntoWindow);
         resolved = target_.resolveIntoWindow(0, 0);
         // A refusal draws nothing; the driver is not asked again.

@@ -104,9 +104,8 @@ void GlScenePass::upload(const RenderList& list) {
     for (const RenderItem& item : list.items) {
         const bool drawn = item.mesh && !item.mesh->indices.empty();
         if (drawn && !replaced && meshes_.holdsOtherVersion(*item.mesh)) replacing();
-        const GlMesh* mesh = drawn ? &meshes_.get(*item.mesh, scenesDrawn_) : nullptr;
-        itemMeshes_.push_back(mesh);
-        itemFacts_.push_back(mesh ? &mesh->facts : nullptr);
+        itemMeshes_.push_back(drawn ? meshes_.get(*item.mesh, scenesDrawn_) : nullptr);
+        itemFacts_.push_back(drawn ? &itemMeshes_.back()->facts : nullptr);
     }
 }
 

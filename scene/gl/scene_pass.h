@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/property_value.h"
@@ -26,8 +27,9 @@ namespace brasa {
 //         pass.draw(list, ...);   // the plan's instances, the lights, one instanced call per run
 //     }
 //
-// Meshes and images are uploaded once per id and version, replaced by a new version, and dropped when none of
-// the last 120 scenes drawn used them; an image's pixels are asked of the frame's source only for its upload and
+// Meshes and images are uploaded once per id and version, replaced by a new version (an item drawn from a mesh
+// replaced later in its own scene still draws the version it carries; images are drawn by id, so every item of
+// a scene shows the last version it carries), and dropped when none of the last 120 scenes drawn used them; an image's pixels are asked of the frame's source only for its upload and
 // let go once the driver has them.
 class GlScenePass {
 public:
@@ -100,8 +102,10 @@ private:
     std::uint64_t scenesDrawn_ = 0;
     int drawCalls_ = 0;
     Bindings bound_;
-    // This scene: each item's upload (null when not drawn) and its measures, then the plan made of them.
-    std::vector<const GlMesh*> itemMeshes_;
+    // This scene: each item's upload (null when not drawn) and its measures, then the plan made of them. The
+    // uploads are held until the next scene starts: a later item may carry a new version of an earlier one's
+    // mesh, whose upload the cache then lets go while the earlier item is still to be drawn from it.
+    std::vector<std::shared_ptr<const GlMesh>> itemMeshes_;
     std::vector<const MeshFacts*> itemFacts_;
     FramePlanner planner_;
     FramePlan plan_;

@@ -487,6 +487,66 @@ TEST_F(RendererTest, TheDriversObjectsStayFlatFromFrameToFrame) {
     EXPECT_GT(GlSyncLedger::made(), 0) << "the frames settle the driver through sync objects";
 }
 
+// Leaves a GL error behind each instanced draw while it lives, as a driver's refusal of a scene's call would.
+class DrawErrorPlanter {
+public:
+    DrawErrorPlanter() {
+        // Once, so that the entry point holds the driver's function and not epoxy's resolver.
+        glGetError();
+        real_ = std::exchange(epoxy_glDrawElementsInstanced, &drawAndErr);
+    }
+    ~DrawErrorPlanter() { epoxy_glDrawElementsInstanced = real_; }
+
+private:
+    static void EPOXY_CALLSPEC drawAndErr(GLenum mode, GLsizei count, GLenum type, const void* indices,
+                                          GLsizei instances) {
+        real_(mode, count, type, indices, instances);
+        glBindBuffer(GL_TEXTURE_2D, 0);  // GL_INVALID_ENUM
+    }
+    static inline PFNGLDRAWELEMENTSINSTANCEDPROC real_ = nullptr;
+};
+
+// An error the scene's drawing left is reported as the scene's on every way its picture takes into the window,
+// the straight resolve included, which reads the driver's error queue for its own refusal.
+TEST_F(RendererTest, AnErrorTheSceneLeftIsReportedOnEveryWayIntoTheWindow) {
+    const Mesh quad = facingQuad({0, 0, 0}, 1);
+    struct Row {
+        const char* name;
+        float opacity;
+        double scale;
+        bool direct;  // resolved straight into the window
+    };
+    const Row rows[] = {
+        {"opaque, resolved straight into the window", 1, 1, true},
+        {"translucent, resolved then copied", 0.5f, 1, false},
+        {"drawn smaller and scaled up", 1, 0.5, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GlRenderer& r = harness().use(64, 64);
+        RenderList list = cameraList(64, 64);
+        list.items.push_back(item(quad));
+        list.items.back().opacity = row.opacity;
+        r.setPictureScale(row.scale);
+        // The way is the one meant.
+        r.draw(Frame::ofScene(list, kBackground));
+        EXPECT_EQ(r.frameDrawCalls() - r.drawCalls() == 0, row.direct);
+        {
+            DrawErrorPlanter planter;
+            try {
+                r.draw(Frame::ofScene(list, kBackground));
+                ADD_FAILURE() << "the scene's error was not reported";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "GlRenderer::drawScene(): expected no GL error, found 0x0500");
+            }
+        }
+        r.setPictureScale(1);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        // The next frame is drawn whole again.
+        EXPECT_NO_THROW(r.draw(Frame::ofScene(list, kBackground)));
+    }
+}
+
 TEST_F(RendererTest, FailuresSayWhatWasExpected) {
     Mesh noId = facingQuad({0, 0, 0}, 1);
     noId.id = 0;
@@ -497,6 +557,49 @@ TEST_F(RendererTest, FailuresSayWhatWasExpected) {
         ADD_FAILURE() << "a mesh without an id was drawn";
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "GlMeshCache::get(): expected a mesh with an id, found id 0 (4 vertices)");
+    }
+
+    // Indices the driver would read past the vertices with, or that leave a triangle unfinished, are refused
+    // where the mesh is uploaded, saying which mesh and what was found; the same mesh, mended, is drawn.
+    struct IndexRow {
+        const char* name;
+        std::vector<std::uint32_t> indices;
+        std::string error;  // after "GlMeshCache::get(): "; empty: drawn
+    };
+    const IndexRow indexRows[] = {
+        {"an index one past the last vertex", {0, 1, 2, 0, 2, 4}, "expected indices below 4, the mesh's vertices, "
+                                                                  "found 4 at index 5"},
+        {"an index far past", {0, 1, 2, 0, 4000000000u, 3}, "expected indices below 4, the mesh's vertices, found "
+                                                            "4000000000 at index 4"},
+        {"a triangle left unfinished", {0, 1, 2, 0, 2}, "expected whole triangles, 3 indices each, found 5 indices"},
+        {"a lone index", {0}, "expected whole triangles, 3 indices each, found 1 indices"},
+        {"whole triangles within the vertices", {0, 1, 2, 0, 2, 3}, ""},
+    };
+    for (const IndexRow& row : indexRows) {
+        SCOPED_TRACE(row.name);
+        Mesh broken = facingQuad({0, 0, 0}, 1);
+        broken.indices = row.indices;
+        RenderList one = cameraList(64, 64);
+        one.items.push_back(item(broken));
+        try {
+            const Pixels p = draw(harness(), one);
+            EXPECT_EQ(row.error, "") << "a mesh the driver would read past was drawn";
+            expectColor(p.at(32, 32), 255, 255, 255, 0);
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(e.what(), "GlMeshCache::get(): " + row.error + " (mesh " + std::to_string(broken.id) + ")");
+        }
+    }
+    // A refused version leaves the renderer fine, and its id is drawn once a mended version comes.
+    {
+        Mesh square = facingQuad({0, 0, 0}, 1);
+        Mesh broken = square;
+        broken.indices.pop_back();
+        RenderList one = cameraList(64, 64);
+        one.items.push_back(item(broken));
+        EXPECT_THROW(draw(harness(), one), std::invalid_argument);
+        square.version = broken.version + 1;
+        one.items = {item(square)};
+        expectColor(draw(harness(), one).at(32, 32), 255, 255, 255, 0);
     }
 
     // A layer of two rows two pixels wide: its rows take 8 bytes, may be padded to more, and must all be there.

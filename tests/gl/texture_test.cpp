@@ -125,6 +125,58 @@ TEST_F(TextureTest, NewImageOrRebuiltMeshReplacesTheUpload) {
     expectColor(p.at(static_cast<int>(x), static_cast<int>(y)), 0, 0, 255, 0);
 }
 
+// One scene may carry two versions of one mesh or one image (an item listed by a render event, then its node
+// rebuilt in the same update; a frame made by hand): the later version replaces the upload of the earlier while
+// the scene is drawn. Each item still draws the mesh it carries, the earlier kept until the scene is drawn; both
+// draw the newer image.
+TEST_F(TextureTest, AnUploadReplacedWithinOneSceneStaysForTheItemsThatCarryIt) {
+    const auto at = [](const TPoint3D& p) {
+        const auto [x, y] = project(p);
+        return std::pair{static_cast<int>(x), static_cast<int>(y)};
+    };
+    const TPoint3D left{-3, 0, 0}, right{3, 0, 0};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // A mesh at the left, then a new version of it at the right, both in the one scene.
+        Mesh earlier = facingQuad(left, 1);
+        Mesh later = facingQuad(right, 1);
+        later.id = earlier.id;
+        later.version = earlier.version + 1;
+        RenderList list = cameraList();
+        list.items.push_back(item(earlier));
+        list.items.push_back(item(later));
+        const Pixels p = draw(harness(), list);
+        const auto [lx, ly] = at(left);
+        const auto [rx, ry] = at(right);
+        expectColor(p.at(lx, ly), 255, 255, 255, 0);
+        expectColor(p.at(rx, ry), 255, 255, 255, 0);
+        // The next scene, with the newer version alone, draws it alone: the earlier went with its scene.
+        list.items.erase(list.items.begin());
+        const Pixels again = draw(harness(), list);
+        expectColor(again.at(lx, ly), 0x50, 0x50, 0x50, 0);
+        expectColor(again.at(rx, ry), 255, 255, 255, 0);
+    }
+
+    // An image replaced by a new version between two items of one scene: both show the newer.
+    TTextureMaterialSource m;
+    m.setTexture(solid(1, 1, 255, 0, 0));
+    const RenderMaterial red = m.renderMaterial();
+    m.setTexture(solid(1, 1, 0, 0, 255));
+    const RenderMaterial blue = m.renderMaterial();
+    ASSERT_EQ(red.image->id(), blue.image->id());
+    const Mesh a = facingQuad(left, 1), b = facingQuad(right, 1);
+    RenderList list = cameraList();
+    list.items.push_back(item(a));
+    list.items.back().material = red;
+    list.items.push_back(item(b));
+    list.items.back().material = blue;
+    const Pixels p = draw(harness(), list);
+    const auto [lx, ly] = at(left);
+    const auto [rx, ry] = at(right);
+    expectColor(p.at(lx, ly), 0, 0, 255, 0);
+    expectColor(p.at(rx, ry), 0, 0, 255, 0);
+}
+
 // An image read from a PNG goes out with the frame after its update, and the next update lets go of it: the driver
 // alone holds it then. One given by code stays with its material, and a renderer that does not hold the first
 // (a new one) asks for its pixels decoded again: the same picture.
