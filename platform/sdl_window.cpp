@@ -1,5 +1,7 @@
 #include "platform/sdl_window.h"
 
+#include <epoxy/gl.h>
+
 #include <stdexcept>
 
 #include "core/image.h"
@@ -57,7 +59,18 @@ void SdlWindow::setClientSize(int logicalWidth, int logicalHeight) {
         // The GL driver keeps the size a window had when the context was bound to it until the next swap,
         // so the first picture would be drawn at the size the window was made with and cut to the new one.
         // One swap while nobody sees the window makes the driver look again.
-        if (!everShown_ && SDL_GL_GetCurrentWindow() == window_) SDL_GL_SwapWindow(window_);
+        if (!everShown_ && SDL_GL_GetCurrentWindow() == window_) {
+            // No frame asked for this swap, so no turn of the renderer's target switch (scene/gl/target_switch.h)
+            // settles the driver before it: after another window's frame and swap, it would be the second batch
+            // queued since the last settle, which is what the software driver's fence fault needs. What was
+            // queued is finished with first, by the switch's own wait, on every driver: it is made once a window,
+            // before the window is shown, and costs at most the wait for what was queued.
+            if (GLsync sync = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) {
+                glWaitSync(sync, 0, GL_TIMEOUT_IGNORED);
+                glDeleteSync(sync);
+            }
+            SDL_GL_SwapWindow(window_);
+        }
         return;
     }
     // The offscreen driver sizes a window's drawing surface once, when the window is made, so the
