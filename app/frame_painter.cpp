@@ -37,18 +37,17 @@ GlFramePainter::~GlFramePainter() {
     renderer_.reset();
 }
 
-void GlFramePainter::windowCreated(TForm& form) {
-    NativeWindow* window = form.window();
-    if (!window || renderer_) return;  // the window system's one context serves every window
-    window->makeCurrent();
+void GlFramePainter::windowCreated(NativeWindow& window) {
+    if (renderer_) return;  // the window system's one context serves every window
+    window.makeCurrent();
     renderer_ = makeRenderer();
-    window_ = window;
+    window_ = &window;
 }
 
 std::unique_ptr<GlRenderer> GlFramePainter::makeRenderer() { return std::make_unique<GlRenderer>(); }
 
-void GlFramePainter::windowClosing(TForm& form) {
-    if (form.window() != window_) return;
+void GlFramePainter::windowClosing(NativeWindow& window) {
+    if (&window != window_) return;
     if (renderer_) window_->makeCurrent();
     renderer_.reset();
     controls_.clear();
@@ -76,7 +75,7 @@ DeviceRect deviceRect(const TControl& control, const TControl& client, float sca
 // The frame of the window: the background, then the form's controls in tree order, each over those before it:
 // a 3D viewport as its scene's picture in its own rectangle followed by its 2D children; any other control as one
 // image of it and everything below it.
-void GlFramePainter::buildFrame(TForm& form) {
+void GlFramePainter::buildFrame(const TForm& form) {
     NativeWindow* window = form.window();
     if (!window) throw std::logic_error("GlFramePainter::buildFrame(): the form has no window");
     const int dw = window->deviceWidth(), dh = window->deviceHeight();
@@ -172,7 +171,7 @@ void GlFramePainter::submitFrame(TForm& form) {
     if (!window) throw std::logic_error("GlFramePainter::submitFrame(): the form has no window");
     // Built with the window (windowCreated()); here only for a painter given to the application after its
     // forms were made.
-    if (!renderer_) windowCreated(form);
+    if (!renderer_) windowCreated(*window);
     window->makeCurrent();
     window_ = window;
 

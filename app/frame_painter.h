@@ -65,11 +65,11 @@ public:
 
     // Builds the renderer (compiles the shaders) in the new window's context: a renderer that cannot be
     // built is a start-up fault.
-    void windowCreated(TForm& form) override;
-    void windowClosing(TForm& form) override;
+    void windowCreated(NativeWindow& window) override;
+    void windowClosing(NativeWindow& window) override;
     // Reads the form into the frame: its viewports into render lists, the controls that go over them into 2D
     // layers, then what buildLayers() adds.
-    void buildFrame(TForm& form) override;
+    void buildFrame(const TForm& form) override;
     // Draws the frame buildFrame() made into the window's back buffer, in one call of the renderer; present()
     // (FramePainter's) swaps it onto the screen.
     void submitFrame(TForm& form) override;
@@ -121,7 +121,7 @@ protected:
     std::uint64_t newLayerId() { return ++layerIds_; }
     // Adds the layers of a painter built on this one over everything the form drew: the last part of the build.
     // Their pixels are shared as they are: a layer that changes is drawn into new pixels.
-    virtual void buildLayers(TForm& /*form*/, Frame& /*frame*/) {}
+    virtual void buildLayers(const TForm& /*form*/, Frame& /*frame*/) {}
 
 private:
     struct ControlImage;

@@ -32,7 +32,7 @@ namespace {
 struct LayeringPainter : GlFramePainter {
     std::optional<RenderLayer> extra;
     std::uint64_t layerId() { return newLayerId(); }
-    void buildLayers(TForm&, Frame& frame) override {
+    void buildLayers(const TForm&, Frame& frame) override {
         if (extra) frame.addLayer(*extra);
     }
 };
@@ -317,8 +317,8 @@ TEST_F(PainterWalk, TheFormsImagesAreHeldOnlyByTheDriverOnceDrawn) {
     // Without the clock moving the frame stays put, so a picture drawn later must match the first.
     ASSERT_EQ(draw(), first) << "the frame changed without the clock: the pictures below cannot be compared";
 
-    painter.windowClosing(*form);
-    painter.windowCreated(*form);
+    painter.windowClosing(*form->window());
+    painter.windowCreated(*form->window());
     const std::vector<std::uint8_t> second = draw();
     expectReleased(true);
     EXPECT_TRUE(second == first) << "a new renderer drew the images decoded again differently";

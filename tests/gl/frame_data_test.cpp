@@ -64,6 +64,7 @@ struct GlobeScene {
         lit->prepareFrame();
         fromFile->prepareFrame();
         RenderList list;
+        viewport.updateFrame();
         viewport.buildFrame(list, 454, 593);
         return list;
     }
