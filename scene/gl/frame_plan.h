@@ -1,6 +1,6 @@
 #pragma once
 // FramePlan: what the renderer will draw for one RenderList, worked out on the CPU before any GL call, so that
-// it can be read and tested without GL. GlRenderer::drawScene() plans, then submits the plan (renderer.cpp).
+// it can be read and tested without GL. GlScenePass plans, then submits the plan (scene_pass.cpp).
 //
 // Planning a frame, in order:
 //   1. the items worth drawing (a mesh with triangles), in the list's order;

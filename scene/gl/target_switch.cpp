@@ -2,7 +2,7 @@
 
 #include <epoxy/gl.h>
 
-#include <cstring>
+#include "scene/gl/driver_traits.h"
 
 namespace brasa {
 
@@ -22,13 +22,7 @@ void settleDriver() {
 
 }  // namespace
 
-bool driverFreesFencesUnderItsThreads(const char* renderer) {
-    // Also under GL over Vulkan (zink), whose software Vulkan driver draws with llvmpipe's rasterizer and names it.
-    return renderer && std::strstr(renderer, "llvmpipe") != nullptr;
-}
-
-TargetSwitch::TargetSwitch()
-    : settles_(driverFreesFencesUnderItsThreads(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {}
+TargetSwitch::TargetSwitch() : settles_(DriverTraits::ofCurrentContext().settlesAtTurns) {}
 
 void TargetSwitch::turnTo(FrameTarget next) {
     if (settles_) settleDriver();

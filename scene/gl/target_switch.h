@@ -1,7 +1,8 @@
 #pragma once
 // TargetSwitch: the one door through which a frame changes what GL draws into (the window, the multisampled
 // picture, the texture it is resolved into), reads the window back or rewrites what an earlier batch drew with;
-// and the only code that knows the software GL driver's fence fault, which it works around on that driver alone.
+// and the only code that works around the software GL driver's fence fault, on that driver alone (which driver
+// has it is told by its traits, driver_traits.h).
 //
 // The fault, in llvmpipe of Mesa 22.3 (Debian 12), the version read: the driver hands each batch of queued
 // drawing to its rasterizer threads with a fence that every thread counts up, under the fence's lock, once its
@@ -10,7 +11,8 @@
 // it. A thread preempted between its count and its unlock (a busy machine) then writes into freed memory: a new
 // object's, or the allocator's own, which ends the program with SIGSEGV or SIGABRT ("free(): corrupted unsorted
 // chunks"). Debian 13 ships Mesa 25.0, which was not read: whether it still has the fault is not known, so every
-// llvmpipe is treated alike. Other drivers (hardware ones, whose fences the GPU signals in order) need nothing.
+// llvmpipe is treated alike. Other drivers (hardware ones, whose fences the GPU signals in order) need nothing;
+// nor is GL over Vulkan settled, though it may rasterize with llvmpipe's threads (driver_traits.cpp says why).
 //
 // The driver queues a batch wherever the frame turns to another target, reads back what it drew, or rewrites
 // what a queued batch reads. Before each such turn, on llvmpipe, the switch settles the driver: it queues the
@@ -36,14 +38,11 @@ enum class FrameTarget {
     Upload,             // a texture an earlier batch drew with, rewritten; an image's or mesh's upload replaced
 };
 
-// Whether the driver that calls itself `renderer` (glGetString(GL_RENDERER)) has the fault.
-bool driverFreesFencesUnderItsThreads(const char* renderer);
-
 class TargetSwitch {
 public:
-    // Asks the current context's driver which it is, once.
+    // For the current context's driver (DriverTraits::ofCurrentContext()).
     TargetSwitch();
-    // For a driver named apart, and for tests.
+    // Settling at each turn or not (DriverTraits::settlesAtTurns).
     explicit TargetSwitch(bool settles) : settles_(settles) {}
 
     // The frame is about to turn to `next`: on the driver with the fault, its threads first finish with every

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/gl/driver_traits.h"
 #include "scene/gl/target_switch.h"
 #include "tests/gl/gl_harness.h"
 
@@ -145,27 +146,54 @@ TEST_P(DriverFences, FramesLeaveTheDriverNoFenceToFreeUnderItsThreads) {
 INSTANTIATE_TEST_SUITE_P(Ways, DriverFences, ::testing::ValuesIn(fenceCases()),
                          [](const ::testing::TestParamInfo<FenceCase>& p) { return p.param.name; });
 
-// Only llvmpipe is settled, under whatever name it draws: on any other driver each settle would only cost a wait.
-TEST(TargetSwitch, SettlesOnlyTheSoftwareDriver) {
+// Only llvmpipe, the GL driver itself, is settled: on any other driver each settle would only cost a wait. The
+// software rasterisers scale a smaller picture up through the linear filter, the others through the cubic.
+TEST(DriverTraits, ReadFromTheDriversNameAndVersion) {
     struct Row {
         const char* renderer;
+        const char* version;
         bool settles;
+        UpscaleFilter filter;
     };
     const Row rows[] = {
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
-        {"llvmpipe (LLVM 19.1.7, 128 bits)", true},
-        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-        {"AMD Radeon RX 580 Series (radeonsi, polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
-        {"softpipe", false},
-        // GL over Vulkan on the software Vulkan driver, whose rasterizer is llvmpipe's.
-        {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", true},
-        {"", false},
-        {nullptr, false},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "4.5 (Core Profile) Mesa 22.3.6", true, UpscaleFilter::Linear},
+        {"llvmpipe (LLVM 19.1.7, 128 bits)", "4.5 (Core Profile) Mesa 25.0.7-2", true, UpscaleFilter::Linear},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "4.6 (Core Profile) Mesa 22.3.6", false,
+         UpscaleFilter::CatmullRom},
+        {"AMD Radeon RX 580 Series (radeonsi, polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)",
+         "4.6 (Core Profile) Mesa 22.3.6", false, UpscaleFilter::CatmullRom},
+        {"softpipe", "3.3 (Core Profile) Mesa 22.3.6", false, UpscaleFilter::Linear},
+        // GL over Vulkan on the software Vulkan driver: its syncs are not llvmpipe's, whose wait the settle
+        // relies on, so it is not settled; it still rasterises in software.
+        {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", "4.6 (Core Profile) Mesa 22.3.6", false,
+         UpscaleFilter::Linear},
+        {"", "", false, UpscaleFilter::CatmullRom},
+        {nullptr, nullptr, false, UpscaleFilter::CatmullRom},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.renderer ? row.renderer : "(no name)");
-        EXPECT_EQ(driverFreesFencesUnderItsThreads(row.renderer), row.settles);
+        const DriverTraits traits = DriverTraits::of(row.renderer, row.version);
+        EXPECT_EQ(traits.settlesAtTurns, row.settles);
+        EXPECT_EQ(traits.upscaleFilter, row.filter);
+        EXPECT_EQ(traits.samplesWhenScaled, 1);
+        EXPECT_EQ(traits.renderer, row.renderer ? row.renderer : "");
+        EXPECT_EQ(traits.version, row.version ? row.version : "");
     }
+}
+
+// The renderer applies the traits it is given, and hands its switch whether to settle.
+TEST(DriverTraits, TheRendererAppliesTheTraitsItIsGiven) {
+    GlHarness::get().use(64, 64);
+    for (const bool settles : {false, true}) {
+        DriverTraits traits = DriverTraits::of(settles ? "llvmpipe (LLVM 15.0.6, 256 bits)" : "AMD Radeon", "4.6");
+        const GlRenderer renderer(traits);
+        EXPECT_EQ(renderer.targetSwitch().settles(), settles);
+        EXPECT_EQ(renderer.upscaleFilter(), settles ? UpscaleFilter::Linear : UpscaleFilter::CatmullRom);
+        EXPECT_EQ(renderer.driver().renderer, traits.renderer);
+    }
+    // Made without traits, the renderer reads the context's own driver.
+    const GlRenderer renderer;
+    EXPECT_EQ(renderer.driver().renderer, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 }
 
 }  // namespace

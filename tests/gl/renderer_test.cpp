@@ -507,14 +507,14 @@ TEST_F(RendererTest, FailuresSayWhatWasExpected) {
         std::string error;  // empty: drawn
     };
     const std::string tooNarrow =
-        "GlRenderer::drawLayer(): expected a stride of at least 8 bytes and a multiple of 4, ";
+        "GlLayerCompositor::draw(): expected a stride of at least 8 bytes and a multiple of 4, ";
     const StrideRow strides[] = {
         {6, 24, tooNarrow + "found 6 (layer 3)"},
         {4, 24, tooNarrow + "found 4 (layer 3)"},
         {0, 24, tooNarrow + "found 0 (layer 3)"},
         {10, 24, tooNarrow + "found 10 (layer 3)"},
-        {12, 20, "GlRenderer::drawLayer(): expected 24 bytes, 2 rows 12 bytes apart, found 20 (layer 3)"},
-        {8, 8, "GlRenderer::drawLayer(): expected 16 bytes, 2 rows 8 bytes apart, found 8 (layer 3)"},
+        {12, 20, "GlLayerCompositor::draw(): expected 24 bytes, 2 rows 12 bytes apart, found 20 (layer 3)"},
+        {8, 8, "GlLayerCompositor::draw(): expected 16 bytes, 2 rows 8 bytes apart, found 8 (layer 3)"},
         {8, 16, ""},
         {12, 24, ""},
     };
