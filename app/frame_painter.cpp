@@ -11,6 +11,7 @@
 #include "core/thread_clock.h"
 #include "platform/control_layer.h"
 #include "scene/gl/renderer.h"
+#include "scene/material.h"
 #include "scene/viewport3d.h"
 
 namespace brasa {
@@ -175,6 +176,7 @@ void GlFramePainter::submitFrame(TForm& form) {
     window->makeCurrent();
     window_ = window;
 
+    uploadImages(form);
     renderer_->setPictureScale(keepUpClock_ ? scaleChooser_.scale() : fixedScale_);
     GlRenderer::DrawTimes drawn;
     renderer_->draw(frame_, measuring_ ? &drawn : nullptr);
@@ -183,6 +185,29 @@ void GlFramePainter::submitFrame(TForm& form) {
         times_.overlay += drawn.layers;
         times_.prepare = drawn.prepare;
     }
+}
+
+namespace {
+template <class Visit>
+void eachMaterial(const TComponent& owner, Visit&& visit) {
+    for (TComponent* c : owner.components()) {
+        if (auto* material = dynamic_cast<TMaterialSource*>(c)) visit(*material);
+        eachMaterial(*c, visit);
+    }
+}
+}  // namespace
+
+void GlFramePainter::uploadImages(TForm& form) {
+    // The images the frames name only (read from files), each uploaded once, from its owner, one after the
+    // other, each owner letting go of its pixels as soon as the renderer holds them: never every image decoded
+    // at once with its upload. Done before the frame is drawn, so that drawing never decodes; a renderer made
+    // again has them decoded again here.
+    eachMaterial(form, [this](TMaterialSource& material) {
+        const ImageSource* image = material.image();
+        if (!image || image->holdsPixels() || renderer_->holdsImage(image->id(), image->version())) return;
+        renderer_->uploadImage(image->id(), image->version(), *material.residentPixels());
+        material.pixelsUploaded();
+    });
 }
 
 void GlFramePainter::present(TForm& form) {

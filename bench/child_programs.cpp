@@ -103,11 +103,13 @@ int oneLayerFloorChild(const BenchOptions& o) {
     draw();
     glFinish();
     reportFirstFrame();
-    for (int i = 0; i < o.afterFirst; ++i) {
+    // Asked to close (the bench's peak over a few seconds), it ends as the program does.
+    bool closed = false;
+    for (int i = 0; i < o.afterFirst && !closed; ++i) {
         draw();
         WindowEvent e;
-        while (windows.pollEvent(e)) {
-        }
+        while (windows.pollEvent(e))
+            if (e.kind == WindowEvent::Kind::Close) closed = true;
     }
     glFinish();
     frame.reset();

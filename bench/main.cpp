@@ -93,6 +93,7 @@ int run(const BenchOptions& o) {
     // Full screen too, where the pictures the driver keeps are largest.
     const auto [largestWidth, largestHeight] = std::end(kComparedSizes)[-1];
     const Starts largeStarts = timeStarts(o, largestWidth, largestHeight);
+    const Peaks peaks = o.starts > 0 ? peaksAsUsersStart(o.starts, window.clientWidth(), window.clientHeight()) : Peaks{};
     ReferenceFrames references(*scene.backgroundImage());
 
     for (int i = 0; i < o.warmup; ++i) scene.drawFrame();
@@ -101,6 +102,7 @@ int run(const BenchOptions& o) {
     const FrameFigures frames = timeFrames(o, scene, references);
     printReport(o, scene, frames, starts, sizes.front().pacing);
     printLargeStarts(largeStarts, largestWidth, largestHeight);
+    printPeaksAsUsersStart(peaks);
     if (o.sizeFrames > 0) timeSizes(o, scene, references, sizes);
     if (o.sizeFrames > 0 || o.paceSeconds > 0) printSizes(o, scene, sizes);
     const double full = median(frames.cases[0].wallMs);
