@@ -276,6 +276,10 @@ TEST_F(PainterWalk, AFrameKeptAfterTheBarWasDrawnAgainShowsTheBarItWasBuiltWith)
     EXPECT_TRUE(barRows(again) == barRows(before)) << "the renderer that drew the frame showed another bar";
     EXPECT_TRUE(again == before) << "the renderer that drew the frame drew it differently";
     GlRenderer fresh;
+    // A renderer made again is given the form's images by their owners, as the painter gives its own.
+    for (TMaterialSource* m : std::initializer_list<TMaterialSource*>{form->textureSol, form->texturebois,
+                                                                       form->texturefond, form->textureFlamme})
+        fresh.uploadImage(m->image()->id(), m->image()->version(), *m->residentPixels());
     fresh.draw(kept);
     const std::vector<std::uint8_t> anew = fresh.readPixels(0, 0, w, h);
     EXPECT_TRUE(barRows(anew) == barRows(before)) << "a new renderer showed another bar";
