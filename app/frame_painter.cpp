@@ -11,6 +11,7 @@
 #include "core/thread_clock.h"
 #include "platform/control_layer.h"
 #include "scene/gl/renderer.h"
+#include "scene/material.h"
 #include "scene/viewport3d.h"
 
 namespace brasa {
@@ -37,18 +38,17 @@ GlFramePainter::~GlFramePainter() {
     renderer_.reset();
 }
 
-void GlFramePainter::windowCreated(TForm& form) {
-    NativeWindow* window = form.window();
-    if (!window || renderer_) return;  // the window system's one context serves every window
-    window->makeCurrent();
+void GlFramePainter::windowCreated(NativeWindow& window) {
+    if (renderer_) return;  // the window system's one context serves every window
+    window.makeCurrent();
     renderer_ = makeRenderer();
-    window_ = window;
+    window_ = &window;
 }
 
 std::unique_ptr<GlRenderer> GlFramePainter::makeRenderer() { return std::make_unique<GlRenderer>(); }
 
-void GlFramePainter::windowClosing(TForm& form) {
-    if (form.window() != window_) return;
+void GlFramePainter::windowClosing(NativeWindow& window) {
+    if (&window != window_) return;
     if (renderer_) window_->makeCurrent();
     renderer_.reset();
     controls_.clear();
@@ -76,7 +76,7 @@ DeviceRect deviceRect(const TControl& control, const TControl& client, float sca
 // The frame of the window: the background, then the form's controls in tree order, each over those before it:
 // a 3D viewport as its scene's picture in its own rectangle followed by its 2D children; any other control as one
 // image of it and everything below it.
-void GlFramePainter::buildFrame(TForm& form) {
+void GlFramePainter::buildFrame(const TForm& form) {
     NativeWindow* window = form.window();
     if (!window) throw std::logic_error("GlFramePainter::buildFrame(): the form has no window");
     const int dw = window->deviceWidth(), dh = window->deviceHeight();
@@ -172,10 +172,11 @@ void GlFramePainter::submitFrame(TForm& form) {
     if (!window) throw std::logic_error("GlFramePainter::submitFrame(): the form has no window");
     // Built with the window (windowCreated()); here only for a painter given to the application after its
     // forms were made.
-    if (!renderer_) windowCreated(form);
+    if (!renderer_) windowCreated(*window);
     window->makeCurrent();
     window_ = window;
 
+    uploadImages(form);
     renderer_->setPictureScale(keepUpClock_ ? scaleChooser_.scale() : fixedScale_);
     GlRenderer::DrawTimes drawn;
     renderer_->draw(frame_, measuring_ ? &drawn : nullptr);
@@ -184,6 +185,29 @@ void GlFramePainter::submitFrame(TForm& form) {
         times_.overlay += drawn.layers;
         times_.prepare = drawn.prepare;
     }
+}
+
+namespace {
+template <class Visit>
+void eachMaterial(const TComponent& owner, Visit&& visit) {
+    for (TComponent* c : owner.components()) {
+        if (auto* material = dynamic_cast<TMaterialSource*>(c)) visit(*material);
+        eachMaterial(*c, visit);
+    }
+}
+}  // namespace
+
+void GlFramePainter::uploadImages(TForm& form) {
+    // The images the frames name only (read from files), each uploaded once, from its owner, one after the
+    // other, each owner letting go of its pixels as soon as the renderer holds them: never every image decoded
+    // at once with its upload. Done before the frame is drawn, so that drawing never decodes; a renderer made
+    // again has them decoded again here.
+    eachMaterial(form, [this](TMaterialSource& material) {
+        const ImageSource* image = material.image();
+        if (!image || image->holdsPixels() || renderer_->holdsImage(image->id(), image->version())) return;
+        renderer_->uploadImage(image->id(), image->version(), *material.residentPixels());
+        material.pixelsUploaded();
+    });
 }
 
 void GlFramePainter::present(TForm& form) {

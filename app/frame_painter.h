@@ -9,10 +9,10 @@
 //      scene's turn), and what they change asks the form for a paint. Requests are coalesced: one paint serves
 //      them all. TApplication::processMessages() frees the finished animations and, unless the window is
 //      minimised or hidden, serves the request itself with FrameDriver::paint(), which first fires the update
-//      (TForm::updateFrame()): of the form's components (TComponent::prepareFrame(): a material hands its pixels
-//      decoded ahead to one frame, then lets them go), then of every visible control (a viewport's render events,
-//      the flame step, TfPrincipale::AnimerFlammes; a styled control made in code gets its look). A resize is
-//      painted the same way from inside the system's event handling (dispatchImmediately()).
+//      (TForm::updateFrame()): of the form's components (TComponent::prepareFrame()), then of every visible
+//      control (a viewport's render events, the flame step, TfPrincipale::AnimerFlammes, then its scene's matrices
+//      resolved for the build; a styled control made in code gets its look). A resize is painted the same way
+//      from inside the system's event handling (dispatchImmediately()).
 //   2. Build, buildFrame() here, which fills one Frame (scene/render_list.h: the seam, plain data): the window's
 //      size and background, then the form's controls in tree order; for a viewport, TViewport3D::buildFrame()
 //      (scene/viewport3d.cpp) walks the scene, reading it only, and each TShape3D::render() adds a RenderItem
@@ -25,9 +25,11 @@
 //      twice), so a control made later at its address gets a new layer; the layers of controls not in the frame
 //      go. Last, a painter built on this one adds layers of its own with buildLayers() (the screensaver's
 //      frame-rate line).
-//   3. Submit, submitFrame() here: one call, GlRenderer::draw(frame) (scene/gl/renderer.h), draws the whole
-//      frame: the background; for each viewport the uploads of what it lacks (images, then meshes, by id and
-//      version, their data taken from the frame and let go once uploaded), the CPU frame plan
+//   3. Submit, submitFrame() here: first the images of the form's materials that the renderer does not hold,
+//      uploaded from their owners (uploadImages(): once each, the owner letting go of its decoded pixels then;
+//      the frames name them by id only). Then one call, GlRenderer::draw(frame) (scene/gl/renderer.h), draws the
+//      whole frame, decoding nothing: the background; for each viewport the uploads of what it lacks (meshes,
+//      and images given by code, by id and version, their data taken from the frame), the CPU frame plan
 //      (scene/gl/frame_plan.h), then submit() to GL; each layer, one texture per layer id, uploaded again only
 //      when the layer's version or size changed; and last the textures of layers the frame did not draw let go.
 //   4. Present: FrameDriver::paint() calls present() (FramePainter's: swapBuffers) and counts the frame. Through
@@ -65,11 +67,11 @@ public:
 
     // Builds the renderer (compiles the shaders) in the new window's context: a renderer that cannot be
     // built is a start-up fault.
-    void windowCreated(TForm& form) override;
-    void windowClosing(TForm& form) override;
+    void windowCreated(NativeWindow& window) override;
+    void windowClosing(NativeWindow& window) override;
     // Reads the form into the frame: its viewports into render lists, the controls that go over them into 2D
     // layers, then what buildLayers() adds.
-    void buildFrame(TForm& form) override;
+    void buildFrame(const TForm& form) override;
     // Draws the frame buildFrame() made into the window's back buffer, in one call of the renderer; present()
     // (FramePainter's) swaps it onto the screen.
     void submitFrame(TForm& form) override;
@@ -121,10 +123,12 @@ protected:
     std::uint64_t newLayerId() { return ++layerIds_; }
     // Adds the layers of a painter built on this one over everything the form drew: the last part of the build.
     // Their pixels are shared as they are: a layer that changes is drawn into new pixels.
-    virtual void buildLayers(TForm& /*form*/, Frame& /*frame*/) {}
+    virtual void buildLayers(const TForm& /*form*/, Frame& /*frame*/) {}
 
 private:
     struct ControlImage;
+    // Has the renderer hold every image of the form's materials that the frames name only.
+    void uploadImages(TForm& form);
     void drawControlLayers(float scale, int deviceWidth, int deviceHeight);
 
     std::unique_ptr<GlRenderer> renderer_;

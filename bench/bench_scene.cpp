@@ -44,9 +44,9 @@ TForm& BenchScene::form() { return form_.form(); }
 NativeWindow& BenchScene::window() { return *form_.form().window(); }
 
 std::shared_ptr<const Image> BenchScene::backgroundImage() {
-    const ImageSource* image = form_.form().texturefond->image();
+    std::shared_ptr<const Image> image = form_.form().texturefond->residentPixels();
     if (!image) throw std::logic_error("BenchScene: the background sphere has no image");
-    return image->pixels();
+    return image;
 }
 
 const char* BenchScene::videoDriver() const { return form_.windows().videoDriver().c_str(); }

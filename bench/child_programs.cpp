@@ -43,15 +43,15 @@ public:
         if (percent > 0) painter_.setPictureScale(percent / 100.0);
         else painter_.keepUpOn(clock);
     }
-    void windowCreated(TForm& form) override { painter_.windowCreated(form); }
-    void buildFrame(TForm& form) override { painter_.buildFrame(form); }
+    void windowCreated(NativeWindow& window) override { painter_.windowCreated(window); }
+    void buildFrame(const TForm& form) override { painter_.buildFrame(form); }
     void submitFrame(TForm& form) override { painter_.submitFrame(form); }
     void present(TForm& form) override {
         painter_.present(form);
         presented.push_back({seconds(CLOCK_MONOTONIC), seconds(CLOCK_PROCESS_CPUTIME_ID),
                              static_cast<TfPrincipale&>(form).flameSteps(), painter_.renderer()->pictureScale()});
     }
-    void windowClosing(TForm& form) override { painter_.windowClosing(form); }
+    void windowClosing(NativeWindow& window) override { painter_.windowClosing(window); }
 
     struct Present {
         double wall, cpu;
@@ -103,11 +103,13 @@ int oneLayerFloorChild(const BenchOptions& o) {
     draw();
     glFinish();
     reportFirstFrame();
-    for (int i = 0; i < o.afterFirst; ++i) {
+    // Asked to close (the bench's peak over a few seconds), it ends as the program does.
+    bool closed = false;
+    for (int i = 0; i < o.afterFirst && !closed; ++i) {
         draw();
         WindowEvent e;
-        while (windows.pollEvent(e)) {
-        }
+        while (windows.pollEvent(e))
+            if (e.kind == WindowEvent::Kind::Close) closed = true;
     }
     glFinish();
     frame.reset();

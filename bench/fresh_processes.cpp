@@ -1,13 +1,17 @@
 #include "bench/fresh_processes.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "bench/timing.h"
 
@@ -63,6 +67,55 @@ Starts timeStarts(const BenchOptions& o, int width, int height) {
         }
     }
     return s;
+}
+
+namespace {
+
+// Starts `path` with `arguments`, lets it run `seconds`, asks it to close and returns its peak resident memory.
+double peakOver(const char* path, const std::vector<std::string>& arguments, double seconds) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args = {const_cast<char*>(path)};
+    for (const std::string& a : arguments) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, path, &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        throw std::runtime_error(std::string("brasa-bench: cannot start ") + path + ": " + std::strerror(spawned));
+    int status = 0;
+    rusage usage{};
+    // Ended early, it failed: its peak would not cover a running window.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ended = wait4(pid, &status, WNOHANG, &usage) == pid;
+    }
+    if (ended) throw std::runtime_error(std::string("brasa-bench: ") + path + " ended before it was asked to close");
+    kill(pid, SIGTERM);
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(std::string("brasa-bench: ") + path + " did not close well when asked");
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+}  // namespace
+
+Peaks peaksAsUsersStart(int runs, int width, int height) {
+    Peaks p;
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    for (int i = 0; i < runs; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            if ((k + i) % 2 == 0) p.programMiB.push_back(peakOver(BRASA_PROGRAM_PATH, {}, kPeakSeconds));
+            else
+                p.floorMiB.push_back(peakOver("/proc/self/exe",
+                                              {"--child-floor", "--size", size, "--after-first", "1000000"},
+                                              kPeakSeconds));
+        }
+    }
+    return p;
 }
 
 }  // namespace brasa::bench

@@ -29,4 +29,18 @@ struct Starts {
 // are `width` x `height` logical pixels.
 Starts timeStarts(const BenchOptions& o, int width, int height);
 
+// How long each program below runs: the first seconds of a start, where the peak is, and a running fire after.
+constexpr double kPeakSeconds = 10;
+
+struct Peaks {
+    std::vector<double> programMiB, floorMiB;
+};
+
+// The peak resident memory of the program as users start it (the brasa executable built with this one, no
+// argument, its own window at its own size) and of the one-layer floor program in a window of the same size
+// (`width` x `height` logical pixels), `runs` of each in turns, each starting first every other time. Each runs
+// kPeakSeconds, then is asked to close as the desktop asks a window (SIGTERM, which the window system turns into
+// a close) and waited for. Throws std::runtime_error when one cannot be started or does not end well.
+Peaks peaksAsUsersStart(int runs, int width, int height);
+
 }  // namespace brasa::bench

@@ -9,7 +9,8 @@
 // (bench/fresh_processes.h): a copy of the program, and the least program that draws the same first frame's
 // layer (the one-layer floor program: the same window and 4-sample target, one textured program, one
 // 875 x 1000 image, one full-window quad). Each child draws as many frames again after its first, so peak
-// memory covers a running fire too. Frame pacing runs the real program's own message loop on the real clock in
+// memory covers a running fire too. The peak memory that counts is the program's as users start it: the brasa
+// executable itself and the floor program, each over its first 10 s in a window, in turns (not offscreen). Frame pacing runs the real program's own message loop on the real clock in
 // a fresh process, its window shown, and records when each frame was presented (bench/child_programs.h).
 //
 // Our own CPU per frame is read with the thread clock around code that makes no GL call: the flame step,
@@ -93,6 +94,10 @@ int run(const BenchOptions& o) {
     // Full screen too, where the pictures the driver keeps are largest.
     const auto [largestWidth, largestHeight] = std::end(kComparedSizes)[-1];
     const Starts largeStarts = timeStarts(o, largestWidth, largestHeight);
+    // Users start the program in a window: offscreen, there is no such start to measure.
+    const Peaks peaks = o.starts > 0 && !o.offscreen
+                            ? peaksAsUsersStart(o.starts, window.clientWidth(), window.clientHeight())
+                            : Peaks{};
     ReferenceFrames references(*scene.backgroundImage());
 
     for (int i = 0; i < o.warmup; ++i) scene.drawFrame();
@@ -101,6 +106,7 @@ int run(const BenchOptions& o) {
     const FrameFigures frames = timeFrames(o, scene, references);
     printReport(o, scene, frames, starts, sizes.front().pacing);
     printLargeStarts(largeStarts, largestWidth, largestHeight);
+    printPeaksAsUsersStart(peaks);
     if (o.sizeFrames > 0) timeSizes(o, scene, references, sizes);
     if (o.sizeFrames > 0 || o.paceSeconds > 0) printSizes(o, scene, sizes);
     const double full = median(frames.cases[0].wallMs);

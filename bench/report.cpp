@@ -64,9 +64,9 @@ void printReport(const BenchOptions& o, BenchScene& scene, const FrameFigures& f
                     range(starts.programMs).c_str(), floorStart, range(starts.floorMs).c_str());
         std::printf("start / one-layer floor start %8.3f\n", program / floorStart);
         const double programMiB = median(starts.programMiB), floorMiB = median(starts.floorMiB);
-        std::printf("peak resident memory, MiB    program %8.1f, one-layer floor program %8.1f (%d frames each)\n",
-                    programMiB, floorMiB, 1 + o.afterFirst);
-        std::printf("peak memory over the floor's, MiB %8.1f\n", programMiB - floorMiB);
+        std::printf("peak resident memory, MiB    bench's copy of the program %8.1f, one-layer floor program %8.1f "
+                    "(%d frames each)\n", programMiB, floorMiB, 1 + o.afterFirst);
+        std::printf("peak memory over the floor's, bench's copy, MiB %8.1f\n", programMiB - floorMiB);
     }
     if (!pacing.empty()) {
         std::printf("\nmessage loop, %s driver, %.0f s after 2 s of warm-up: %.0f frames presented\n",
@@ -76,6 +76,15 @@ void printReport(const BenchOptions& o, BenchScene& scene, const FrameFigures& f
         std::printf("process CPU while shown      %8.1f %% of one core\n", pacing[4]);
     }
     std::printf("this process's peak resident memory, MiB %8.1f\n", static_cast<double>(usage.ru_maxrss) / 1024);
+}
+
+void printPeaksAsUsersStart(const Peaks& peaks) {
+    if (peaks.programMiB.empty()) return;
+    const double program = median(peaks.programMiB), floorMiB = median(peaks.floorMiB);
+    std::printf("\nas users start it, %zu of each in turns, %.0f s each (medians):\n", peaks.programMiB.size(),
+                kPeakSeconds);
+    std::printf("peak resident memory, MiB    program %8.1f, one-layer floor program %8.1f\n", program, floorMiB);
+    std::printf("peak memory over the floor's, as users start it, MiB %8.1f\n", program - floorMiB);
 }
 
 void printLargeStarts(const Starts& starts, int width, int height) {

@@ -17,6 +17,8 @@ void printReport(const BenchOptions& o, BenchScene& scene, const FrameFigures& f
 
 // The fresh processes' start and peak memory at the largest size, `width` x `height` (nothing when there were none).
 void printLargeStarts(const Starts& starts, int width, int height);
+// The peak memory of the program as users start it, against the floor program's (nothing when there were none).
+void printPeaksAsUsersStart(const Peaks& peaks);
 
 // The table of the sizes compared: the message loop's figures at each (when paced) and the frame against the
 // floors (when timed).

@@ -38,6 +38,16 @@ std::span<const std::uint8_t> TApplication::asset(const std::string& name) {
     return assets(name);
 }
 
+std::unique_ptr<NativeWindow> TApplication::openWindow(int width, int height) {
+    std::unique_ptr<NativeWindow> window = windows_.createWindow("", width, height);
+    if (window) frames_.windowCreated(*window);
+    return window;
+}
+
+void TApplication::closeWindow(std::unique_ptr<NativeWindow> window) {
+    if (window) frames_.windowClosing(*window);
+}
+
 void TApplication::createForms() {
     auto recorded = std::move(recorded_);
     recorded_.clear();

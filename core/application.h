@@ -84,6 +84,11 @@ public:
     // The embedded images decoded on the spot, for a material that let go of its pixels once the driver held
     // them and needs them again (a new renderer); set with `images`, kept for as long as the forms live.
     std::function<std::shared_ptr<const Image>(const std::string&)> decodeImage;
+    // A form's window, made hidden, `width` x `height` logical pixels; the frame driver's painter makes what
+    // drawing into it needs before it is returned, and what it throws is the form's construction's fault.
+    std::unique_ptr<NativeWindow> openWindow(int width, int height);
+    // Frees a form's window, the painter dropping what it made for it first.
+    void closeWindow(std::unique_ptr<NativeWindow> window);
     // The painter draws every frame of the forms (core/frame_driver.h). It outlives the application, or is
     // set to null before it goes: the forms' windows close through it as the application frees them.
     void setPainter(FramePainter* p) { frames_.setPainter(p); }

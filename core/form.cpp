@@ -15,15 +15,12 @@ TForm::TForm(TApplication* owner) : application_(owner) {
     if (owner) owner->insertComponent(this);
     setBounds(0, 0, kDefaultWidth, kDefaultHeight);
     // The window exists, hidden, before the description is read, as the system placed it.
-    if (owner) {
-        window_ = owner->windowSystem().createWindow("", kDefaultWidth, kDefaultHeight);
-        owner->frames().windowCreated(*this);
-    }
+    if (owner) window_ = owner->openWindow(kDefaultWidth, kDefaultHeight);
 }
 
 TForm::~TForm() {
     // The window goes first; the tree follows (children last first, then owned components).
-    if (application_ && window_) application_->frames().windowClosing(*this);
+    if (application_ && window_) application_->closeWindow(std::move(window_));
     window_.reset();
     background_ = nullptr;
 }

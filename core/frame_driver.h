@@ -23,6 +23,7 @@
 
 namespace brasa {
 
+class NativeWindow;
 class TForm;
 
 // Draws one frame of a form into its window; the app supplies the real one (GL + 2D overlay). The FrameDriver
@@ -31,17 +32,17 @@ class FramePainter {
 public:
     virtual ~FramePainter() = default;
     // Build: reads the form into what submitFrame() draws, changing nothing in its tree.
-    virtual void buildFrame(TForm&) {}
+    virtual void buildFrame(const TForm&) {}
     // Submit: draws what buildFrame() read into the form's window's back buffer.
     virtual void submitFrame(TForm& form) = 0;
     // Puts the frame just drawn on screen (swaps the window's buffers).
     virtual void present(TForm& form);
-    // The form's window was just made (hidden, before the form's description is read): make now whatever
+    // A form's window was just made (hidden, before the form's description is read): make now whatever
     // drawing into it needs, so that what cannot be made (a shader that does not compile) is a start-up
     // fault, thrown out of the form's construction, rather than a fault of every frame.
-    virtual void windowCreated(TForm&) {}
-    // The form's window is about to go: drop whatever was made for it (GL objects need it current).
-    virtual void windowClosing(TForm&) {}
+    virtual void windowCreated(NativeWindow&) {}
+    // A form's window is about to go: drop whatever was made for it (GL objects need it current).
+    virtual void windowClosing(NativeWindow&) {}
     // The parts of each frame are being timed (the benchmark asked the painter): the driver then times the
     // update too. Nothing else knows.
     virtual bool measuring() const { return false; }
@@ -55,12 +56,13 @@ public:
 
     void setPainter(FramePainter* painter) { painter_ = painter; }
     FramePainter* painter() const { return painter_; }
-    // A form's window was made, or is about to go: the painter makes or drops what drawing into it needs.
-    void windowCreated(TForm& form) {
-        if (painter_) painter_->windowCreated(form);
+    // A form's window was made, or is about to go (TApplication opens and closes them): the painter makes or
+    // drops what drawing into it needs.
+    void windowCreated(NativeWindow& window) {
+        if (painter_) painter_->windowCreated(window);
     }
-    void windowClosing(TForm& form) {
-        if (painter_) painter_->windowClosing(form);
+    void windowClosing(NativeWindow& window) {
+        if (painter_) painter_->windowClosing(window);
     }
 
     // Update, first part: moves the animations to the clock's time.

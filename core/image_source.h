@@ -1,8 +1,8 @@
 #pragma once
-// ImageSource: one image as a frame carries it to a renderer: the name of its upload, its size and its pixels.
+// ImageSource: one image as a frame names it to a renderer: the name of its upload, its size, whether it is
+// opaque, and, for an image given by code, its pixels.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,19 +10,15 @@
 
 namespace brasa {
 
-// Made by whoever holds an image (a material source) each time it takes a new one or lets go of its pixels, and
-// never changed after: a frame built with it reads the same thing however its maker changes later, and two reads
-// of its pixels give the same pixels. A renderer asks it for them only to upload an image it does not hold.
-// Pixels given by code are held by it; pixels that can be decoded again (an embedded file) are held by the source
-// its maker first hands out, and decoded anew when asked of the one it makes once it has let go of them.
+// Made by whoever holds an image (a material source) each time it takes a new one, and never changed after: a
+// frame built with it reads the same thing however its maker changes later. An image read from a file rides in
+// the frames by name only: its owner has it uploaded before the frame is drawn (GlFramePainter), so drawing never
+// decodes. An image given by code carries its pixels, for a renderer that holds no upload of it.
 class ImageSource {
 public:
-    using Decoder = std::function<std::shared_ptr<const Image>()>;
-    // `image` is not null; `decodeAgain`, when given, gives the same pixels at any time; `owner` names whose
-    // image it is in errors. `id` and `version` name the upload: an image with the id of one a renderer holds
-    // and another version takes its place.
-    ImageSource(std::uint64_t id, std::uint64_t version, std::shared_ptr<const Image> image, Decoder decodeAgain,
-                std::string owner);
+    // `image` is not null; `owner` names whose image it is in errors. `id` and `version` name the upload: an
+    // image with the id of one a renderer holds and another version takes its place.
+    ImageSource(std::uint64_t id, std::uint64_t version, std::shared_ptr<const Image> image, std::string owner);
 
     std::uint64_t id() const { return id_; }
     std::uint64_t version() const { return version_; }
@@ -30,20 +26,17 @@ public:
     int height() const { return height_; }
     // Every texel is fully opaque.
     bool opaque() const { return opaque_; }
-    // Whether this source holds decoded pixels.
+    // Whether the pixels ride with the frames (an image given by code).
     bool holdsPixels() const { return image_ != nullptr; }
-    bool canDecodeAgain() const { return static_cast<bool>(decodeAgain_); }
-    // The pixels held, or else decoded anew, for the caller to hold for as long as it needs them. Throws what the
-    // decoder throws, and std::runtime_error when the image decoded again is not of the size it had.
-    std::shared_ptr<const Image> pixels() const;
-    // The same image, under the same id and version, holding no pixels: they are decoded again when asked for.
-    // Only for an image that can be decoded again.
+    // The pixels carried; std::logic_error for an image named only, whose owner uploads it.
+    const std::shared_ptr<const Image>& pixels() const;
+    // The same image, under the same id and version, named only.
     std::shared_ptr<const ImageSource> withoutPixels() const;
+    const std::string& owner() const { return owner_; }
 
 private:
     std::uint64_t id_ = 0, version_ = 0;
     std::shared_ptr<const Image> image_;
-    Decoder decodeAgain_;
     std::string owner_;
     int width_ = 0, height_ = 0;
     bool opaque_ = true;

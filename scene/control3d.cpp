@@ -172,23 +172,21 @@ bool TControl3D::noRotation() const {
     return std::fabs(a.X) < 0.0001f && std::fabs(a.Y) < 0.0001f && std::fabs(a.Z) < 0.0001f;
 }
 
-const TMatrix3D& TControl3D::localMatrix() const {
-    if (!localValid_) {
-        TMatrix3D m = TMatrix3D::scaling(scale_);
-        // With no angle nothing turns: the orientation was reset to the identity as the node changed.
-        if (noRotation()) {
-            // scaling and translation only
-        } else if (rotationCenter_ == TPoint3D{}) {
-            m = m * TMatrix3D::rotation(quaternion_);
-        } else {
-            m = m * TMatrix3D::translation(-rotationCenter_) * TMatrix3D::rotation(quaternion_) *
-                TMatrix3D::translation(rotationCenter_);
-        }
-        local_ = m * TMatrix3D::translation(position_);
-        localValid_ = true;
+TMatrix3D TControl3D::composeLocal() const {
+    TMatrix3D m = TMatrix3D::scaling(scale_);
+    // With no angle nothing turns: the orientation was reset to the identity as the node changed.
+    if (noRotation()) {
+        // scaling and translation only
+    } else if (rotationCenter_ == TPoint3D{}) {
+        m = m * TMatrix3D::rotation(quaternion_);
+    } else {
+        m = m * TMatrix3D::translation(-rotationCenter_) * TMatrix3D::rotation(quaternion_) *
+            TMatrix3D::translation(rotationCenter_);
     }
-    return local_;
+    return m * TMatrix3D::translation(position_);
 }
+
+TMatrix3D TControl3D::localMatrix() const { return localValid_ ? local_ : composeLocal(); }
 
 void TControl3D::invalidateWorld() {
     if (!worldValid_) return;  // a stale node's subtree is already stale
@@ -196,13 +194,29 @@ void TControl3D::invalidateWorld() {
     for (TControl3D* child : renderingList_) child->invalidateWorld();
 }
 
-const TMatrix3D& TControl3D::absoluteMatrix() const {
+TMatrix3D TControl3D::absoluteMatrix() const {
+    if (worldValid_) return world_;
+    const TControl3D* p = parent3D();
+    return p ? localMatrix() * p->absoluteMatrix() : localMatrix();
+}
+
+void TControl3D::resolveMatrices() {
+    // Kept under a stale parent, the node would miss the parent's next change (invalidateWorld() stops at a
+    // stale node): the parent resolves first, and this node with its subtree.
+    if (parent3D_ && !parent3D_->worldValid_) {
+        parent3D_->resolveMatrices();
+        return;
+    }
     if (!worldValid_) {
-        const TControl3D* p = parent3D();
-        world_ = p ? localMatrix() * p->absoluteMatrix() : localMatrix();
+        if (!localValid_) {
+            local_ = composeLocal();
+            localValid_ = true;
+        }
+        // Parents first: the walk comes down from the viewport, so the parent's is kept already.
+        world_ = parent3D_ ? local_ * parent3D_->absoluteMatrix() : local_;
         worldValid_ = true;
     }
-    return world_;
+    for (TControl3D* child : renderingList_) child->resolveMatrices();
 }
 
 void TControl3D::setWidth(float w) {

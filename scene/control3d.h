@@ -47,9 +47,16 @@ public:
     const TQuaternion3D& quaternion() const { return quaternion_; }
     void setQuaternion(const TQuaternion3D& q);
 
-    const TMatrix3D& localMatrix() const;
-    const TMatrix3D& absoluteMatrix() const;
-    bool absoluteMatrixValid() const { return worldValid_; }
+    // The node's matrix in its parent, and in the world (its own, then its parents' up to the viewport): as the
+    // last resolveMatrices() left them while the node and its parents are unchanged since, worked out afresh (and
+    // not kept: reading changes nothing) otherwise.
+    TMatrix3D localMatrix() const;
+    TMatrix3D absoluteMatrix() const;
+    // Both matrices kept are up to date with the node and its parents: the frame's build reads them so.
+    bool matricesResolved() const { return worldValid_; }
+    // Works out and keeps the matrices of this node and of every node below it that changed since: the end of a
+    // frame's update (TViewport3D::updateFrame()), so that the build only reads them.
+    void resolveMatrices();
 
     // ---- size and look
     float width() const { return width_; }
@@ -107,6 +114,8 @@ private:
     // All three angles are 0 (within 0.0001): the node does not turn.
     bool noRotation() const;
     void rebuildRenderingList();
+    // The local matrix from the node's transform.
+    TMatrix3D composeLocal() const;
 
     TPoint3D position_;
     TPoint3D rotationAngle_;
@@ -126,10 +135,11 @@ private:
     std::vector<TControl3D*> renderingList_;
     TControl3D* parent3D_ = nullptr;
 
-    mutable TMatrix3D local_;
-    mutable TMatrix3D world_;
-    mutable bool localValid_ = false;
-    mutable bool worldValid_ = false;
+    // Kept by resolveMatrices() only; a stale node's subtree is stale too.
+    TMatrix3D local_;
+    TMatrix3D world_;
+    bool localValid_ = false;
+    bool worldValid_ = false;
 };
 
 // Groups its children; draws nothing.

@@ -1,5 +1,6 @@
 #include "scene/material.h"
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -21,21 +22,38 @@ void TMaterialSource::setProperty(const std::string& name, const PropertyValue& 
 void TMaterialSource::setTexture(std::shared_ptr<const Image> image) { setTexture(std::move(image), Decoder()); }
 
 void TMaterialSource::setTexture(std::shared_ptr<const Image> image, Decoder decodeAgain) {
-    pixelsHandedOver_ = false;
-    image_ = image ? std::make_shared<const ImageSource>(objectId(), ++imageVersion_, std::move(image),
-                                                         std::move(decodeAgain),
-                                                         std::string(className()) + " \"" + name() + "\"")
-                   : nullptr;
+    held_ = nullptr;
+    decodeAgain_ = nullptr;
+    if (!image) {
+        image_ = nullptr;
+        return;
+    }
+    auto source = std::make_shared<const ImageSource>(objectId(), ++imageVersion_, image,
+                                                      std::string(className()) + " \"" + name() + "\"");
+    if (decodeAgain) {
+        image_ = source->withoutPixels();
+        held_ = std::move(image);
+        decodeAgain_ = std::move(decodeAgain);
+    } else {
+        image_ = std::move(source);
+    }
 }
 
-void TMaterialSource::prepareFrame() {
-    // Pixels that can be decoded again go out with one frame and are let go at the update after it: the renderer
-    // that drew that frame has its copy by then, a renderer without one decodes them again, and a frame still
-    // kept holds its own source with them. Held longer, every image would be in memory twice for good.
-    if (!image_ || !image_->holdsPixels() || !image_->canDecodeAgain()) return;
-    if (pixelsHandedOver_) image_ = image_->withoutPixels();
-    else pixelsHandedOver_ = true;
+std::shared_ptr<const Image> TMaterialSource::residentPixels() const {
+    if (!image_) return nullptr;
+    if (image_->holdsPixels()) return image_->pixels();
+    if (held_) return held_;
+    std::shared_ptr<const Image> image = decodeAgain_();
+    if (!image || image->width != image_->width() || image->height != image_->height())
+        throw std::runtime_error("TMaterialSource::residentPixels(): " + image_->owner() +
+                                 ": expected its image decoded again to be " + std::to_string(image_->width()) +
+                                 " x " + std::to_string(image_->height()) + ", found " +
+                                 (image ? std::to_string(image->width) + " x " + std::to_string(image->height)
+                                        : std::string("none")));
+    return image;
 }
+
+void TMaterialSource::pixelsUploaded() { held_ = nullptr; }
 
 void TMaterialSource::fillImage(RenderMaterial& m) const {
     m.image = image_;

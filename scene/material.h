@@ -2,6 +2,7 @@
 // Material sources: components of the form that scene objects draw with.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/component.h"
@@ -14,18 +15,22 @@ class TMaterialSource : public TTreeObject {
 public:
     void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx) override;
 
-    // The image as the next frame carries it (8-bit RGBA, rows top to bottom), or null when the material has
-    // none. Named by the material's own id, with a new version for each image it is given.
+    // The image as the frames name it (8-bit RGBA, rows top to bottom), or null when the material has none.
+    // Named by the material's own id, with a new version for each image it is given.
     const ImageSource* image() const { return image_.get(); }
-    // An image given by code: kept for as long as the material has it.
+    // An image given by code: its pixels ride with the frames, kept for as long as the material has it.
     void setTexture(std::shared_ptr<const Image> image);
-    using Decoder = ImageSource::Decoder;
-    // An image that `decodeAgain` can give back at any time (one read from an embedded file): its pixels go out
-    // with the first frame built after it is set, and the material lets go of them at the next frame's update.
+    using Decoder = std::function<std::shared_ptr<const Image>()>;
+    // An image that `decodeAgain` can give back at any time (one read from an embedded file): the frames name it
+    // only; its pixels are held until a renderer has them (pixelsUploaded()).
     void setTexture(std::shared_ptr<const Image> image, Decoder decodeAgain);
-    // The frame's update, before it is built: hands pixels that can be decoded again over to the frame about to
-    // be built, or lets go of them once one has carried them to the renderer.
-    void prepareFrame() override;
+    // The image's pixels for a renderer that does not hold them: given by code, held since it was set, or else
+    // decoded again. Null without an image. Throws what the decoder throws, and std::runtime_error when the image
+    // decoded again is not of the size it had.
+    std::shared_ptr<const Image> residentPixels() const;
+    // A renderer holds the image now: pixels that can be decoded again are let go of. Held longer, every image
+    // would be in memory twice for good.
+    void pixelsUploaded();
     // The material as plain data for this frame's render list: here the image as stored (Plain without one).
     virtual RenderMaterial renderMaterial() const;
 
@@ -37,8 +42,9 @@ private:
     std::shared_ptr<const ImageSource> image_;
     // Each image the material is given is a new version under its id (objectId()).
     std::uint64_t imageVersion_ = 0;
-    // The pixels held were handed over at an update: the frame built after it carries them.
-    bool pixelsHandedOver_ = false;
+    // An image read from a file: its pixels until a renderer holds them, and how to have them again.
+    std::shared_ptr<const Image> held_;
+    Decoder decodeAgain_;
 };
 
 // Lit: emissive + ambient + diffuse and specular light per vertex, times the texture per pixel.

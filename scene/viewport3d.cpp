@@ -1,6 +1,7 @@
 #include "scene/viewport3d.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "scene/camera.h"
 #include "scene/control3d.h"
@@ -11,6 +12,7 @@ namespace brasa {
 
 namespace {
 void collectLights(const TControl3D* node, std::vector<RenderLight>& out) {
+    assert(node->matricesResolved() && "the frame's update resolves the matrices the build reads");
     node->addLight(out);
     for (const TControl3D* child : node->renderingList()) collectLights(child, out);
 }
@@ -140,6 +142,9 @@ void TViewport3D::updateFrame() {
     // By index: a handler may add nodes to the lists being walked, and even take some away.
     for (std::size_t i = 0; i < children3D_.size(); ++i)
         if (children3D_[i] != designCameraZ_) fireRenderEvents(children3D_[i], ctx);
+    // Last, once nothing moves any more this frame: the matrices the build reads, the camera rig's too.
+    for (TControl3D* node : children3D_) node->resolveMatrices();
+    currentCamera()->resolveMatrices();  // a camera of the scene may hang outside this viewport
 }
 
 void TViewport3D::fireRenderEvents(TControl3D* node, RenderContext& ctx) {
@@ -162,6 +167,7 @@ void TViewport3D::buildFrame(RenderList& out, int deviceWidth, int deviceHeight)
     out.samples = multisample_ == TMultisample::None ? 1 : multisample_ == TMultisample::TwoSamples ? 2 : 4;
     out.clearColor = color_;
     const TCamera* cam = currentCamera();
+    assert(cam->matricesResolved() && "the frame's update resolves the matrices the build reads");
     out.view = cam->viewMatrix();
     out.projection = projectionMatrix(static_cast<float>(deviceWidth), static_cast<float>(deviceHeight));
     out.eye = cam->eye();
@@ -174,6 +180,7 @@ void TViewport3D::buildFrame(RenderList& out, int deviceWidth, int deviceHeight)
 
 void TViewport3D::walk(const TControl3D* node, RenderContext& ctx) const {
     if (!node->visible()) return;
+    assert(node->matricesResolved() && "the frame's update resolves the matrices the build reads");
     node->render(ctx);
     for (const auto& [drawnBy, item] : eventItems_)
         if (drawnBy == node) ctx.add(item);

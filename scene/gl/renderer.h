@@ -70,6 +70,13 @@ public:
     // otherwise.
     void draw(const Frame& frame, DrawTimes* times = nullptr);
 
+    // Images the frames name only (read from a file) are uploaded here, once, before a frame names them, with
+    // the window's context current: drawing never decodes. A new version of `id` takes the old one's place.
+    void uploadImage(std::uint64_t id, std::uint64_t version, const Image& pixels) {
+        scene_.uploadImage(id, version, pixels);
+    }
+    bool holdsImage(std::uint64_t id, std::uint64_t version) const { return scene_.holdsImage(id, version); }
+
     // The window's pixels as drawn so far this frame (read them before swapping): R, G, B, A bytes,
     // top row first, from device pixel (x, y) of the window's top-left corner.
     std::vector<std::uint8_t> readPixels(int x, int y, int width, int height);

@@ -79,9 +79,8 @@ bool GlScenePass::prepare(const RenderList& list) {
 
 // Everything the list draws that this pass does not hold yet, in one place before anything is drawn.
 void GlScenePass::upload(const RenderList& list) {
-    // Images first: each one's pixels are asked of the frame's source only when this version is not uploaded,
-    // and freed here as soon as the driver has them (unless the source holds them: given by code, or carried by
-    // the first frame after they were decoded).
+    // Images first: an image read from a file is uploaded by its owner before the frame is drawn (uploadImage()),
+    // so drawing never decodes; one given by code carries its pixels, uploaded here when this version is not.
     // A new version of an image or a mesh takes the place of an upload that a batch still queued may read.
     bool replaced = false;
     const auto replacing = [this, &replaced] {
@@ -92,8 +91,7 @@ void GlScenePass::upload(const RenderList& list) {
         const RenderMaterial& m = item.material;
         if (!m.image || textures_.holds(m.image->id(), m.image->version())) continue;
         if (textures_.holdsOtherVersion(m.image->id(), m.image->version())) replacing();
-        const std::shared_ptr<const Image> pixels = m.image->pixels();
-        textures_.get(m.image->id(), m.image->version(), *pixels, scenesDrawn_);
+        textures_.get(m.image->id(), m.image->version(), *m.image->pixels(), scenesDrawn_);
         uploadedImage = true;
     }
     // An upload leaves its texture bound to unit 0.
@@ -107,6 +105,14 @@ void GlScenePass::upload(const RenderList& list) {
         itemMeshes_.push_back(drawn ? meshes_.get(*item.mesh, scenesDrawn_) : nullptr);
         itemFacts_.push_back(drawn ? &itemMeshes_.back()->facts : nullptr);
     }
+}
+
+void GlScenePass::uploadImage(std::uint64_t id, std::uint64_t version, const Image& pixels) {
+    if (textures_.holds(id, version)) return;
+    if (textures_.holdsOtherVersion(id, version)) turns_.turnTo(FrameTarget::Upload);
+    // Counted as used by the scene drawn next, which names it: it is not dropped as unused before then.
+    textures_.get(id, version, pixels, scenesDrawn_ + 1);
+    forgetBindings();
 }
 
 void GlScenePass::uploadPlan() {

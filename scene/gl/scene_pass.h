@@ -27,10 +27,11 @@ namespace brasa {
 //         pass.draw(list, ...);   // the plan's instances, the lights, one instanced call per run
 //     }
 //
-// Meshes and images are uploaded once per id and version, replaced by a new version (an item drawn from a mesh
-// replaced later in its own scene still draws the version it carries; images are drawn by id, so every item of
-// a scene shows the last version it carries), and dropped when none of the last 120 scenes drawn used them; an image's pixels are asked of the frame's source only for its upload and
-// let go once the driver has them.
+// Meshes and images are uploaded once per id and version, replaced by a new version, and dropped when none of
+// the last 120 scenes drawn used them. An item drawn from a mesh replaced later in its own scene still draws the
+// version it carries, kept until the scene is drawn; images are drawn by id, so every item of a scene shows the
+// last version it carries. An image the frames name only is uploaded by its owner's painter before the frame
+// (uploadImage()); one whose pixels ride with the frame is uploaded from them.
 class GlScenePass {
 public:
     // Compiles the scene's programs; throws std::runtime_error with the driver's log when one does not compile.
@@ -48,6 +49,10 @@ public:
     // go of what the scene held and, every so often, of the uploads no recent scene used.
     void draw(const RenderList& list, int width, int height, const float start[4]);
 
+    // Uploads image `id` at `version` from `pixels` unless that version is held, outside any frame: the frames
+    // after name it only. Throws GlTextureCache::get()'s std::invalid_argument for pixels not of their size.
+    void uploadImage(std::uint64_t id, std::uint64_t version, const Image& pixels);
+    bool holdsImage(std::uint64_t id, std::uint64_t version) const { return textures_.holds(id, version); }
     // The plan of the last scene prepared.
     const FramePlan& plan() const { return plan_; }
     // Draw calls the last scene drawn made for its items.

@@ -57,8 +57,9 @@ TEST(FormHost, BuildsTheFormKeepsEachImageOnceAndEndsWithTheLoop) {
         SCOPED_TRACE(image.name);
         ASSERT_NE(image.material, nullptr);
         ASSERT_NE(image.material->image(), nullptr);
-        ASSERT_TRUE(image.material->image()->holdsPixels()) << "no frame has been drawn yet";
-        const std::shared_ptr<const Image> pixels = image.material->image()->pixels();
+        EXPECT_FALSE(image.material->image()->holdsPixels()) << "the frames name it only";
+        const std::shared_ptr<const Image> pixels = image.material->residentPixels();
+        ASSERT_NE(pixels, nullptr) << "no renderer has it yet: its material holds it";
         EXPECT_EQ(pixels.use_count(), 2);
         // An image asked for once the form is built is decoded on the spot.
         const std::shared_ptr<const Image> later = host->application().images(image.name);

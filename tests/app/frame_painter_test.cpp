@@ -32,7 +32,7 @@ namespace {
 struct LayeringPainter : GlFramePainter {
     std::optional<RenderLayer> extra;
     std::uint64_t layerId() { return newLayerId(); }
-    void buildLayers(TForm&, Frame& frame) override {
+    void buildLayers(const TForm&, Frame& frame) override {
         if (extra) frame.addLayer(*extra);
     }
 };
@@ -276,6 +276,10 @@ TEST_F(PainterWalk, AFrameKeptAfterTheBarWasDrawnAgainShowsTheBarItWasBuiltWith)
     EXPECT_TRUE(barRows(again) == barRows(before)) << "the renderer that drew the frame showed another bar";
     EXPECT_TRUE(again == before) << "the renderer that drew the frame drew it differently";
     GlRenderer fresh;
+    // A renderer made again is given the form's images by their owners, as the painter gives its own.
+    for (TMaterialSource* m : std::initializer_list<TMaterialSource*>{form->textureSol, form->texturebois,
+                                                                       form->texturefond, form->textureFlamme})
+        fresh.uploadImage(m->image()->id(), m->image()->version(), *m->residentPixels());
     fresh.draw(kept);
     const std::vector<std::uint8_t> anew = fresh.readPixels(0, 0, w, h);
     EXPECT_TRUE(barRows(anew) == barRows(before)) << "a new renderer showed another bar";
@@ -291,36 +295,36 @@ TEST_F(PainterWalk, BuildingAFrameLikeTheLastAllocatesNothing) {
     EXPECT_EQ(painter.controlLayers(), 1u) << "the frame did not show the bar";
 }
 
-// The form's images are read from PNG files: the first frame carries the pixels decoded ahead to the driver, and
-// from the next one on the driver alone holds them; a new renderer gets them decoded again and draws the same
-// picture, after which they are let go once more.
-TEST_F(PainterWalk, TheFormsImagesAreHeldOnlyByTheDriverOnceDrawn) {
-    const TMaterialSource* fromFiles[] = {form->textureSol, form->texturebois, form->texturefond,
-                                          form->textureFlamme};
+// The form's images are read from PNG files: the frames name them only, and the painter has each one uploaded
+// from its owner before the first frame is drawn, the owner then letting go of its pixels: from then on the
+// driver alone holds them. A new renderer gets them decoded again by their owners and draws the same picture.
+TEST_F(PainterWalk, TheFormsImagesAreUploadedFromTheirOwnersAndHeldOnlyByTheDriver) {
+    TMaterialSource* fromFiles[] = {form->textureSol, form->texturebois, form->texturefond, form->textureFlamme};
     std::vector<std::weak_ptr<const Image>> decodedAhead;
-    for (const TMaterialSource* m : fromFiles) {
+    for (TMaterialSource* m : fromFiles) {
         ASSERT_NE(m, nullptr);
         ASSERT_NE(m->image(), nullptr) << m->name();
-        ASSERT_TRUE(m->image()->holdsPixels()) << m->name();
-        decodedAhead.push_back(m->image()->pixels());
+        EXPECT_FALSE(m->image()->holdsPixels()) << m->name() << ": the frames carry its pixels";
+        decodedAhead.push_back(m->residentPixels());
     }
-    const auto expectReleased = [&](bool released) {
+    const auto expectHeldByTheDriverAlone = [&] {
         for (std::size_t i = 0; i < std::size(fromFiles); ++i) {
-            EXPECT_EQ(fromFiles[i]->image()->holdsPixels(), !released) << fromFiles[i]->name();
-            EXPECT_EQ(decodedAhead[i].expired(), released) << fromFiles[i]->name();
+            SCOPED_TRACE(fromFiles[i]->name());
+            EXPECT_TRUE(decodedAhead[i].expired()) << "the decoded pixels outlived their upload";
+            const ImageSource* image = fromFiles[i]->image();
+            EXPECT_TRUE(painter.renderer()->holdsImage(image->id(), image->version()));
         }
     };
     const std::vector<std::uint8_t> first = draw();
-    expectReleased(false);
-    draw();
-    expectReleased(true);
+    expectHeldByTheDriverAlone();
     // Without the clock moving the frame stays put, so a picture drawn later must match the first.
     ASSERT_EQ(draw(), first) << "the frame changed without the clock: the pictures below cannot be compared";
 
-    painter.windowClosing(*form);
-    painter.windowCreated(*form);
+    painter.windowClosing(*form->window());
+    painter.windowCreated(*form->window());
+    for (std::size_t i = 0; i < std::size(fromFiles); ++i) decodedAhead[i] = fromFiles[i]->residentPixels();
     const std::vector<std::uint8_t> second = draw();
-    expectReleased(true);
+    expectHeldByTheDriverAlone();
     EXPECT_TRUE(second == first) << "a new renderer drew the images decoded again differently";
 }
 

@@ -339,9 +339,17 @@ namespace {
 
 struct ClosingPainter : FramePainter {
     int created = 0, closed = 0;
+    NativeWindow* createdWindow = nullptr;
+    NativeWindow* closedWindow = nullptr;
     void submitFrame(TForm&) override {}
-    void windowCreated(TForm&) override { ++created; }
-    void windowClosing(TForm&) override { ++closed; }
+    void windowCreated(NativeWindow& w) override {
+        ++created;
+        createdWindow = &w;
+    }
+    void windowClosing(NativeWindow& w) override {
+        ++closed;
+        closedWindow = &w;
+    }
 };
 
 class TPlainForm : public TForm {
@@ -349,8 +357,8 @@ public:
     explicit TPlainForm(TApplication* app) : TForm(app) {}
 };
 
-// The painter outlives the application, which tells it of each window it makes and closes; a painter taken away
-// first hears nothing more.
+// The painter outlives the application, which tells it of each window it makes and closes, handing it the window
+// itself (the form's, the same at both ends); a painter taken away first hears nothing more.
 TEST(PainterLifetime, TheWindowOpensAndClosesThroughThePainterOfTheMoment) {
     test::FakeWindowSystem windows;
     ManualClock clock;
@@ -370,6 +378,15 @@ TEST(PainterLifetime, TheWindowOpensAndClosesThroughThePainterOfTheMoment) {
             app.CreateForm(form);
             app.createForms();
             EXPECT_EQ(painter.created, 1);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(painter.createdWindow, form->window());
+            EXPECT_NE(painter.createdWindow, nullptr);
+            if (!row.unsetBeforeTheEnd) {
+                // The window is still the form's while the painter drops what it made for it.
+                const NativeWindow* window = form->window();
+                delete form;
+                EXPECT_EQ(painter.closedWindow, window);
+            }
             if (row.unsetBeforeTheEnd) app.setPainter(nullptr);
         }
         EXPECT_EQ(painter.closed, row.closed);

@@ -1,4 +1,5 @@
-// A frame holds what it draws: meshes and images by id, with their data, none of it reached through the tree.
+// A frame holds what it draws: meshes by id with their data, images given by code with their pixels and images
+// read from a file by id alone (their owner uploads them), none of it reached through the tree.
 
 #include "tests/gl/gl_harness.h"
 
@@ -15,7 +16,7 @@ std::shared_ptr<const Image> fourColours(std::uint8_t shade) {
 }
 
 // A lit globe with an image given by code and an unlit one with an image read from a "file", which its material
-// lets go of once a frame has carried it; the materials belong to no one, so that the test frees them.
+// lets go of once a renderer holds it; the materials belong to no one, so that the test frees them.
 struct GlobeScene {
     TViewport3D viewport;
     TLightMaterialSource* lit = new TLightMaterialSource;
@@ -59,11 +60,17 @@ struct GlobeScene {
         globe.setSubdivisionsAxes(40);
         globe.setSubdivisionsHeight(24);
     }
-    // A frame's update, as the form gives it to its material sources, then its build.
+    // The image read from a file, uploaded from its owner as the painter does before a frame is drawn.
+    void uploadImages(GlRenderer& renderer) {
+        const ImageSource* image = fromFile->image();
+        if (renderer.holdsImage(image->id(), image->version())) return;
+        renderer.uploadImage(image->id(), image->version(), *fromFile->residentPixels());
+        fromFile->pixelsUploaded();
+    }
+    // A frame's update, then its build.
     RenderList build() {
-        lit->prepareFrame();
-        fromFile->prepareFrame();
         RenderList list;
+        viewport.updateFrame();
         viewport.buildFrame(list, 454, 593);
         return list;
     }
@@ -86,36 +93,29 @@ struct GlobeScene {
 using FrameDataTest = GlTest;
 
 // Built, then drawn after everything it was built from changed and was freed: by the renderer that drew it (from
-// its uploads) and by a new one (fetching every mesh and image from the frame, the image read from a file decoded
-// again as the frame's own source says), the same picture each time.
+// its uploads) and by one made again before the owners went (the image read from a file decoded again by its
+// owner, every other mesh and image fetched from the frame), the same picture each time.
 TEST_F(FrameDataTest, AFrameDrawsWhatItWasBuiltWithAfterItsObjectsChangedAndWent) {
-    struct Row {
-        const char* name;
-        // Frames built before the one kept: with the second, the material has let go of the pixels decoded
-        // ahead, and the kept frame's source decodes them again.
-        int framesBefore;
-        int decodesForANewRenderer;
-    } rows[] = {{"the first frame, carrying the pixels decoded ahead", 0, 0},
-                {"a later frame, whose source decodes the pixels again", 2, 1}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        GlobeScene scene;
-        for (int i = 0; i < row.framesBefore; ++i) draw(harness(), scene.build());
-        const RenderList kept = scene.build();
-        const Pixels before = draw(harness(), kept);
-        scene.changeThenFreeEverything();
-        const int decodesBefore = scene.decodes;
+    GlobeScene scene;
+    const RenderList kept = scene.build();
+    scene.uploadImages(harness().use(kept.width, kept.height));
+    const Pixels before = draw(harness(), kept);
+    EXPECT_EQ(scene.decodes, 0) << "the pixels decoded ahead were not the ones uploaded";
 
-        const Pixels sameRenderer = draw(harness(), kept);
-        EXPECT_TRUE(sameRenderer.rgba == before.rgba) << "the renderer that drew the frame drew it differently";
+    harness().use(kept.width, kept.height);
+    GlRenderer fresh;
+    scene.uploadImages(fresh);
+    EXPECT_EQ(scene.decodes, 1) << "a renderer made again had the image read from a file decoded again";
+    scene.changeThenFreeEverything();
 
-        harness().use(kept.width, kept.height);
-        GlRenderer fresh;
-        fresh.draw(Frame::ofScene(kept, kBackground));
-        EXPECT_TRUE(fresh.readPixels(0, 0, kept.width, kept.height) == before.rgba)
-            << "a new renderer drew the kept frame differently";
-        EXPECT_EQ(scene.decodes - decodesBefore, row.decodesForANewRenderer);
-    }
+    const Pixels sameRenderer = draw(harness(), kept);
+    EXPECT_TRUE(sameRenderer.rgba == before.rgba) << "the renderer that drew the frame drew it differently";
+
+    harness().use(kept.width, kept.height);
+    fresh.draw(Frame::ofScene(kept, kBackground));
+    EXPECT_TRUE(fresh.readPixels(0, 0, kept.width, kept.height) == before.rgba)
+        << "a new renderer drew the kept frame differently";
+    EXPECT_EQ(scene.decodes, 1);
 }
 
 // What the renderer keeps is named by id and version: a new version of a mesh or an image replaces its upload
@@ -130,6 +130,7 @@ TEST_F(FrameDataTest, ANewVersionReplacesItsUploadAndAnOldFrameBringsTheOldOneBa
         return Pixels{list.width, list.height, renderer.readPixels(0, 0, list.width, list.height)};
     };
     const RenderList first = scene.build();
+    scene.uploadImages(renderer);
     const Pixels firstPicture = draw(first);
     const std::size_t textures = renderer.textures().size(), meshIds = renderer.meshes().ids();
 
@@ -143,6 +144,7 @@ TEST_F(FrameDataTest, ANewVersionReplacesItsUploadAndAnOldFrameBringsTheOldOneBa
     EXPECT_FALSE(secondPicture.rgba == firstPicture.rgba) << "the new image and mesh were not drawn";
     {
         GlRenderer fresh;
+        scene.uploadImages(fresh);
         fresh.draw(Frame::ofScene(second, kBackground));
         EXPECT_TRUE(fresh.readPixels(0, 0, second.width, second.height) == secondPicture.rgba)
             << "drawn over the old versions' uploads, the new ones did not show as they do from nothing";

@@ -292,6 +292,7 @@ TEST_F(RendererTest, TheViewportsMultisampleDecidesTheSmoothingOfEdges) {
         viewport.setColor(0x00000000);
         viewport.setMultisample(row.multisample);
         RenderList list;
+        viewport.updateFrame();
         viewport.buildFrame(list, 454, 593);
         list.items.push_back(item(square, nullptr, turn));
         const Pixels p = draw(harness(), list);

@@ -22,6 +22,7 @@ protected:
     }
     Pixels frame() {
         RenderList list;
+        viewport_.updateFrame();
         viewport_.buildFrame(list, 454, 593);
         return draw(harness(), list);
     }

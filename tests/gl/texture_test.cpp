@@ -177,10 +177,11 @@ TEST_F(TextureTest, AnUploadReplacedWithinOneSceneStaysForTheItemsThatCarryIt) {
     expectColor(p.at(rx, ry), 0, 0, 255, 0);
 }
 
-// An image read from a PNG goes out with the frame after its update, and the next update lets go of it: the driver
-// alone holds it then. One given by code stays with its material, and a renderer that does not hold the first
-// (a new one) asks for its pixels decoded again: the same picture.
-TEST_F(TextureTest, AnImageFromAFileIsHeldOnlyByTheDriverAndDecodedAgainForANewRenderer) {
+// An image read from a PNG is named by the frames only: drawn, a frame decodes nothing, and a renderer that does
+// not hold the image refuses it. Its owner has it uploaded before the frame, then lets go of its pixels: the
+// driver alone holds them. One given by code rides with the frames and stays with its material. A renderer made
+// again is given the image decoded again by its owner: the same picture.
+TEST_F(TextureTest, AnImageFromAFileIsUploadedFromItsOwnerAndDecodedAgainForANewRenderer) {
     const std::span<const std::uint8_t> png = assets::find("flame.png");
     int decodes = 0;
     std::weak_ptr<const Image> lastDecoded;
@@ -204,30 +205,40 @@ TEST_F(TextureTest, AnImageFromAFileIsHeldOnlyByTheDriverAndDecodedAgainForANewR
         list.items.push_back(item(right, &fromCode));
         return list;
     };
-    fromFile.prepareFrame();
+    const auto uploadFromOwner = [&fromFile](GlRenderer& renderer) {
+        renderer.uploadImage(fromFile.image()->id(), fromFile.image()->version(), *fromFile.residentPixels());
+        fromFile.pixelsUploaded();
+    };
+    {
+        const RenderList list = listNow();
+        harness().use(list.width, list.height);
+        EXPECT_THROW(harness().renderer().draw(Frame::ofScene(list, kBackground)), std::logic_error)
+            << "a frame named an image the renderer does not hold, and was drawn";
+    }
+    EXPECT_EQ(decodes, 1);
+    uploadFromOwner(harness().renderer());
+    EXPECT_TRUE(harness().renderer().holdsImage(fromFile.image()->id(), fromFile.image()->version()));
+    EXPECT_TRUE(lastDecoded.expired()) << "the decoded pixels outlived their upload";
     const Pixels first = draw(harness(), listNow());
-    fromFile.prepareFrame();
     int flamePixels = 0;
     for (int y = 0; y < first.height; ++y)
         for (int x = 0; x < first.width / 2; ++x)
             if (first.at(x, y).r > first.at(x, y).b + 40) ++flamePixels;
     ASSERT_GT(flamePixels, 1000) << "the flame image was not drawn";
-    EXPECT_TRUE(lastDecoded.expired()) << "the decoded pixels outlived their upload";
-    EXPECT_FALSE(fromFile.image()->holdsPixels());
     EXPECT_FALSE(watchPixels.expired()) << "pixels given by code were let go: nothing could bring them back";
 
     // Drawn again by the same renderer from its uploads alone: nothing to decode.
     EXPECT_EQ(draw(harness(), listNow()).rgba, first.rgba);
-    fromFile.prepareFrame();
     EXPECT_EQ(decodes, 1);
 
     // A second renderer in the same context holds nothing: the flame is decoded again, and the picture is the same.
     const RenderList fresh = listNow();
     harness().use(fresh.width, fresh.height);
     GlRenderer second;
-    second.draw(Frame::ofScene(fresh, kBackground));
+    uploadFromOwner(second);
     EXPECT_EQ(decodes, 2);
     EXPECT_TRUE(lastDecoded.expired()) << "the pixels decoded again outlived their upload";
+    second.draw(Frame::ofScene(fresh, kBackground));
     const std::vector<std::uint8_t> secondPicture = second.readPixels(0, 0, fresh.width, fresh.height);
     EXPECT_TRUE(secondPicture == first.rgba) << "the image decoded again drew another picture";
 }

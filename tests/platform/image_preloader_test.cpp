@@ -100,7 +100,7 @@ TEST_F(ReadWithPreloader, TheMaterialTakesTheImageDecodedAhead) {
     const TTextureMaterialSource* m = read("flame.png", preloader);
     ASSERT_NE(m, nullptr);
     ASSERT_NE(m->image(), nullptr);
-    EXPECT_EQ(m->image()->pixels(), preloader.image("flame.png"));
+    EXPECT_EQ(m->residentPixels(), preloader.image("flame.png"));
 }
 
 TEST_F(ReadWithPreloader, AnImageNotDecodedAheadIsDecodedOnTheSpot) {
@@ -108,7 +108,7 @@ TEST_F(ReadWithPreloader, AnImageNotDecodedAheadIsDecodedOnTheSpot) {
     const TTextureMaterialSource* m = read("bark.png", preloader);
     ASSERT_NE(m, nullptr);
     ASSERT_NE(m->image(), nullptr);
-    EXPECT_EQ(m->image()->pixels()->width, 626);
+    EXPECT_EQ(m->residentPixels()->width, 626);
 }
 
 TEST_F(ReadWithPreloader, AnImageThatFailedAheadIsReportedWithItsLineAndProperty) {

@@ -25,7 +25,7 @@ public:
     void failRendererBuild(std::string message) { failBuild_ = std::move(message); }
 
 protected:
-    void buildLayers(TForm&, Frame&) override {
+    void buildLayers(const TForm&, Frame&) override {
         if (!failNext_.empty()) throw std::runtime_error(std::exchange(failNext_, std::string()));
     }
     std::unique_ptr<GlRenderer> makeRenderer() override {

@@ -118,6 +118,7 @@ TEST(Projection, VerticalFieldStaysWhileTheWindowWidens) {
 TEST(Projection, FrameCarriesTheCameraOfItsDeviceSize) {
     TViewport3D viewport;
     RenderList list;
+    viewport.updateFrame();
     viewport.buildFrame(list, 908, 1186);
     EXPECT_EQ(list.width, 908);
     EXPECT_EQ(list.height, 1186);

@@ -1,5 +1,5 @@
-// A material's image as a frame carries it to a renderer: which pixels are handed over and let go, which are kept,
-// and how they come back for a renderer that does not hold them.
+// A material's image as the frames name it and a renderer holds it: which pixels ride with the frames, which are
+// held until a renderer has them, and how they come back for a renderer that does not hold them.
 
 #include <gtest/gtest.h>
 
@@ -49,9 +49,10 @@ struct Materials {
     }
 };
 
-// The pixels decoded ahead ride in the first frame built after an update, and the next update lets go of them;
-// reading the material (a frame's build) changes nothing, and a frame built before keeps what it was built with.
-TEST(MaterialPixels, PixelsThatCanBeDecodedAgainGoOutWithOneFrameAndAreLetGoAtTheNextUpdate) {
+// An image read from a file is named by the frames only: its pixels are held until a renderer has them
+// (pixelsUploaded()), then decoded again for a renderer made again; reading the material (a frame's build) changes
+// nothing.
+TEST(MaterialPixels, PixelsFromAFileAreHeldUntilUploadedThenDecodedAgain) {
     Materials m;
     const std::weak_ptr<const Image> watch = [&] {
         auto image = twoTexels(true);
@@ -62,45 +63,35 @@ TEST(MaterialPixels, PixelsThatCanBeDecodedAgainGoOutWithOneFrameAndAreLetGoAtTh
         });
         return w;
     }();
-    // Reads alone (builds without an update) give the same thing each time and take nothing away.
-    RenderMaterial read = m.fromFile->renderMaterial();
+    // Reads alone give the same thing each time and take nothing away; the frames carry no pixels.
+    const RenderMaterial read = m.fromFile->renderMaterial();
     ASSERT_NE(read.image, nullptr);
     EXPECT_EQ(read.image.get(), m.fromFile->image());
-    EXPECT_EQ(read.image->pixels(), watch.lock());
-    EXPECT_EQ(read.image->pixels(), read.image->pixels());
+    EXPECT_FALSE(read.image->holdsPixels());
+    EXPECT_THROW(read.image->pixels(), std::logic_error);
     EXPECT_EQ(m.fromFile->renderMaterial(), read);
+    EXPECT_EQ(read.image->width(), 2);
+    EXPECT_EQ(read.image->height(), 1);
+    EXPECT_FALSE(read.imageOpaque);
+    EXPECT_EQ(read.kind, TMaterialKind::Image);
+
+    // Until a renderer has them, the owner gives the pixels it was given, without decoding.
+    EXPECT_EQ(m.fromFile->residentPixels(), watch.lock());
+    EXPECT_EQ(m.fromFile->residentPixels(), m.fromFile->residentPixels());
     EXPECT_EQ(m.decodes, 0);
 
-    // The first update hands them over to the frame built after it: that frame carries them.
-    m.fromFile->prepareFrame();
-    RenderMaterial carried = m.fromFile->renderMaterial();
-    ASSERT_NE(carried.image, nullptr);
-    EXPECT_EQ(carried.image->pixels(), watch.lock());
+    // Uploaded, they are let go of, the frames' name unchanged.
+    m.fromFile->pixelsUploaded();
+    EXPECT_TRUE(watch.expired()) << "the material kept the decoded pixels after a renderer had them";
+    EXPECT_EQ(m.fromFile->renderMaterial(), read) << "the same image, which a renderer holds already";
 
-    // The next update lets go of them; the frames built before keep their own, and once those go, so do they.
-    m.fromFile->prepareFrame();
-    const RenderMaterial after = m.fromFile->renderMaterial();
-    ASSERT_NE(after.image, nullptr);
-    EXPECT_FALSE(after.image->holdsPixels());
-    EXPECT_EQ(after.image->id(), carried.image->id());
-    EXPECT_EQ(after.image->version(), carried.image->version()) << "the same image, which a renderer holds already";
-    EXPECT_EQ(carried.image->pixels(), watch.lock()) << "a frame built before lost its pixels";
-    carried = {};
-    read = {};
-    EXPECT_TRUE(watch.expired()) << "the material kept the decoded pixels after letting them go";
-    EXPECT_EQ(m.decodes, 0);
-
-    // Asked of the material now (a new renderer), they are decoded again, each time.
-    const std::shared_ptr<const Image> again = after.image->pixels();
+    // Asked of the material now (a renderer made again), they are decoded again, each time.
+    const std::shared_ptr<const Image> again = m.fromFile->residentPixels();
     EXPECT_EQ(m.decodes, 1);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->rgba, twoTexels(true)->rgba);
-    EXPECT_EQ(after.image->width(), 2);
-    EXPECT_EQ(after.image->height(), 1);
-    EXPECT_FALSE(after.imageOpaque);
-    EXPECT_EQ(after.kind, TMaterialKind::Image);
-    m.fromFile->prepareFrame();
-    EXPECT_EQ(m.fromFile->renderMaterial(), after) << "an update with nothing to let go changes nothing";
+    m.fromFile->residentPixels();
+    EXPECT_EQ(m.decodes, 2);
 }
 
 // A frame built with a material's image reads it whole after the material took another image or none, and the
@@ -131,8 +122,11 @@ TEST(MaterialPixels, PixelsGivenByCodeStayWithTheirMaterial) {
     ASSERT_NE(image, nullptr);
     const std::shared_ptr<const Image> first = image->pixels();
     EXPECT_EQ(image->pixels(), first) << "nothing could bring them back";
-    EXPECT_TRUE(image->holdsPixels());
+    EXPECT_TRUE(image->holdsPixels()) << "they ride with the frames";
+    m.fromCode->pixelsUploaded();
+    EXPECT_EQ(m.fromCode->residentPixels(), first) << "pixels given by code are kept";
     EXPECT_EQ(m.none->image(), nullptr);
+    EXPECT_EQ(m.none->residentPixels(), nullptr);
     EXPECT_EQ(m.none->renderMaterial().kind, TMaterialKind::Plain);
     EXPECT_EQ(m.decodes, 0);
 }
@@ -145,11 +139,10 @@ TEST(MaterialPixels, AnImageDecodedAgainOfAnotherSizeIsAnError) {
         image->width = 1;
         return std::shared_ptr<const Image>(std::move(image));
     });
-    material.prepareFrame();
-    material.prepareFrame();
+    material.pixelsUploaded();
     ASSERT_FALSE(material.image()->holdsPixels());
     try {
-        material.image()->pixels();
+        material.residentPixels();
         FAIL() << "expected an error";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("\"textureBois\""), std::string::npos) << e.what();
@@ -161,14 +154,12 @@ TEST(MaterialPixels, ANewImageTakesThePlaceOfPixelsLetGo) {
     TTextureMaterialSource material;
     material.setTexture(twoTexels(true), [] { return twoTexels(true); });
     const std::uint64_t firstVersion = material.image()->version();
-    material.prepareFrame();
-    material.prepareFrame();
+    material.pixelsUploaded();
     ASSERT_FALSE(material.image()->holdsPixels());
     material.setTexture(twoTexels(false));
     EXPECT_TRUE(material.image()->holdsPixels());
     EXPECT_NE(material.image()->version(), firstVersion);
-    material.prepareFrame();
-    material.prepareFrame();
+    material.pixelsUploaded();
     EXPECT_TRUE(material.image()->holdsPixels()) << "pixels given by code cannot be brought back";
     EXPECT_EQ(material.image()->pixels()->rgba.size(), 8u);
     EXPECT_TRUE(material.renderMaterial().imageOpaque);

@@ -195,35 +195,59 @@ TEST(Orientation, ReadingTheMatrixChangesNothing) {
     EXPECT_EQ(savedBefore, (TPoint3D{0, 0, 0}));
 }
 
-TEST(TransformCache, GoesStaleDownTheTreeAndCleanOnUse) {
+// The update resolves every matrix; a change makes the node and its subtree stale, and only the next update
+// keeps them again: reading a stale node gives its matrix worked out afresh and keeps nothing.
+TEST(TransformCache, GoesStaleDownTheTreeAndIsResolvedByTheUpdate) {
     SceneFixture f;
     f.load();
     const char* scene[] = {"dmyScene", "sol", "fond", "lumiere", "dmyBrasa", "buche1", "buche2", "buche3"};
-    for (const char* n : scene) f.find<TControl3D>(n)->absoluteMatrix();
     TCamera* camera = f.viewport->designCamera();
-    camera->absoluteMatrix();
+    f.viewport->updateFrame();
+    for (const char* n : scene) EXPECT_TRUE(f.find<TControl3D>(n)->matricesResolved()) << n;
+    EXPECT_TRUE(camera->matricesResolved()) << "the camera rig is resolved with the scene";
 
     f.find<TDummy>("dmyScene")->setRotationAngleY(10);
-    for (const char* n : scene) {
-        SCOPED_TRACE(n);
-        EXPECT_FALSE(f.find<TControl3D>(n)->absoluteMatrixValid());
-    }
-    EXPECT_TRUE(camera->absoluteMatrixValid()) << "the camera rig does not hang below the scene";
+    for (const char* n : scene) EXPECT_FALSE(f.find<TControl3D>(n)->matricesResolved()) << n;
+    EXPECT_TRUE(camera->matricesResolved()) << "the camera rig does not hang below the scene";
 
     auto* buche1 = f.find<TCylinder>("buche1");
-    const TMatrix3D& world = buche1->absoluteMatrix();
-    EXPECT_TRUE(buche1->absoluteMatrixValid());
-    EXPECT_TRUE(f.find<TControl3D>("dmyScene")->absoluteMatrixValid()) << "recomputed on the way up";
-    EXPECT_FALSE(f.find<TControl3D>("sol")->absoluteMatrixValid()) << "siblings wait for their own use";
-    expectMatrixNear(world, buche1->localMatrix() * f.find<TControl3D>("dmyBrasa")->localMatrix() *
-                                f.find<TControl3D>("dmyScene")->localMatrix());
+    const TMatrix3D world = buche1->absoluteMatrix();
+    EXPECT_FALSE(buche1->matricesResolved()) << "reading keeps nothing";
+    EXPECT_FALSE(f.find<TControl3D>("dmyScene")->matricesResolved()) << "nor on the way up";
+    const TMatrix3D fromLocals = buche1->localMatrix() * f.find<TControl3D>("dmyBrasa")->localMatrix() *
+                                 f.find<TControl3D>("dmyScene")->localMatrix();
+    expectMatrixNear(world, fromLocals);
+
+    f.viewport->updateFrame();
+    for (const char* n : scene) EXPECT_TRUE(f.find<TControl3D>(n)->matricesResolved()) << n;
+    EXPECT_EQ(buche1->absoluteMatrix(), world) << "the matrix kept is the one worked out afresh";
 
     // A leaf's change leaves its parent and siblings alone.
-    f.find<TControl3D>("buche2")->absoluteMatrix();
     buche1->setPositionX(2);
-    EXPECT_FALSE(buche1->absoluteMatrixValid());
-    EXPECT_TRUE(f.find<TControl3D>("buche2")->absoluteMatrixValid());
-    EXPECT_TRUE(f.find<TControl3D>("dmyBrasa")->absoluteMatrixValid());
+    EXPECT_FALSE(buche1->matricesResolved());
+    EXPECT_TRUE(f.find<TControl3D>("buche2")->matricesResolved());
+    EXPECT_TRUE(f.find<TControl3D>("dmyBrasa")->matricesResolved());
+    f.viewport->updateFrame();
+    EXPECT_EQ(buche1->absoluteMatrix(), buche1->localMatrix() * f.find<TControl3D>("dmyBrasa")->absoluteMatrix());
+    EXPECT_EQ(buche1->localMatrix().transformPoint({}).X, 2);
+}
+
+// A node resolved on its own under a stale parent resolves the parent first: kept below a stale node, its
+// matrix would miss the parent's next change.
+TEST(TransformCache, ResolvingUnderAStaleParentResolvesTheParentFirst) {
+    SceneFixture f;
+    f.load();
+    auto* scene = f.find<TControl3D>("dmyScene");
+    auto* buche1 = f.find<TCylinder>("buche1");
+    f.viewport->updateFrame();
+    scene->setPositionX(3);
+    buche1->resolveMatrices();
+    EXPECT_TRUE(scene->matricesResolved());
+    scene->setPositionX(4);
+    EXPECT_FALSE(buche1->matricesResolved()) << "the parent's change reaches the node";
+    const TMatrix3D fresh = buche1->absoluteMatrix();
+    f.viewport->updateFrame();
+    EXPECT_EQ(buche1->absoluteMatrix(), fresh);
 }
 
 TEST(TransformCache, MovingANodeUpToTheViewportDropsItsOldParentFromItsMatrix) {
@@ -234,9 +258,11 @@ TEST(TransformCache, MovingANodeUpToTheViewportDropsItsOldParentFromItsMatrix) {
     node->setPosition({1, 0, 0});
     auto* child = new TDummy();
     child->setParent(node);
+    f.viewport->updateFrame();
     expectPointNear(child->absoluteMatrix().transformPoint({}), {1, 0, -5});
 
     node->setParent(f.viewport);
+    f.viewport->updateFrame();
     EXPECT_EQ(node->absoluteMatrix(), node->localMatrix());
     expectPointNear(child->absoluteMatrix().transformPoint({}), {1, 0, 0});
 }

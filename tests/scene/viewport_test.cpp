@@ -151,6 +151,7 @@ TEST(FrameWalk, ItemsOfTheStoredScene) {
     SceneFixture f;
     f.load();
     RenderList list;
+    f.viewport->updateFrame();
     f.viewport->buildFrame(list, 454, 593);
     EXPECT_EQ(list.clearColor, 0x00000000u);
     struct Row {
@@ -196,6 +197,7 @@ TEST(FrameWalk, AShapeWhoseMaterialSourceIsFreedDrawsInPlainWhite) {
     EXPECT_EQ(sol->materialSource(), nullptr);
     EXPECT_GE(repaints, 1);
     RenderList list;
+    f.viewport->updateFrame();
     f.viewport->buildFrame(list, 454, 593);
     ASSERT_FALSE(list.items.empty());
     EXPECT_EQ(list.items[0].mesh.get(), &sol->mesh());
@@ -229,6 +231,7 @@ TEST(FrameLights, EveryLightOfTheTreeInTreeOrder) {
     hidden->setVisible(false);
 
     RenderList list;
+    f.viewport->updateFrame();
     f.viewport->buildFrame(list, 454, 593);
     ASSERT_EQ(list.lights.size(), 3u);
 
@@ -264,6 +267,7 @@ TEST(FrameLights, DirectionIsNotNormalised) {
     light->setScale({1, 1, 3});
     light->setRotationAngleY(90);
     RenderList list;
+    viewport.updateFrame();
     viewport.buildFrame(list, 10, 10);
     ASSERT_EQ(list.lights.size(), 1u);
     EXPECT_NEAR(list.lights[0].direction.X, 3, 1e-5);

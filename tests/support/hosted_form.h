@@ -26,8 +26,8 @@ namespace brasa::test {
 // draws nothing, so it needs no GL.
 class ListPainter : public FramePainter {
 public:
-    void buildFrame(TForm& form) override {
-        auto& f = static_cast<TfPrincipale&>(form);
+    void buildFrame(const TForm& form) override {
+        const auto& f = static_cast<const TfPrincipale&>(form);
         f.viewport->buildFrame(list, form.window()->deviceWidth(), form.window()->deviceHeight());
     }
     void submitFrame(TForm&) override {}

@@ -6,7 +6,7 @@
 
 namespace brasa::screensaver {
 
-void SaverPainter::buildLayers(TForm& form, Frame& frame) {
+void SaverPainter::buildLayers(const TForm& form, Frame& frame) {
     if (!showFps_) return;
     if (meter_.frameAt(clock_.nowSeconds()) || !text_) {
         text_ = std::make_shared<const LayerPixels>(drawText(meter_.text(), kTextScale));

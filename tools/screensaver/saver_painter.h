@@ -21,7 +21,7 @@ public:
 
 protected:
     // The frame-rate line as a layer over the program's frame, drawn again when its text changes.
-    void buildLayers(TForm& form, Frame& frame) override;
+    void buildLayers(const TForm& form, Frame& frame) override;
 
 private:
     Clock& clock_;
