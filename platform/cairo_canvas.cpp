@@ -21,31 +21,40 @@ void setSourceColor(cairo_t* cr, TAlphaColor c) {
 }
 
 // cairo draws in fixed point: a coordinate beyond about 8 million device pixels wraps around, and a control that
-// large (Width = 3e9) would land anywhere. Only what lies on the image is seen, so an edge beyond it moves in to
-// this far outside it: far enough that no corner, line width or blur next to the image changes.
+// large (Width = 3e9) or that far (Position.X = 1e30) would land anywhere. Only what lies on the image is seen, so
+// an edge beyond it moves in to this far outside it: far enough that no corner, line width or blur next to the
+// image changes.
 constexpr double kReachBeyondImage = 65536;
 
-// `o`'s rectangle with its edges brought within kReachBeyondImage device pixels of the image `cr` draws on.
-TRect2D withinReach(cairo_t* cr, const TOutline& o) {
-    cairo_surface_t* target = cairo_get_target(cr);
-    double x0 = -kReachBeyondImage, y0 = -kReachBeyondImage;
-    double x1 = cairo_image_surface_get_width(target) + kReachBeyondImage;
-    double y1 = cairo_image_surface_get_height(target) + kReachBeyondImage;
-    cairo_device_to_user(cr, &x0, &y0);
-    cairo_device_to_user(cr, &x1, &y1);
-    const auto within = [](float v, double a, double b) {
-        return static_cast<float>(std::clamp(double(v), std::min(a, b), std::max(a, b)));
-    };
-    return {within(o.rect.Left, x0, x1), within(o.rect.Top, y0, y1), within(o.rect.Right, x0, x1),
-            within(o.rect.Bottom, y0, y1)};
-}
-
+// Controls only translate, so the matrix is a scale and an offset, which can be as large as a place in the layout.
+// A shape that reaches beyond that is taken to device pixels in double, cut to within reach of the image `cr`
+// draws on, and laid down with the scale alone; any other is laid down as it is.
 void addPath(cairo_t* cr, const TOutline& o) {
     cairo_new_path(cr);
     if (!(o.rect.width() > 0) || !(o.rect.height() > 0)) return;  // empty, or not a number
-    const TRect2D near = withinReach(cr, o);
-    const double x = near.Left, y = near.Top, w = near.width(), h = near.height();
-    if (!(w > 0) || !(h > 0)) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_surface_t* target = cairo_get_target(cr);
+    const double width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    const double rawLeft = m.x0 + o.rect.Left * m.xx, rawRight = m.x0 + o.rect.Right * m.xx;
+    const double rawTop = m.y0 + o.rect.Top * m.yy, rawBottom = m.y0 + o.rect.Bottom * m.yy;
+    const auto cut = [](double v, double extent) {
+        return std::clamp(v, -kReachBeyondImage, extent + kReachBeyondImage);
+    };
+    const double left = cut(rawLeft, width), right = cut(rawRight, width);
+    const double top = cut(rawTop, height), bottom = cut(rawBottom, height);
+    if (!(right > left) || !(bottom > top)) return;
+    const bool asItIs = left == rawLeft && right == rawRight && top == rawTop && bottom == rawBottom;
+    cairo_save(cr);
+    double x = o.rect.Left, y = o.rect.Top, w = o.rect.width(), h = o.rect.height();
+    if (!asItIs) {
+        cairo_identity_matrix(cr);
+        cairo_scale(cr, m.xx, m.yy);
+        x = left / m.xx;
+        y = top / m.yy;
+        w = (right - left) / m.xx;
+        h = (bottom - top) / m.yy;
+    }
     switch (o.kind) {
     case TOutline::Kind::Rectangle: cairo_rectangle(cr, x, y, w, h); break;
     case TOutline::Kind::RoundRect: {
@@ -77,6 +86,7 @@ void addPath(cairo_t* cr, const TOutline& o) {
         cairo_close_path(cr);
         break;
     }
+    cairo_restore(cr);  // the path stays, in device pixels
 }
 
 void check(cairo_status_t status, const char* where) {

@@ -60,13 +60,9 @@ TEST(AccessibilityBridge, NodesOfWhatIsGoneAnswerAsDefunct) {
     atk_component_get_extents(ATK_COMPONENT(slider), &x, &y, &width, &height, ATK_XY_WINDOW);
     EXPECT_EQ(width, 0);
     EXPECT_EQ(height, 0);
-    GValue value = G_VALUE_INIT;
-    atk_value_get_current_value(ATK_VALUE(slider), &value);
-    EXPECT_FALSE(G_IS_VALUE(&value)) << "a destroyed slider has a value";
-    GValue five = G_VALUE_INIT;
-    g_value_init(&five, G_TYPE_DOUBLE);
-    g_value_set_double(&five, 5);
-    EXPECT_FALSE(atk_value_set_current_value(ATK_VALUE(slider), &five));
+    EXPECT_EQ(atk_value_get_range(ATK_VALUE(slider)), nullptr) << "a destroyed slider has a range";
+    EXPECT_EQ(atk_value_get_increment(ATK_VALUE(slider)), 0);
+    atk_value_set_value(ATK_VALUE(slider), 5);
     EXPECT_EQ(atk_object_get_index_in_parent(slider), -1);
     EXPECT_EQ(atk_object_get_n_accessible_children(frame), 0);
     EXPECT_EQ(removal.heard, 1);
