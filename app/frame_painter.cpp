@@ -55,24 +55,6 @@ void GlFramePainter::windowClosing(NativeWindow& window) {
     window_ = nullptr;
 }
 
-namespace {
-struct DeviceRect {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The device pixels of a window of `dw` x `dh` that a control covers: its place in the client area scaled,
-// widened to whole pixels and clipped to the window. Reaching the client area's right or bottom edge, it
-// reaches the window's (the logical size, scaled, can fall a pixel short of the drawable).
-DeviceRect deviceRect(const TControl& control, const TControl& client, float scale, int dw, int dh) {
-    const TRect2D r = control.absoluteRect();
-    const int x0 = std::max(0, static_cast<int>(std::floor(r.Left * scale)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(r.Top * scale)));
-    const int x1 = r.Right >= client.width() ? dw : std::min(dw, static_cast<int>(std::ceil(r.Right * scale)));
-    const int y1 = r.Bottom >= client.height() ? dh : std::min(dh, static_cast<int>(std::ceil(r.Bottom * scale)));
-    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-}  // namespace
-
 // The frame of the window: the background, then the form's controls in tree order, each over those before it:
 // a 3D viewport as its scene's picture in its own rectangle followed by its 2D children; any other control as one
 // image of it and everything below it.

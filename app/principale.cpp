@@ -8,6 +8,7 @@
 #include "controls/track_bar.h"
 #include "core/animation.h"
 #include "core/application.h"
+#include "core/description_reader.h"
 #include "scene/cylinder.h"
 #include "scene/light.h"
 #include "scene/material.h"
@@ -28,16 +29,44 @@ void bindAs(T*& field, TComponent* c) {
         throw DescriptionError("the field \"" + c->name() + "\" cannot hold a " + c->className());
 }
 
+template <class T>
+void require(T* field, const char* name) {
+    if (!field) throw missingComponent("principale.brasa", name, T::kClassName, "TfPrincipale");
+}
+
 }  // namespace
 
 TfPrincipale::TfPrincipale(TApplication* owner) : TForm(owner) {
     const auto text = owner->asset("principale.brasa");
     loadDescription(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), "principale.brasa");
+    requireFields();
     // What a screen reader says of the bar, which shows its meaning only by its place under the fire.
-    if (TrackBar1) {
-        TrackBar1->setAccessibleName("Wind");
-        TrackBar1->setAccessibleDescription("The wind on the fire: 0 is full left, 5 calm, 10 full right");
-    }
+    TrackBar1->setAccessibleName("Wind");
+    TrackBar1->setAccessibleDescription("The wind on the fire: 0 is full left, 5 calm, 10 full right");
+}
+
+// The form's code, the screensaver's and the render tool's use the fields without looking: a description that
+// leaves one out is refused once here, naming it, never met as a null pointer at some later frame.
+void TfPrincipale::requireFields() const {
+    require(viewport, "viewport");
+    require(dmyScene, "dmyScene");
+    require(sol, "sol");
+    require(textureSol, "textureSol");
+    require(lumiere, "lumiere");
+    require(buche1, "buche1");
+    require(texturebois, "texturebois");
+    require(buche2, "buche2");
+    require(buche3, "buche3");
+    require(FloatAnimation1, "FloatAnimation1");
+    require(fond, "fond");
+    require(texturefond, "texturefond");
+    require(textureFlamme, "textureFlamme");
+    require(dmyBrasa, "dmyBrasa");
+    require(textureFumee, "textureFumee");
+    require(layVent, "layVent");
+    require(TrackBar1, "TrackBar1");
+    require(RoundRect1, "RoundRect1");
+    require(StyleBook1, "StyleBook1");
 }
 
 // The program-wide reference never outlives the form it names.

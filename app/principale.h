@@ -59,6 +59,8 @@ protected:
     std::function<void(TTreeObject*, void*)> findMethod(const std::string& name) override;
 
 private:
+    // Throws the reader's error naming the first field the description left unset.
+    void requireFields() const;
     // Adds a flame at the first log while the hearth holds at most `Limite` children, then moves every flame
     // one step: up, sideways with the wind once high, smaller; a flame that has shrunk away starts again.
     void AnimerFlammes(TControl3D* Foyer, int Limite);

@@ -23,6 +23,16 @@ struct TRect2D {
     friend bool operator==(const TRect2D&, const TRect2D&) = default;
 };
 
+// `v`, a place in device pixels, as a whole number within lo .. hi (lo <= hi); not-a-number counts as lo.
+// Layout is done in floats, which hold any place however far off (Position.X = 1e30, Width = 3e9), while an int
+// does not: converting a float out of its range is undefined, so every pixel index made from layout goes
+// through here, and a control beyond the window's edge lands on it.
+inline int clampedPixel(double v, int lo, int hi) {
+    if (!(v > lo)) return lo;
+    if (!(v < hi)) return hi;
+    return static_cast<int>(v);
+}
+
 enum class TFillKind { None, Solid, Gradient };
 
 struct TGradientStop {

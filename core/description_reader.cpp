@@ -370,6 +370,13 @@ private:
     std::string where_;
 };
 
+DescriptionError missingComponent(std::string_view what, std::string_view name, std::string_view className,
+                                  std::string_view user) {
+    return DescriptionError("DescriptionReader::read(): " + std::string(what) + ": no component called \"" +
+                            std::string(name) + "\" (a " + std::string(className) + "), which " + std::string(user) +
+                            " needs");
+}
+
 DescriptionReader::DescriptionReader(const ClassRegistry& classes, AssetProvider assets, MethodFinder methods,
                                      CreatedHook created)
     : classes_(classes), assets_(std::move(assets)), methods_(std::move(methods)), created_(std::move(created)) {}

@@ -44,6 +44,12 @@ struct DescriptionNode {
 // Parses the text; throws DescriptionError "DescriptionReader::parse(): <what> line N: ..." on bad syntax.
 std::vector<DescriptionNode> parseDescription(std::string_view text, std::string_view what);
 
+// The reader's error for a component that the code using the description `what` needs and it does not make
+// (checked once, after loading): "DescriptionReader::read(): <what>: no component called "<name>" (a
+// <className>), which <user> needs".
+DescriptionError missingComponent(std::string_view what, std::string_view name, std::string_view className,
+                                  std::string_view user);
+
 class DescriptionReader {
 public:
     using AssetProvider = std::function<std::span<const std::uint8_t>(const std::string&)>;

@@ -1,5 +1,7 @@
 #include "core/form.h"
 
+#include <limits>
+
 #include "core/application.h"
 #include "core/description_reader.h"
 
@@ -8,7 +10,8 @@ namespace brasa {
 namespace {
 constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
 
-int wholePixels(float logical) { return static_cast<int>(logical); }
+// The window's size in whole logical pixels: a Width past what an int holds asks for the largest.
+int wholePixels(float logical) { return clampedPixel(logical, 0, std::numeric_limits<int>::max()); }
 }  // namespace
 
 TForm::TForm(TApplication* owner) : application_(owner) {

@@ -1,6 +1,7 @@
 // Fuzz entry for the real classes: a description read into a viewport with every scene and 2D class registered
-// (materials decode their textures, style books read their styles), then a few frames built and animated; and
-// the same text read as a style book, each style instantiated. Faults in the text must end in std::runtime_error
+// (materials decode their textures, style books read their styles), then a few frames built and animated as the
+// painter builds them: the viewport's pixels in the window, its scene, and each 2D control over it drawn into
+// its layer; and the same text read as a style book, each style instantiated. Faults in the text must end in std::runtime_error
 // (DescriptionError); a crash, a sanitizer report, a leak or any other exception is a finding.
 
 #include <cstdint>
@@ -15,7 +16,9 @@
 #include "core/animation.h"
 #include "core/class_registry.h"
 #include "core/clock.h"
+#include "core/control.h"
 #include "core/description_reader.h"
+#include "platform/control_layer.h"
 #include "platform/png_image.h"
 #include "scene/render_list.h"
 #include "scene/scene_classes.h"
@@ -25,10 +28,10 @@ namespace {
 
 using namespace brasa;
 
-// Stands in for the form: the animation clock lives here.
-class FuzzRoot : public TTreeObject {
+// Stands in for the form: the client area the viewport is laid out in, and the animation clock.
+class FuzzRoot : public TControl {
 public:
-    explicit FuzzRoot(AnimationClock& clock) : clock_(clock) {}
+    explicit FuzzRoot(AnimationClock& clock) : clock_(clock) { setBounds(0, 0, 454, 593); }
     const char* className() const override { return "FuzzRoot"; }
     AnimationClock* animationClock() const override { return &clock_; }
 
@@ -77,11 +80,18 @@ void readScene(std::string_view text) {
     } catch (const std::runtime_error&) {
         return;  // the root frees what was made
     }
-    // What the window does with a loaded scene: frames, with animations advancing in between.
-    for (int frame = 0; frame < 3; ++frame) {
-        RenderList list;
+    // What the window does with a loaded scene: frames, with animations advancing in between, at the device
+    // scales a display may have.
+    for (const float scale : {1.0f, 1.5f, 2.0f}) {
+        const int dw = static_cast<int>(454 * scale), dh = static_cast<int>(593 * scale);
         viewport->updateFrame();
-        viewport->buildFrame(list, 454, 593);
+        const DeviceRect r = deviceRect(*viewport, root, scale, dw, dh);
+        RenderList list;
+        viewport->buildFrame(list, r.width, r.height);
+        for (const TTreeObject* child : viewport->children()) {
+            const auto* over = dynamic_cast<const TControl*>(child);
+            if (over && over->visible()) ControlLayer(*over).render(scale, dw, dh);
+        }
         time.advance(0.5);
         clock.tick();
     }

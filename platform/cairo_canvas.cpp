@@ -20,14 +20,47 @@ void setSourceColor(cairo_t* cr, TAlphaColor c) {
     cairo_set_source_rgba(cr, channel(c, 16), channel(c, 8), channel(c, 0), channel(c, 24));
 }
 
+// cairo draws in fixed point: a coordinate beyond about 8 million device pixels wraps around, and a control that
+// large (Width = 3e9) or that far (Position.X = 1e30) would land anywhere. Only what lies on the image is seen, so
+// an edge beyond it moves in to this far outside it: far enough that no corner, line width or blur next to the
+// image changes.
+constexpr double kReachBeyondImage = 65536;
+
+// Controls only translate, so the matrix is a scale and an offset, which can be as large as a place in the layout.
+// A shape that reaches beyond that is taken to device pixels in double, cut to within reach of the image `cr`
+// draws on, and laid down with the scale alone; any other is laid down as it is.
 void addPath(cairo_t* cr, const TOutline& o) {
-    const double x = o.rect.Left, y = o.rect.Top, w = o.rect.width(), h = o.rect.height();
     cairo_new_path(cr);
-    if (w <= 0 || h <= 0) return;
+    if (!(o.rect.width() > 0) || !(o.rect.height() > 0)) return;  // empty, or not a number
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_surface_t* target = cairo_get_target(cr);
+    const double width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    const double rawLeft = m.x0 + o.rect.Left * m.xx, rawRight = m.x0 + o.rect.Right * m.xx;
+    const double rawTop = m.y0 + o.rect.Top * m.yy, rawBottom = m.y0 + o.rect.Bottom * m.yy;
+    const auto cut = [](double v, double extent) {
+        return std::clamp(v, -kReachBeyondImage, extent + kReachBeyondImage);
+    };
+    const double left = cut(rawLeft, width), right = cut(rawRight, width);
+    const double top = cut(rawTop, height), bottom = cut(rawBottom, height);
+    if (!(right > left) || !(bottom > top)) return;
+    const bool asItIs = left == rawLeft && right == rawRight && top == rawTop && bottom == rawBottom;
+    cairo_save(cr);
+    double x = o.rect.Left, y = o.rect.Top, w = o.rect.width(), h = o.rect.height();
+    if (!asItIs) {
+        cairo_identity_matrix(cr);
+        cairo_scale(cr, m.xx, m.yy);
+        x = left / m.xx;
+        y = top / m.yy;
+        w = (right - left) / m.xx;
+        h = (bottom - top) / m.yy;
+    }
     switch (o.kind) {
     case TOutline::Kind::Rectangle: cairo_rectangle(cr, x, y, w, h); break;
     case TOutline::Kind::RoundRect: {
-        const double r = std::clamp(double(o.radius), 0.0, std::min(w, h) / 2);
+        // The corners of the whole shape: those beyond the image stay beyond it.
+        const double whole = std::min(double(o.rect.width()), double(o.rect.height())) / 2;
+        const double r = std::clamp(double(o.radius), 0.0, std::min({whole, w / 2, h / 2}));
         const auto has = [&](unsigned corner) { return (o.corners & corner) != 0 && r > 0; };
         constexpr double pi = std::numbers::pi;
         cairo_move_to(cr, x + (has(kCornerTopLeft) ? r : 0), y);
@@ -43,6 +76,8 @@ void addPath(cairo_t* cr, const TOutline& o) {
         break;
     }
     case TOutline::Kind::Ellipse:
+        // One reaching that far beyond the image is the ellipse within the reach: near the image its curve is
+        // flatter than the whole shape's would be, which cairo could not draw at all.
         cairo_save(cr);
         cairo_translate(cr, x + w / 2, y + h / 2);
         cairo_scale(cr, w / 2, h / 2);
@@ -51,6 +86,7 @@ void addPath(cairo_t* cr, const TOutline& o) {
         cairo_close_path(cr);
         break;
     }
+    cairo_restore(cr);  // the path stays, in device pixels
 }
 
 void check(cairo_status_t status, const char* where) {
@@ -180,10 +216,15 @@ void CairoCanvas::glow(const TOutline& o, TAlphaColor color, float opacity, floa
     cairo_matrix_t m;
     cairo_get_matrix(cr_.get(), &m);  // controls only translate, so this is a scale and an offset
     const double sx = m.xx, sy = m.yy;
-    const int x0 = static_cast<int>(std::floor(m.x0 + (o.rect.Left - reach) * sx));
-    const int y0 = static_cast<int>(std::floor(m.y0 + (o.rect.Top - reach) * sy));
-    const int x1 = static_cast<int>(std::ceil(m.x0 + (o.rect.Right + reach) * sx));
-    const int y1 = static_cast<int>(std::ceil(m.y0 + (o.rect.Bottom + reach) * sy));
+    // Two box passes of radius r reach 2r, which stays within the reach.
+    const int r = clampedPixel(std::floor(reach * std::min(sx, sy) / 2), 0, 1 << 16);
+    // Only the coverage within the blur's reach of the image can tint it: a shape far larger than the image
+    // (a control 3e9 pixels wide) is drawn as far as that, no further, to the same pixels.
+    const int margin = 2 * r + 1;
+    const int x0 = clampedPixel(std::floor(m.x0 + (o.rect.Left - reach) * sx), -margin, width_ + margin);
+    const int y0 = clampedPixel(std::floor(m.y0 + (o.rect.Top - reach) * sy), -margin, height_ + margin);
+    const int x1 = clampedPixel(std::ceil(m.x0 + (o.rect.Right + reach) * sx), -margin, width_ + margin);
+    const int y1 = clampedPixel(std::ceil(m.y0 + (o.rect.Bottom + reach) * sy), -margin, height_ + margin);
     const int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0) return;
 
@@ -206,8 +247,6 @@ void CairoCanvas::glow(const TOutline& o, TAlphaColor color, float opacity, floa
     std::vector<float> v(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) v[static_cast<size_t>(y) * w + x] = data[y * stride + x] / 255.0f;
-    // Two box passes of radius r reach 2r, which stays within the reach.
-    const int r = static_cast<int>(std::floor(reach * std::min(sx, sy) / 2));
     for (int pass = 0; pass < 2; ++pass) {
         boxBlur(v, w, h, r, true);
         boxBlur(v, w, h, r, false);

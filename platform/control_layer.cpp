@@ -16,6 +16,15 @@ std::unique_ptr<CairoCanvas> renderControlTree(const TControl& root, int logical
     return canvas;
 }
 
+DeviceRect deviceRect(const TControl& control, const TControl& client, float scale, int dw, int dh) {
+    const TRect2D r = control.absoluteRect();
+    const int x0 = clampedPixel(std::floor(double(r.Left) * scale), 0, dw);
+    const int y0 = clampedPixel(std::floor(double(r.Top) * scale), 0, dh);
+    const int x1 = r.Right >= client.width() ? dw : clampedPixel(std::ceil(double(r.Right) * scale), 0, dw);
+    const int y1 = r.Bottom >= client.height() ? dh : clampedPixel(std::ceil(double(r.Bottom) * scale), 0, dh);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 namespace {
 
 void unite(TRect2D& acc, bool& any, const TRect2D& r) {
@@ -53,10 +62,10 @@ const LayerImage& ControlLayer::render(float scale, int clientW, int clientH) {
     TRect2D area;
     bool any = false;
     paintedArea(root_, area, any);
-    const int x0 = std::max(0, static_cast<int>(std::floor(area.Left * scale)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(area.Top * scale)));
-    const int x1 = std::min(clientW, static_cast<int>(std::ceil(area.Right * scale)));
-    const int y1 = std::min(clientH, static_cast<int>(std::ceil(area.Bottom * scale)));
+    const int x0 = clampedPixel(std::floor(double(area.Left) * scale), 0, clientW);
+    const int y0 = clampedPixel(std::floor(double(area.Top) * scale), 0, clientH);
+    const int x1 = clampedPixel(std::ceil(double(area.Right) * scale), 0, clientW);
+    const int y1 = clampedPixel(std::ceil(double(area.Bottom) * scale), 0, clientH);
     if (!any || x1 <= x0 || y1 <= y0) {
         image_ = {};
         return image_;

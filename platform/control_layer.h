@@ -17,6 +17,18 @@ class TControl;
 std::unique_ptr<CairoCanvas> renderControlTree(const TControl& root, int logicalWidth, int logicalHeight,
                                                float deviceScale);
 
+// Whole device pixels of a window, from its top left corner.
+struct DeviceRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The device pixels of a window of `deviceWidth` x `deviceHeight` that `control` covers: its place in the client
+// area scaled, widened to whole pixels and clipped to the window, however far outside it the control lies.
+// Reaching the client area's right or bottom edge, it reaches the window's (the logical size, scaled, can fall a
+// pixel short of the drawable).
+DeviceRect deviceRect(const TControl& control, const TControl& client, float deviceScale, int deviceWidth,
+                      int deviceHeight);
+
 // A drawn control subtree and where it goes in the window, in device pixels.
 struct LayerImage {
     // Null when the subtree draws nothing inside the client area.

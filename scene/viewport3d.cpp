@@ -152,7 +152,7 @@ void TViewport3D::fireRenderEvents(TControl3D* node, RenderContext& ctx) {
     if (const auto& onRender = node->onRender()) {
         onRender(node, &ctx);
         // What the handler drew goes with its node, and the context is empty again for the next one.
-        for (const RenderItem& item : ctx.list().items) eventItems_.emplace_back(node, item);
+        for (const RenderItem& item : ctx.list().items) eventItems_.emplace_back(node->objectId(), item);
         ctx.list().items.clear();
     }
     // The children as the handler left them.
@@ -183,7 +183,7 @@ void TViewport3D::walk(const TControl3D* node, RenderContext& ctx) const {
     assert(node->matricesResolved() && "the frame's update resolves the matrices the build reads");
     node->render(ctx);
     for (const auto& [drawnBy, item] : eventItems_)
-        if (drawnBy == node) ctx.add(item);
+        if (drawnBy == node->objectId()) ctx.add(item);
     for (const TControl3D* child : node->renderingList()) walk(child, ctx);
 }
 

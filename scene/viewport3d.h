@@ -1,6 +1,7 @@
 #pragma once
 // TViewport3D: the 2D control that shows the 3D scene, with its built-in camera rig and the frame walk.
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -88,8 +89,10 @@ private:
     TCamera* designCamera_ = nullptr;
     std::vector<TControl3D*> children3D_;
     // What the render events drew into their context in the last update, each after the node whose event it
-    // was: the build puts them in the list right after that node's own geometry.
-    std::vector<std::pair<const TControl3D*, RenderItem>> eventItems_;
+    // was: the build puts them in the list right after that node's own geometry. The node is named by its id,
+    // never its address: one freed after its event and another made at its address before the build would
+    // otherwise be drawn with what the first one's event drew.
+    std::vector<std::pair<std::uint64_t, RenderItem>> eventItems_;
 };
 
 }  // namespace brasa

@@ -4,10 +4,11 @@
 #   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]      (default: 60 s, every target in fuzz/)
 #
 # Each target first replays its seeds and fuzz/regressions/<target>/, then fuzzes from its seeds plus the corpus
-# it grew in earlier runs (kept in the build folder). A crash, leak, sanitizer report, timeout (-timeout=5 s),
-# oversized allocation (-rss_limit_mb=2048) or exception other than std::runtime_error stops that target; its
-# input is saved under $BUILD_DIR/findings/<target>/. Copy it to fuzz/regressions/<target>/ (with a name saying what
-# it breaks) once fixed, so the ordinary test suite keeps replaying it. Exits 1 if any target found something.
+# it grew in earlier runs (kept in the build folder). A crash, leak, sanitizer report (a float converted to an
+# integer that cannot hold it included), timeout (-timeout=5 s), oversized allocation (-rss_limit_mb=2048) or
+# exception other than std::runtime_error stops that target; its input is saved under $BUILD_DIR/findings/<target>/.
+# Copy it to fuzz/regressions/<target>/ (with a name saying what it breaks) once fixed, so the ordinary test suite
+# keeps replaying it. Exits 1 if any target found something.
 #
 # Environment: BUILD_DIR (default build-fuzz), JOBS (default 2), FUZZ_ARGS (extra libFuzzer options),
 # BRASA_WERROR (ON: warnings are errors, default OFF), BRASA_CMAKE_ARGS (extra options for configuring).

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UBSan (LeakSanitizer on) in its own build folder and runs the whole
-# test suite there. Any memory error, leak or undefined behaviour stops the test that caused it.
+# test suite there. Any memory error, leak or undefined behaviour stops the test that caused it, a float converted
+# to an integer that cannot hold it included (GCC's UBSan leaves that check out unless named: CMakeLists.txt
+# names it).
 #
 #   scripts/sanitize.sh [extra ctest arguments, e.g. -R core]
 #

@@ -6,9 +6,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,8 +29,12 @@ enum class NodeKind { Application, Frame, Control };
 struct BrasaNode {
     AtkObject parent;
     NodeKind kind;
+    // Null once the bridge has gone: a tool may hold the node longer.
     AccessibilityBridge::Objects* objects;
-    TControl* control;  // a Control node's control
+    // A Control node's control, through a link that turns null as the control is destroyed: the node may be
+    // asked long after that, and then answers as defunct. Made with the node, freed with it.
+    ComponentLink<TControl>* control;
+    std::uint64_t controlId;
 };
 
 struct BrasaNodeClass {
@@ -40,8 +47,12 @@ struct AccessibilityBridge::Objects {
     TForm* form = nullptr;
     AtkObject* application = nullptr;
     AtkObject* frame = nullptr;
+    // The frame's children: the nodes of the controls still there.
     std::vector<AtkObject*> controls;
-    std::map<TControl*, AtkObject*> byControl;
+    // The nodes of controls destroyed while the bridge ran, held (and answering as defunct) until it ends.
+    std::vector<AtkObject*> gone;
+    // By the control's id, never its address: a control made where a freed one was is not taken for it.
+    std::map<std::uint64_t, AtkObject*> byControl;
 };
 
 namespace {
@@ -54,10 +65,19 @@ GType brasaSliderGetType();
 
 BrasaNode* node(gpointer p) { return reinterpret_cast<BrasaNode*>(p); }
 
+// The control a Control node shows, or null once it is destroyed (or the bridge has gone).
+TControl* controlOf(const BrasaNode* n) {
+    return n->kind == NodeKind::Control && n->control ? n->control->get() : nullptr;
+}
+
+// Whether the node no longer stands for anything: its control destroyed, or the bridge gone.
+bool defunct(const BrasaNode* n) { return !n->objects || (n->kind == NodeKind::Control && !controlOf(n)); }
+
 // ---- AtkObject
 
 gint nodeChildCount(AtkObject* object) {
     BrasaNode* n = node(object);
+    if (defunct(n)) return 0;
     switch (n->kind) {
     case NodeKind::Application: return 1;
     case NodeKind::Frame: return static_cast<gint>(n->objects->controls.size());
@@ -69,6 +89,7 @@ gint nodeChildCount(AtkObject* object) {
 AtkObject* nodeRefChild(AtkObject* object, gint i) {
     BrasaNode* n = node(object);
     AtkObject* child = nullptr;
+    if (defunct(n)) return nullptr;
     if (n->kind == NodeKind::Application && i == 0) child = n->objects->frame;
     else if (n->kind == NodeKind::Frame && i >= 0 && i < static_cast<gint>(n->objects->controls.size()))
         child = n->objects->controls[static_cast<std::size_t>(i)];
@@ -77,6 +98,7 @@ AtkObject* nodeRefChild(AtkObject* object, gint i) {
 
 gint nodeIndexInParent(AtkObject* object) {
     BrasaNode* n = node(object);
+    if (defunct(n)) return -1;
     if (n->kind == NodeKind::Frame) return 0;
     if (n->kind == NodeKind::Control) {
         const auto& c = n->objects->controls;
@@ -89,6 +111,10 @@ gint nodeIndexInParent(AtkObject* object) {
 AtkStateSet* nodeRefStateSet(AtkObject* object) {
     AtkStateSet* set = atk_state_set_new();
     BrasaNode* n = node(object);
+    if (defunct(n)) {
+        atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
+        return set;
+    }
     if (n->kind == NodeKind::Application) return set;
     atk_state_set_add_state(set, ATK_STATE_ENABLED);
     atk_state_set_add_state(set, ATK_STATE_SENSITIVE);
@@ -99,7 +125,7 @@ AtkStateSet* nodeRefStateSet(AtkObject* object) {
         atk_state_set_add_state(set, ATK_STATE_RESIZABLE);
         return set;
     }
-    TControl& c = *n->control;
+    const TControl& c = *controlOf(n);
     if (c.visible()) {
         atk_state_set_add_state(set, ATK_STATE_VISIBLE);
         atk_state_set_add_state(set, ATK_STATE_SHOWING);
@@ -115,7 +141,7 @@ AtkStateSet* nodeRefStateSet(AtkObject* object) {
 void nodeExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords) {
     BrasaNode* n = node(component);
     *x = *y = *width = *height = 0;
-    if (n->kind == NodeKind::Application) return;
+    if (defunct(n) || n->kind == NodeKind::Application) return;
     NativeWindow* window = n->objects->form->window();
     if (!window) return;
     const float scale = window->deviceScale();
@@ -129,11 +155,13 @@ void nodeExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* h
         *height = window->deviceHeight();
         return;
     }
-    const TRect2D r = n->control->absoluteRect();
-    *x = originX + static_cast<gint>(std::lround(r.Left * scale));
-    *y = originY + static_cast<gint>(std::lround(r.Top * scale));
-    *width = static_cast<gint>(std::lround((r.Right - r.Left) * scale));
-    *height = static_cast<gint>(std::lround((r.Bottom - r.Top) * scale));
+    const TRect2D r = controlOf(n)->absoluteRect();
+    // Layout holds places no int can (a control at 1e30): those are cut to what one holds.
+    constexpr int kMost = std::numeric_limits<gint>::max() / 4;
+    *x = originX + clampedPixel(std::round(double(r.Left) * scale), -kMost, kMost);
+    *y = originY + clampedPixel(std::round(double(r.Top) * scale), -kMost, kMost);
+    *width = clampedPixel(std::round((double(r.Right) - r.Left) * scale), 0, kMost);
+    *height = clampedPixel(std::round((double(r.Bottom) - r.Top) * scale), 0, kMost);
 }
 
 AtkLayer nodeLayer(AtkComponent* component) {
@@ -149,8 +177,8 @@ void componentInit(gpointer g, gpointer) {
 // ---- AtkValue, for the sliders
 
 bool readValue(AtkValue* object, AccessibleValue& v) {
-    BrasaNode* n = node(object);
-    return n->kind == NodeKind::Control && n->control->accessibleValue(v);
+    const TControl* c = controlOf(node(object));
+    return c && c->accessibleValue(v);
 }
 
 void setDouble(GValue* out, double v) {
@@ -177,14 +205,14 @@ void valueIncrement(AtkValue* object, GValue* out) {
 
 // Only numbers are taken; a value that is not one (a text, NaN, an infinity) is refused.
 gboolean valueSetCurrent(AtkValue* object, const GValue* value) {
-    BrasaNode* n = node(object);
-    if (n->kind != NodeKind::Control || !value) return FALSE;
+    TControl* c = controlOf(node(object));
+    if (!c || !value) return FALSE;
     double v = 0;
     if (G_VALUE_HOLDS_DOUBLE(value)) v = g_value_get_double(value);
     else if (G_VALUE_HOLDS_FLOAT(value)) v = g_value_get_float(value);
     else if (G_VALUE_HOLDS_INT(value)) v = g_value_get_int(value);
     else return FALSE;
-    return n->control->setAccessibleValue(v) ? TRUE : FALSE;
+    return c->setAccessibleValue(v) ? TRUE : FALSE;
 }
 
 void valueAndText(AtkValue* object, gdouble* value, gchar** text) {
@@ -206,8 +234,7 @@ gdouble valueStep(AtkValue* object) {
 }
 
 void valueSet(AtkValue* object, const gdouble v) {
-    BrasaNode* n = node(object);
-    if (n->kind == NodeKind::Control) n->control->setAccessibleValue(v);
+    if (TControl* c = controlOf(node(object))) c->setAccessibleValue(v);
 }
 
 void valueInit(gpointer g, gpointer) {
@@ -225,7 +252,16 @@ void valueInit(gpointer g, gpointer) {
 
 // ---- the types
 
+GObjectClass* nodeParentClass = nullptr;
+
+void nodeFinalize(GObject* object) {
+    delete node(object)->control;
+    nodeParentClass->finalize(object);
+}
+
 void nodeClassInit(gpointer klass, gpointer) {
+    nodeParentClass = G_OBJECT_CLASS(g_type_class_peek_parent(klass));
+    G_OBJECT_CLASS(klass)->finalize = nodeFinalize;
     AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
     atk->get_n_children = nodeChildCount;
     atk->ref_child = nodeRefChild;
@@ -258,13 +294,33 @@ GType brasaSliderGetType() {
     return type;
 }
 
+// A control destroyed while the bridge runs: its node leaves the frame's children, with the event tools
+// listen for, and answers as defunct from now on to whoever still holds it.
+void controlGone(AtkObject* object) {
+    BrasaNode* n = node(object);
+    if (!n->objects) return;
+    AccessibilityBridge::Objects& o = *n->objects;
+    o.byControl.erase(n->controlId);
+    const auto it = std::find(o.controls.begin(), o.controls.end(), object);
+    if (it == o.controls.end()) return;
+    const auto index = static_cast<guint>(it - o.controls.begin());
+    o.controls.erase(it);
+    o.gone.push_back(object);
+    g_signal_emit_by_name(o.frame, "children-changed::remove", index, object);
+    atk_object_notify_state_change(object, ATK_STATE_DEFUNCT, TRUE);
+}
+
 AtkObject* makeNode(GType type, NodeKind kind, AccessibilityBridge::Objects* objects, TControl* control,
                     const std::string& name, AtkRole role, AtkObject* parent) {
     AtkObject* object = ATK_OBJECT(g_object_new(type, nullptr));
     BrasaNode* n = node(object);
     n->kind = kind;
     n->objects = objects;
-    n->control = control;
+    if (control) {
+        n->control = new ComponentLink<TControl>([object] { controlGone(object); });
+        *n->control = control;
+        n->controlId = control->objectId();
+    }
     atk_object_initialize(object, nullptr);
     atk_object_set_role(object, role);
     atk_object_set_name(object, name.c_str());
@@ -400,7 +456,7 @@ AccessibilityBridge::AccessibilityBridge(TForm& form, const std::string& applica
                                      ATK_ROLE_SLIDER, o.frame);
         if (!c->accessibleDescription().empty()) atk_object_set_description(object, c->accessibleDescription().c_str());
         o.controls.push_back(object);
-        o.byControl[c] = object;
+        o.byControl[c->objectId()] = object;
     }
     current = &o;
 }
@@ -409,9 +465,18 @@ AccessibilityBridge::~AccessibilityBridge() {
     if (accessibilityListener() == this) setAccessibilityListener(nullptr);
     atk_bridge_adaptor_cleanup();
     current = nullptr;
-    for (AtkObject* c : objects_->controls) g_object_unref(c);
-    g_object_unref(objects_->frame);
-    g_object_unref(objects_->application);
+    // A tool may still hold a node: it answers as defunct, and hears nothing of the controls any more.
+    const auto release = [](AtkObject* object) {
+        BrasaNode* n = node(object);
+        n->objects = nullptr;
+        delete n->control;
+        n->control = nullptr;
+        g_object_unref(object);
+    };
+    for (AtkObject* c : objects_->controls) release(c);
+    for (AtkObject* c : objects_->gone) release(c);
+    release(objects_->frame);
+    release(objects_->application);
 }
 
 void AccessibilityBridge::serve() {
@@ -421,7 +486,7 @@ void AccessibilityBridge::serve() {
 }
 
 void AccessibilityBridge::valueChanged(TControl& control) {
-    const auto it = objects_->byControl.find(&control);
+    const auto it = objects_->byControl.find(control.objectId());
     if (it == objects_->byControl.end()) return;
     AccessibleValue v;
     control.accessibleValue(v);
@@ -431,7 +496,7 @@ void AccessibilityBridge::valueChanged(TControl& control) {
 }
 
 void AccessibilityBridge::focusChanged(TControl& control) {
-    const auto it = objects_->byControl.find(&control);
+    const auto it = objects_->byControl.find(control.objectId());
     if (it == objects_->byControl.end()) return;
     atk_object_notify_state_change(it->second, ATK_STATE_FOCUSED, control.isFocused() ? TRUE : FALSE);
     if (control.isFocused()) {

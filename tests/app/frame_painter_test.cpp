@@ -74,6 +74,80 @@ TEST_F(PainterWalk, AViewportIsDrawnIntoItsOwnRectangle) {
     EXPECT_GT(inside, 400);
 }
 
+// Layout is in floats and holds any place, however far off; the window's pixels are whole numbers within it.
+// A viewport or a 2D control placed far beyond an edge, or larger than an int can count, covers exactly the
+// window's pixels it reaches, and the frame is drawn.
+TEST_F(PainterWalk, PlacesBeyondWhatAnIntHoldsLandWithinTheWindow) {
+    const int dw = form->window()->deviceWidth(), dh = form->window()->deviceHeight();
+    ASSERT_EQ(form->window()->deviceScale(), 1.0f);
+    struct Row {
+        const char* name;
+        float left, top, width, height;
+        int x, y, w, h;  // the device pixels covered
+    };
+    const Row viewports[] = {
+        {"far right", 1e30f, 50, 200, 300, dw, 50, 0, 300},
+        {"far left", -1e30f, 50, 200, 300, 0, 50, 0, 300},
+        {"3e9 wide", 100, 50, 3e9f, 300, 100, 50, dw - 100, 300},
+        {"beyond every edge", -1e30f, -1e30f, 3e30f, 3e30f, 0, 0, dw, dh},
+        {"from far above to far below", 100, -3e9f, 200, 6e9f, 100, 0, 200, dh},
+        {"far below", 100, 3e38f, 200, 3e38f, 100, dh, 200, 0},
+    };
+    TViewport3D& viewport = *form->viewport;
+    viewport.setAlign(TAlignLayout::None);
+    for (const Row& r : viewports) {
+        SCOPED_TRACE(r.name);
+        viewport.setBounds(r.left, r.top, r.width, r.height);
+        draw();
+        const Frame& frame = painter.frame();
+        ASSERT_FALSE(frame.steps.empty());
+        ASSERT_EQ(frame.steps[0].scene, 0u);
+        EXPECT_EQ(frame.steps[0].x, r.x);
+        EXPECT_EQ(frame.steps[0].y, r.y);
+        EXPECT_EQ(frame.scenes[0].width, r.w);
+        EXPECT_EQ(frame.scenes[0].height, r.h);
+    }
+
+    viewport.setBounds(0, 0, static_cast<float>(form->width()), static_cast<float>(form->height()));
+    auto* rect = new TRectangle;
+    TFill fill;
+    fill.Color = 0xFF00FF00;
+    rect->setFill(fill);
+    TStroke none;
+    none.Kind = TFillKind::None;
+    rect->setStroke(none);
+    rect->setParent(&viewport);
+    const Row controls[] = {
+        {"3e9 wide", 10, 20, 3e9f, 30, 10, 20, dw - 10, 30},
+        {"from far left to far right", -1e30f, 20, 3e30f, 30, 0, 20, dw, 30},
+        {"far right", 1e30f, 20, 100, 30, 0, 0, 0, 0},
+        {"far above", 10, -1e30f, 100, 30, 0, 0, 0, 0},
+    };
+    for (const Row& r : controls) {
+        SCOPED_TRACE(r.name);
+        rect->setBounds(r.left, r.top, r.width, r.height);
+        const std::vector<std::uint8_t> rgba = draw();
+        const RenderLayer* layer = nullptr;
+        for (const Frame::Step& step : painter.frame().steps)
+            if (step.scene == Frame::Step::kLayer && step.layer.pixels && step.layer.x == r.x && step.layer.y == r.y &&
+                step.layer.pixels->height == r.h)
+                layer = &step.layer;
+        if (r.w == 0) {
+            EXPECT_EQ(painter.frame().steps.size(), 3u) << "the scene, the bar and the rectangle";
+            EXPECT_FALSE(painter.frame().steps.back().layer.pixels) << "a rectangle outside the window drew pixels";
+            continue;
+        }
+        ASSERT_NE(layer, nullptr) << "no layer where the rectangle is";
+        EXPECT_EQ(layer->pixels->width, r.w);
+        // Green on the window along its whole row, to the right edge.
+        for (int x : {r.x, dw / 2, dw - 1}) {
+            const std::size_t i = (static_cast<std::size_t>(r.y + r.h / 2) * dw + x) * 4;
+            EXPECT_EQ((std::array<int, 3>{rgba[i], rgba[i + 1], rgba[i + 2]}), (std::array<int, 3>{0, 255, 0}))
+                << "at x " << x;
+        }
+    }
+}
+
 // A clock on which every frame takes `step` seconds: each read moves it on by half of that, and the painter reads
 // it at the start of a frame's build and once its swap returns.
 class SlowFrames : public Clock {

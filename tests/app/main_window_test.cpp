@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 
+#include "app/setup.h"
 #include "app_fixture.h"
+#include "assets/embedded.h"
+#include "core/description_reader.h"
 
 namespace brasa {
 namespace {
@@ -42,6 +48,44 @@ TEST(MainWindow, ShowsTheBackgroundColourBeforeTheFirstPicture) {
     EXPECT_EQ(*window.background, 0xFF505050u);
     EXPECT_TRUE(window.backgroundBeforeShown);
     EXPECT_TRUE(window.shown);
+}
+
+// The form's code uses its fields without looking: a description of it short of one is refused as the form is
+// made, with the reader's error naming the component, never met as a null pointer at some later frame.
+TEST(MainWindow, ADescriptionWithoutAComponentTheCodeUsesIsRefusedNamingIt) {
+    const auto stored = assets::find("principale.brasa");
+    const std::string original(reinterpret_cast<const char*>(stored.data()), stored.size());
+    struct Row {
+        const char* name;
+        const char* className;
+    };
+    const Row rows[] = {{"buche1", "TCylinder"}, {"TrackBar1", "TTrackBar"}, {"dmyBrasa", "TDummy"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string text = original;
+        const std::string object = std::string("object ") + r.name + ":";
+        const std::size_t at = text.find(object);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, object.size(), std::string("object ") + r.name + "Renamed:");
+
+        test::FakeWindowSystem windows;
+        ManualClock clock;
+        test::ScriptedRandom random;
+        TApplication app(windows, clock, random);
+        setUpApplication(app);
+        app.assets = [&text](const std::string& name) {
+            if (name == "principale.brasa")
+                return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+            return assets::find(name);
+        };
+        try {
+            new TfPrincipale(&app);
+            ADD_FAILURE() << "the form was made without " << r.name;
+        } catch (const DescriptionError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("DescriptionReader::read(): principale.brasa: no component called \"") +
+                                                 r.name + "\" (a " + r.className + "), which TfPrincipale needs");
+        }
+    }
 }
 
 }  // namespace

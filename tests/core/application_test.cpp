@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "core/form.h"
 #include "tests/support/fake_window_system.h"
@@ -74,6 +75,18 @@ TEST_F(AppFixture, FormReferenceIsSetOnceTheFormIsBuiltAndStaysClearedWhenItFail
     app2.CreateForm(other);
     EXPECT_THROW(app2.createForms(), std::runtime_error);
     EXPECT_EQ(other, nullptr);
+}
+
+// A form described wider or taller than an int counts takes the largest size the window can be asked for, and
+// never a number made of the float by chance.
+TEST_F(AppFixture, AFormSizeBeyondWhatAnIntHoldsAsksForTheLargestWindow) {
+    TTestForm form(&app);
+    form.loadDescription("object f: TTestForm\n  ClientWidth = 454\n  ClientHeight = 593\n  Width = 3e9\n"
+                         "  Height = 1e30\nend\n",
+                         "huge.brasa");
+    ASSERT_EQ(windows.lastWindow->sizesSet.size(), 1u);
+    EXPECT_EQ(windows.lastWindow->sizesSet[0].width, std::numeric_limits<int>::max());
+    EXPECT_EQ(windows.lastWindow->sizesSet[0].height, std::numeric_limits<int>::max());
 }
 
 TEST_F(AppFixture, RunShowsTheMainFormPaintsAndEndsWhenTheWindowCloses) {

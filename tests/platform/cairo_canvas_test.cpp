@@ -190,6 +190,49 @@ TEST(CairoCanvas, ThePixelsHandedOverStayAsTheyWereFinished) {
     EXPECT_EQ(c.pixel(1, 1), 0xFFFF0000u) << "the canvas reads back what it handed over";
 }
 
+// A shape far larger than the image (a control 3e9 pixels wide, or placed at 1e30) draws on it exactly what the
+// same shape cut off a little beyond the image draws: filled, outlined and glowing.
+TEST(CairoCanvas, ShapesFarBeyondTheImageDrawTheirPartOfIt) {
+    struct Row {
+        const char* name;
+        TOutline::Kind kind;
+        TRect2D huge, cut;
+    };
+    const Row rows[] = {
+        {"3e9 wide", TOutline::Kind::Rectangle, {10, 5, 3e9f, 12}, {10, 5, 300, 12}},
+        {"from -1e30 to 1e30", TOutline::Kind::Rectangle, {-1e30f, 5, 1e30f, 12}, {-300, 5, 300, 12}},
+        {"-3e9 to 3e9 with round corners", TOutline::Kind::RoundRect, {-3e9f, 2, 3e9f, 15}, {-300, 2, 300, 15}},
+        {"from far above to far below", TOutline::Kind::RoundRect, {12, -1e30f, 20, 1e30f}, {12, -300, 20, 300}},
+        {"ending at 3e38", TOutline::Kind::Rectangle, {-20, 4, 3e38f, 16}, {-20, 4, 300, 16}},
+    };
+    TFill fill;
+    fill.Color = 0xFF3080F0;
+    TStroke stroke;
+    stroke.Color = 0xFFFF0000;
+    stroke.Thickness = 2;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto draw = [&](const TRect2D& rect) {
+            auto c = std::make_unique<CairoCanvas>(60, 30, 1.5f, 5, 3);
+            const TOutline o{r.kind, rect, 4};
+            c->glow(o, 0xFFF69E2D, 1, 8);
+            c->fill(o, fill);
+            c->stroke(o, stroke);
+            return c;
+        };
+        auto huge = draw(r.huge), cut = draw(r.cut);
+        const std::uint8_t* a = huge->pixels();
+        const std::uint8_t* b = cut->pixels();
+        int differing = 0, painted = 0;
+        for (int i = 0; i < huge->stride() * huge->height(); ++i) {
+            differing += a[i] != b[i];
+            painted += b[i] != 0;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(painted, 0) << "the shape cut to the image draws nothing: nothing to compare";
+    }
+}
+
 TEST(CairoCanvas, AContextThatCannotBeMadeLeavesNoSurfaceBehind) {
     failCairoCreate = true;
     try {

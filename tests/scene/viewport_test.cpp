@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -145,6 +148,41 @@ TEST(FrameWalk, WhatAnEventDrawsIntoItsContextComesRightAfterItsNodeEveryFrame) 
     viewport.updateFrame();
     viewport.buildFrame(list, 100, 100);
     ASSERT_EQ(list.items.size(), 1u) << "what the event drew lasts one frame";
+}
+
+// One node at a time lives in `nodeSlot`: one made after another was freed takes the freed one's address, as the
+// heap is free to do.
+alignas(std::max_align_t) unsigned char nodeSlot[sizeof(TPlane)];
+struct TSlotPlane : TPlane {
+    static void* operator new(std::size_t size) {
+        if (size > sizeof nodeSlot) throw std::bad_alloc();
+        return nodeSlot;
+    }
+    static void operator delete(void*) {}
+};
+
+// A node freed between the update and the build, and another made where it was, is drawn with nothing the first
+// one's render event drew.
+TEST(FrameWalk, ANodeMadeWhereAFreedOneWasGetsNoneOfItsEventsItems) {
+    TViewport3D viewport;
+    TSlotPlane* first = new TSlotPlane;
+    first->setParent(&viewport);
+    const auto drawnMesh = std::make_shared<const Mesh>();
+    first->setOnRender([&](TTreeObject*, void* context) {
+        RenderItem item;
+        item.mesh = drawnMesh;
+        static_cast<RenderContext*>(context)->add(item);
+    });
+    viewport.updateFrame();
+    delete first;
+    TSlotPlane* second = new TSlotPlane;
+    ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(nodeSlot));
+    second->setParent(&viewport);
+    RenderList list;
+    viewport.buildFrame(list, 100, 100);
+    ASSERT_EQ(list.items.size(), 1u) << "the new plane was drawn with the freed one's event items";
+    EXPECT_EQ(list.items[0].mesh.get(), &second->mesh());
+    delete second;
 }
 
 TEST(FrameWalk, ItemsOfTheStoredScene) {
