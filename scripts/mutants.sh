@@ -19,8 +19,9 @@
 # a string or a comment. Each fault is built and run through stages, each only if the fault survived the one
 # before: the fast tests (ctest label "fast") of the suite that mirrors the file's folder, the other fast tests
 # whose executables link the file, and for platform and app code the end-to-end tests (label "e2e") of the
-# programs that contain it. A stage builds only its own test executables (Ninja, where it is installed, keeps
-# each rebuild to the one file and its links), and runs each of them once for all its fast tests. A fault that
+# programs that contain it; the other fast tests one executable at a time, the suites with most tests first. A
+# stage builds only its own executables (Ninja, where it is installed, keeps each rebuild to the one file and
+# its links), and runs each test executable once for all its fast tests. A fault that
 # does not build is not counted; one that makes a test fail is killed, and so is one that makes a fast test use
 # several times the processor time it used without a fault (a loop that never ends; how busy the machine is does
 # not count) or an end-to-end test run past its own ctest timeout. Survivors go to standard output as

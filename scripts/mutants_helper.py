@@ -362,10 +362,10 @@ def labels(test):
 
 
 def cmd_stages(build, plan, tests_json, out):
-    """For each planned file, up to three stages, each run only if the fault survived the one before: the fast
-    tests of the suite that mirrors the file's folder, the other fast tests that reach it, and for platform and
-    app code the end-to-end tests of the programs that contain it. A row: file, stage, targets, tests, their
-    numbers in ctest."""
+    """For each planned file, stages, each run only if the fault survived the one before: the fast tests of the
+    suite that mirrors the file's folder, the other fast tests that reach it (a stage for each executable), and
+    for platform and app code the end-to-end tests of the programs that contain it. A row: file, stage, targets,
+    tests, their numbers in ctest."""
     targets, source_dir = codemodel(build)
     by_artifact = {a: t["name"] for t in targets.values() for a in t["artifacts"]}
     tests = json.loads(Path(tests_json).read_text())["tests"]
@@ -387,7 +387,13 @@ def cmd_stages(build, plan, tests_json, out):
                 if mirror:
                     break
             rest = [t for t in fast if t not in mirror]
-            for stage, chosen in (("mirror", mirror), ("rest", rest), ("e2e", e2e)):
+            # The other fast tests one executable at a time, the suites with most tests first: most faults are
+            # killed by the first, and each later one is linked only for a fault that is still alive.
+            by_executable = {}
+            for t in rest:
+                by_executable.setdefault(t[1][0], []).append(t)
+            rests = sorted(by_executable.values(), key=lambda ts: (-len(ts), ts[0][1][0]))
+            for stage, chosen in (("mirror", mirror), *(("rest", r) for r in rests), ("e2e", e2e)):
                 if not chosen:
                     continue
                 names = sorted({by_artifact[w] for _, words, _ in chosen for w in words if w in by_artifact})
