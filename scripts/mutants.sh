@@ -19,8 +19,13 @@
 # a string or a comment. Each fault is built and run through stages, each only if the fault survived the one
 # before: the fast tests (ctest label "fast") of the suite that mirrors the file's folder, the other fast tests
 # whose executables link the file, and for platform and app code the end-to-end tests (label "e2e") of the
-# programs that contain it. A fault that does not build is not counted; one that makes a test fail or time out
-# is killed. Survivors go to standard output as "file:line: original → planted"; progress goes to standard error.
+# programs that contain it; the other fast tests one executable at a time, the suites with most tests first. A
+# stage builds only its own executables (Ninja, where it is installed, keeps each rebuild to the one file and
+# its links), and runs each test executable once for all its fast tests. A fault that
+# does not build is not counted; one that makes a test fail is killed, and so is one that makes a fast test use
+# several times the processor time it used without a fault (a loop that never ends; how busy the machine is does
+# not count) or an end-to-end test run past its own ctest timeout. Survivors go to standard output as
+# "file:line: original → planted"; progress goes to standard error.
 #
 # The faults are planted in a copy of the tree under the build folder, which is synchronised with the tree at
 # each start; the tree itself is only read, so it is left as it was however the run ends. Tests that already
@@ -130,6 +135,14 @@ python3 "$helper" sync "$repo" "$copy" || fail "could not copy the tree into $co
 mkdir -p "$cmake_build/.cmake/api/v1/query" && touch "$cmake_build/.cmake/api/v1/query/codemodel-v2"
 launcher=()
 command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# Ninja rebuilds a target for one changed file in a fraction of make's time. A build folder made with another
+# generator is configured afresh.
+if command -v ninja > /dev/null; then
+    launcher+=(-G Ninja)
+    if [ -f "$cmake_build/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$cmake_build/CMakeCache.txt"; then
+        rm -rf "$cmake_build/CMakeCache.txt" "$cmake_build/CMakeFiles"
+    fi
+fi
 echo "mutants.sh: configuring and building the tests the faults reach in $cmake_build (log: $log)" >&2
 run_bounded 600 cmake -S "$copy" -B "$cmake_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRASA_TESTS=ON "${launcher[@]}" ||
     fail "configuring the copy failed; see $log"
@@ -148,34 +161,44 @@ if [ "${#needed[@]}" -gt 0 ]; then
         fail "the tree as it is does not build; see $log"
 fi
 
-# Runs the tests of these numbers (a list of names would make a regular expression too long for ctest), all of
-# them or (stop) only until one fails; fails if any fails. The report of the run is left in $state/report.xml.
+# Runs the end-to-end tests of these numbers through ctest (a list of names would make a regular expression too
+# long for it), all of them or (stop) only until one fails; fails if any fails. Each is bounded by its own ctest
+# timeout; the limit here is only a backstop. The report of the run is left in $state/report.xml.
 run_tests() {
-    local limit=$1 stop=()
-    [ "$2" = stop ] && stop=(--stop-on-failure)
-    shift 2
+    local stop=()
+    [ "$1" = stop ] && stop=(--stop-on-failure)
+    shift
     rm -f "$state/report.xml"
-    run_bounded "$limit" ctest --test-dir "$cmake_build" -I "0,0,0,$(IFS=,; echo "$*")" -j"$jobs" "${stop[@]}" \
+    run_bounded 7200 ctest --test-dir "$cmake_build" -I "0,0,0,$(IFS=,; echo "$*")" -j"$jobs" "${stop[@]}" \
         --output-junit "$state/report.xml"
 }
 
-# The tests, once without a fault: those that fail already cannot tell anything, and their times bound the runs.
-mapfile -t every < <(cut -f5 "$state/stages.tsv" | tr ' ' '\n' | sed '/^$/d' | sort -un)
-declare -A seconds=()
-if [ "${#every[@]}" -gt 0 ]; then
-    echo "mutants.sh: running the ${#every[@]} tests that reach the faults, without a fault" >&2
-    run_tests 7200 all "${every[@]}"
+# The tests, once without a fault: those that fail already cannot tell anything, and what the fast ones use of
+# the processor bounds their runs with a fault. The fast tests run by executable (see the helper's run).
+mapfile -t fast_numbers < <(awk -F'\t' '$2 != "e2e" { print $5 }' "$state/stages.tsv" | tr ' ' '\n' | sed '/^$/d' | sort -un)
+mapfile -t e2e_numbers < <(awk -F'\t' '$2 == "e2e" { print $5 }' "$state/stages.tsv" | tr ' ' '\n' | sed '/^$/d' | sort -un)
+declare -A usable=()
+rm -f "$state/cpu.json" "$state/baseline.tsv"
+if [ "${#fast_numbers[@]}" -gt 0 ]; then
+    echo "mutants.sh: running the ${#fast_numbers[@]} fast tests that reach the faults, without a fault" >&2
+    run_bounded 7200 python3 "$helper" run "$state/tests.json" "$state" baseline "${fast_numbers[@]}"
+    [ -s "$state/baseline.tsv" ] || fail "the tests without a fault did not run; see $log"
+    while IFS=$'\t' read -r name status; do
+        if [ "$status" = run ]; then usable[$name]=1
+        else echo "mutants.sh: warning: $name fails without a fault; left out" >&2; fi
+    done < "$state/baseline.tsv"
+fi
+if [ "${#e2e_numbers[@]}" -gt 0 ]; then
+    echo "mutants.sh: running the ${#e2e_numbers[@]} end-to-end tests that reach the faults, without a fault" >&2
+    run_tests all "${e2e_numbers[@]}"
     [ -s "$state/report.xml" ] || fail "the tests without a fault did not run; see $log"
-    while IFS=$'\t' read -r name status time; do
-        seconds[$name]=$time
-        if [ "$status" != run ]; then
-            echo "mutants.sh: warning: $name fails without a fault; left out" >&2
-            unset "seconds[$name]"
-        fi
+    while IFS=$'\t' read -r name status; do
+        if [ "$status" = run ]; then usable[$name]=1
+        else echo "mutants.sh: warning: $name fails without a fault; left out" >&2; fi
     done < <(python3 - "$state/report.xml" <<'EOF'
 import sys, xml.etree.ElementTree as ET
 for case in ET.parse(sys.argv[1]).getroot().iter("testcase"):
-    print(f'{case.get("name")}\t{case.get("status")}\t{case.get("time") or 0}')
+    print(f'{case.get("name")}\t{case.get("status")}')
 EOF
 )
 fi
@@ -197,11 +220,8 @@ while IFS=$'\t' read -r index file line kind shown; do
         read -r -a tests <<< "$names"
         read -r -a ids <<< "$numbers"
         kept=()
-        total_time=0
         for k in "${!tests[@]}"; do
-            [ -n "${seconds[${tests[k]}]+set}" ] || continue
-            kept+=("${ids[k]}")
-            total_time=$(awk -v a="$total_time" -v b="${seconds[${tests[k]}]}" 'BEGIN { print a + b }')
+            [ -n "${usable[${tests[k]}]+set}" ] && kept+=("${ids[k]}")
         done
         [ "${#kept[@]}" -gt 0 ] || continue
         stages=$((stages + 1))
@@ -210,9 +230,14 @@ while IFS=$'\t' read -r index file line kind shown; do
             verdict="did not build"
             break
         fi
-        # A fault that hangs a test is caught when the run takes four times as long as without it.
-        limit=$(awk -v t="$total_time" -v j="$jobs" 'BEGIN { printf "%d", 60 + 4 * t / j }')
-        if ! run_tests "$limit" stop "${kept[@]}"; then
+        if [ "$stage" != e2e ]; then
+            rm -f "$state/failed"
+            if ! run_bounded 7200 python3 "$helper" run "$state/tests.json" "$state" stop "${kept[@]}"; then
+                verdict="killed"
+                reason=$(cat "$state/failed" 2> /dev/null || echo "a test run that did not finish")
+                break
+            fi
+        elif ! run_tests stop "${kept[@]}"; then
             verdict="killed"
             reason=$(python3 - "$state/report.xml" <<'EOF'
 import sys, xml.etree.ElementTree as ET

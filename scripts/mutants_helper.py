@@ -6,6 +6,7 @@
     mutants_helper.py targets BUILD PLAN                  the executables the planned files reach
     mutants_helper.py stages BUILD PLAN TESTS_JSON OUT    for each file: the tests to run, in stages
     mutants_helper.py apply PLAN INDEX REPO COPY          write fault INDEX into the copy of its file
+    mutants_helper.py run TESTS_JSON STATE MODE NUMBER... run fast tests, one process an executable
 
 Faults are planted in a copy of the tree (see sync), never in the tree itself.
 """
@@ -361,10 +362,10 @@ def labels(test):
 
 
 def cmd_stages(build, plan, tests_json, out):
-    """For each planned file, up to three stages, each run only if the fault survived the one before: the fast
-    tests of the suite that mirrors the file's folder, the other fast tests that reach it, and for platform and
-    app code the end-to-end tests of the programs that contain it. A row: file, stage, targets, tests, their
-    numbers in ctest."""
+    """For each planned file, stages, each run only if the fault survived the one before: the fast tests of the
+    suite that mirrors the file's folder, the other fast tests that reach it (a stage for each executable), and
+    for platform and app code the end-to-end tests of the programs that contain it. A row: file, stage, targets,
+    tests, their numbers in ctest."""
     targets, source_dir = codemodel(build)
     by_artifact = {a: t["name"] for t in targets.values() for a in t["artifacts"]}
     tests = json.loads(Path(tests_json).read_text())["tests"]
@@ -386,7 +387,13 @@ def cmd_stages(build, plan, tests_json, out):
                 if mirror:
                     break
             rest = [t for t in fast if t not in mirror]
-            for stage, chosen in (("mirror", mirror), ("rest", rest), ("e2e", e2e)):
+            # The other fast tests one executable at a time, the suites with most tests first: most faults are
+            # killed by the first, and each later one is linked only for a fault that is still alive.
+            by_executable = {}
+            for t in rest:
+                by_executable.setdefault(t[1][0], []).append(t)
+            rests = sorted(by_executable.values(), key=lambda ts: (-len(ts), ts[0][1][0]))
+            for stage, chosen in (("mirror", mirror), *(("rest", r) for r in rests), ("e2e", e2e)):
                 if not chosen:
                     continue
                 names = sorted({by_artifact[w] for _, words, _ in chosen for w in words if w in by_artifact})
@@ -394,9 +401,116 @@ def cmd_stages(build, plan, tests_json, out):
                          f"{' '.join(str(k) for _, _, k in chosen)}\n")
 
 
+# ---------------------------------------------------------------------------------------------------------
+# run: the fast tests of a stage, each test executable once for all its tests (a gtest filter naming them)
+# rather than once a test as ctest runs them: starting a suite's executable a few hundred times costs far more
+# than its tests. A run is bounded by the processor time it uses, not by the clock: a fault that loops for ever
+# uses up its allowance, while a machine busy with other work only makes the run take longer. (A run that waits
+# for ever without using the processor is ended at a wall-clock backstop generous enough never to matter
+# otherwise.)
+
+BACKSTOP_SECONDS = 3600
+# Processor seconds a run may use: this much more than the same executable used without a fault, and at least
+# the floor.
+CPU_FACTOR, CPU_FLOOR = 5, 30
+
+
+def test_groups(tests, numbers):
+    """The tests of these ctest numbers, grouped by what runs them: {(executable, other arguments, working
+    folder, environment): [(ctest name, gtest name)]}, and the tests that are not gtest cases."""
+    groups, singles = {}, []
+    for n in numbers:
+        t = tests[int(n) - 1]
+        command = t.get("command") or []
+        props = {p["name"]: p["value"] for p in t.get("properties", [])}
+        filters = [a for a in command[1:] if a.startswith("--gtest_filter=")]
+        if not command or len(filters) != 1:
+            singles.append(t)
+            continue
+        rest = tuple(a for a in command[1:] if not a.startswith("--gtest_filter="))
+        env = props.get("ENVIRONMENT", [])
+        key = (command[0], rest, props.get("WORKING_DIRECTORY", ""), tuple(env if isinstance(env, list) else [env]))
+        groups.setdefault(key, []).append((t["name"], filters[0][len("--gtest_filter="):]))
+    return groups, singles
+
+
+def run_limited(command, cwd, env_list, cpu_seconds, log):
+    """Runs a command with its processor time limited; returns (passed, its output, processor seconds used)."""
+    import resource
+
+    env = dict(os.environ)
+    for e in env_list:
+        k, _, v = e.partition("=")
+        env[k] = v
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_CPU, (int(cpu_seconds), int(cpu_seconds) + 5))
+
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    try:
+        done = subprocess.run(command, cwd=cwd or None, env=env, preexec_fn=limit, capture_output=True, text=True,
+                              errors="replace", timeout=BACKSTOP_SECONDS)
+        passed, output = done.returncode == 0, done.stdout + done.stderr
+    except subprocess.TimeoutExpired as e:
+        passed, output = False, f"(still running after {BACKSTOP_SECONDS} s)\n" + str(e.stdout or "")
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    used = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    log.write(f"$ {' '.join(command)[:300]}\n{output[-4000:]}\n")
+    return passed, output, used
+
+
+def cmd_run(tests_json, state, mode, *numbers):
+    """MODE "baseline": runs every test without a fault and writes STATE/baseline.tsv (ctest name, run or fail)
+    and STATE/cpu.json (processor seconds per executable). MODE "stop": runs them with a fault planted until one
+    fails; exits 1 then, naming it in STATE/failed."""
+    tests = json.loads(Path(tests_json).read_text())["tests"]
+    cpu_file = Path(state, "cpu.json")
+    cpu = json.loads(cpu_file.read_text()) if cpu_file.exists() else {}
+    groups, singles = test_groups(tests, numbers)
+    statuses = {}
+    with open(Path(state, "log"), "a") as log:
+        for (exe, rest, cwd, env), cases in sorted(groups.items()):
+            allowance = max(CPU_FLOOR, CPU_FACTOR * cpu.get(exe, 0)) if mode == "stop" else 20 * CPU_FLOOR
+            command = [exe, "--gtest_filter=" + ":".join(g for _, g in cases), *rest]
+            passed, output, used = run_limited(command, cwd, env, allowance, log)
+            if mode == "baseline":
+                cpu[exe] = max(cpu.get(exe, 0), used)
+            if passed:
+                statuses.update((name, "run") for name, _ in cases)
+                continue
+            failed = set(re.findall(r"^\[  FAILED  \] (\S+)", output, re.M))
+            named = [name for name, g in cases if g in failed]
+            if mode == "stop":
+                Path(state, "failed").write_text(named[0] if named else
+                                                 f"{cases[0][0]} (its executable ended without a verdict)")
+                sys.exit(1)
+            if named:
+                statuses.update((name, "fail" if g in failed else "run") for name, g in cases)
+            else:
+                # It crashed or ran out of time without naming a test: each alone tells which.
+                for name, g in cases:
+                    ok, _, _ = run_limited([exe, "--gtest_filter=" + g, *rest], cwd, env, 20 * CPU_FLOOR, log)
+                    statuses[name] = "run" if ok else "fail"
+        for t in singles:
+            props = {p["name"]: p["value"] for p in t.get("properties", [])}
+            env = props.get("ENVIRONMENT", [])
+            ok, _, _ = run_limited(t["command"], props.get("WORKING_DIRECTORY", ""),
+                                   env if isinstance(env, list) else [env],
+                                   20 * CPU_FLOOR, log)
+            if mode == "stop" and not ok:
+                Path(state, "failed").write_text(t["name"])
+                sys.exit(1)
+            statuses[t["name"]] = "run" if ok else "fail"
+    if mode == "baseline":
+        cpu_file.write_text(json.dumps(cpu))
+        with open(Path(state, "baseline.tsv"), "w") as fh:
+            for name, status in statuses.items():
+                fh.write(f"{name}\t{status}\n")
+
+
 if __name__ == "__main__":
     commands = {"plan": cmd_plan, "sync": cmd_sync, "targets": cmd_targets, "stages": cmd_stages,
-                "apply": cmd_apply, "show": cmd_show}
+                "apply": cmd_apply, "show": cmd_show, "run": cmd_run}
     if len(sys.argv) < 2 or sys.argv[1] not in commands:
         sys.exit(__doc__)
     commands[sys.argv[1]](*sys.argv[2:])

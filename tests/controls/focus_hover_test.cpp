@@ -113,6 +113,19 @@ TEST(FocusGlow, ALookAppliedToTheFocusedBarIsTheFocusedLook) {
     EXPECT_FALSE(bar.glow()->enabled());
 }
 
+TEST(FocusGlow, AClickInAnInactiveWindowFocusesTheBarWithoutItsGlowUntilTheWindowIsActive) {
+    // A click reaches a window before the window system activates it (or without activating it at all).
+    Bar bar;
+    bar.activate(false);
+    bar.click(100, 577);
+    EXPECT_EQ(bar.input.focused(), bar.track) << "the window's focused control";
+    EXPECT_FALSE(bar.track->isFocused());
+    EXPECT_FALSE(bar.glow()->enabled());
+    bar.activate(true);
+    EXPECT_TRUE(bar.track->isFocused());
+    EXPECT_TRUE(bar.glow()->enabled());
+}
+
 TEST(FocusGlow, TabInAnInactiveWindowDoesNothing) {
     Bar bar;
     bar.activate(false);

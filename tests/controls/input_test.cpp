@@ -102,6 +102,27 @@ TEST_F(Routing, HeldButtonKeepsThePointerWithThePressedControl) {
     EXPECT_EQ(input.hovered(), b);
 }
 
+// The press's control keeps the pointer until the last held button is up, whichever went down first.
+TEST_F(Routing, HeldControlKeepsThePointerUntilEveryButtonIsUp) {
+    auto button = [&](WindowEvent::Kind k, int which, float x, float y) {
+        input.handle(root, {.kind = k, .x = x, .y = y, .button = which});
+    };
+    send(WindowEvent::Kind::MouseMove, 20, 20);
+    button(WindowEvent::Kind::MouseDown, kButtonLeft, 20, 20);
+    button(WindowEvent::Kind::MouseDown, kButtonRight, 120, 30);  // over b: the second press goes to inner too
+    button(WindowEvent::Kind::MouseUp, kButtonRight, 120, 30);
+    EXPECT_EQ(input.captured(), inner) << "the left button is still held";
+    send(WindowEvent::Kind::MouseMove, 121, 30);
+    button(WindowEvent::Kind::MouseUp, kButtonLeft, 122, 30);
+    EXPECT_EQ(input.captured(), nullptr);
+    send(WindowEvent::Kind::MouseMove, 123, 30);
+    const std::vector<std::string> want = {
+        "enter inner",       "move inner 5,5",    "down 1 inner 5,5",  "down 3 inner 105,15", "up 3 inner 105,15",
+        "leave inner",       "move inner 106,15", "up 1 inner 107,15", "enter b",            "move b 23,20",
+    };
+    EXPECT_EQ(events, want);
+}
+
 // Hiding the pressed control, or a control that holds it, takes it from under the pointer even while the button
 // is still held.
 TEST_F(Routing, HeldControlHiddenWithItsParentIsNoLongerUnderThePointer) {

@@ -118,6 +118,38 @@ TEST_F(Driver, TheStartEndsWithTheFirstFrameOnScreen) {
     EXPECT_EQ(starts, 1) << "once";
 }
 
+// Frames are presented on a cadence of one a refresh, counted from when they begin: a frame begun late by less
+// than half a refresh keeps to the cadence; half a refresh late or more, or early (at once, for a resize), it
+// starts the cadence anew. The refresh is 1/64 s and the times multiples of 1/256 s, so every sum is exact and
+// the half-refresh boundary is met exactly.
+TEST_F(Driver, FramesKeepToTheCadenceUntilOneBeginsHalfARefreshLate) {
+    frames.setRefreshRate(64);
+    const double u = 1.0 / 256;  // a quarter of a refresh
+    struct Step {
+        const char* name;
+        double begins;  // quarters of a refresh after 100 s
+        double wait;    // then the time until the next frame may begin, in quarters
+        FrameDriver::Presenting presenting = FrameDriver::Presenting::Present;
+    };
+    const Step steps[] = {
+        {"the first frame starts the cadence", 0, 4},
+        {"on time", 4, 4},
+        {"a quarter late: on the cadence still", 9, 3},
+        {"kept in the back buffer: the cadence does not move", 10, 2, FrameDriver::Presenting::KeepInBackBuffer},
+        {"on time again", 12, 4},
+        {"half a refresh late: the cadence starts anew", 18, 4},
+        {"three quarters late: anew", 25, 4},
+        {"a quarter late", 30, 3},
+        {"early, at once for a resize: anew", 31, 4},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        time.set(100 + step.begins * u);
+        frames.frame(*form, step.presenting);
+        EXPECT_EQ(frames.secondsUntilPresent(time.nowSeconds()), step.wait * u);
+    }
+}
+
 TEST_F(Driver, WithoutAPainterTheAnimationsStillMoveAndNoFrameIsCounted) {
     app.setPainter(nullptr);
     TAnimator::AnimateFloat(&probe, "Value", 10.0f, 0.3f);

@@ -97,6 +97,28 @@ TEST(OcclusionTest, TrianglesWhollyInTheGroundsShadowAreLeftOut) {
     }
 }
 
+// A triangle is left out only when all three of its corners are hidden: one corner in sight, whichever of the
+// three it is, keeps it, though the other two are deep in the ground's shadow.
+TEST(OcclusionTest, ATriangleWithAnyCornerInSightIsKept) {
+    Occluder ground;
+    ASSERT_TRUE(placeOccluder(measureFlatOutline(planeMesh()), groundModel(15), ground));
+    const TPoint3D hidden[3] = {{0, 3, 0}, {1, 3, 0}, {0, 3, 1}};
+    const TPoint3D inSight{60, 3, 0};  // under the ground too, but far past its edge
+    for (int seen = -1; seen < 3; ++seen) {
+        SCOPED_TRACE(seen < 0 ? std::string("no corner in sight") : "corner " + std::to_string(seen) + " in sight");
+        Mesh m;
+        for (int i = 0; i < 3; ++i) m.vertices.push_back({i == seen ? inSight : hidden[i], {0, -1, 0}, 0, 0});
+        m.indices = {0, 1, 2};
+        std::vector<std::uint32_t> kept;
+        keepUnhidden(m, TMatrix3D::identity(), {ground}, cameraList(), kept);
+        if (seen < 0) {
+            EXPECT_TRUE(kept.empty());
+        } else {
+            EXPECT_EQ(kept, (std::vector<std::uint32_t>{0, 1, 2}));
+        }
+    }
+}
+
 class OcclusionPictureTest : public GlTest {};
 
 TEST_F(OcclusionPictureTest, PicturesAreTheSameWithTheHiddenTrianglesLeftOut) {

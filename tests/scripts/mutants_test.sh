@@ -120,9 +120,9 @@ for signal in INT TERM; do
     "$script" > "$work/out" 2> "$work/err" &
     pid=$!
     set +m
-    deadline=$((SECONDS + 120))
+    # However long a busy machine takes to get there: the run plants a fault or ends.
     until [ -f "$copy_file" ] && ! cmp -s core/level.cpp "$copy_file"; do
-        if ! kill -0 "$pid" 2> /dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+        if ! kill -0 "$pid" 2> /dev/null; then
             fail "SIG$signal: no fault was ever planted in $copy_file; its messages:$(echo; cat "$work/err")"
             break
         fi

@@ -4,4 +4,5 @@ add_test(NAME scripts.apt_sources COMMAND ${CMAKE_CURRENT_LIST_DIR}/apt_sources_
 set_tests_properties(scripts.apt_sources PROPERTIES TIMEOUT 60)
 add_test(NAME scripts.mutants
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/mutants_test.sh ${CMAKE_SOURCE_DIR}/scripts/mutants.sh)
-set_tests_properties(scripts.mutants PROPERTIES TIMEOUT 600)
+# Its work is bounded by the fixture's five faults, not by the clock: the timeout only ends a run that hangs.
+set_tests_properties(scripts.mutants PROPERTIES TIMEOUT 1800)

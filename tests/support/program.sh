@@ -61,6 +61,50 @@ fail_if_cored() {
     done
 }
 
+# The pids of every process below ROOT but for SPARE and those below it, one a line, read from /proc without a
+# process of its own (a process that has just ended is simply not there).
+# Usage: pids=$(processes_below ROOT SPARE)
+processes_below() {
+    local root=$1 spare=$2 stat line pid rest grew=1
+    local -A parent_of=() below=(["$root"]=1)
+    for stat in /proc/[0-9]*/stat; do
+        { read -r line <"$stat"; } 2>/dev/null || continue
+        pid=${line%% *}
+        rest=${line##*) }   # after the command name, which may hold spaces and parentheses
+        rest=${rest#* }
+        parent_of[$pid]=${rest%% *}
+    done
+    while [ -n "$grew" ]; do
+        grew=""
+        for pid in "${!parent_of[@]}"; do
+            if [ -z "${below[$pid]:-}" ] && [ "$pid" != "$spare" ] && [ -n "${below[${parent_of[$pid]}]:-}" ]; then
+                below[$pid]=1
+                grew=1
+            fi
+        done
+    done
+    unset 'below[$root]'
+    for pid in "${!below[@]}"; do echo "$pid"; done
+}
+
+# Ends whatever the test shell SHELL is waiting on, once the watcher WATCHER has reported the program's end and
+# asked the shell to fail: a screenshot of the window that has gone, an `xdotool --sync` for an event that will
+# never come. The shell runs its USR1 trap only once its foreground command returns, so the watcher ends every
+# process below the shell (but itself) until the shell says it has taken the signal; TERM first, KILL for what
+# is still there after that. The shell's own exit then ends the rest (the X server, say) as it always does.
+# Usage: end_test_commands SHELL WATCHER
+end_test_commands() {
+    local shell=$1 watcher=$2 round=0 pids
+    until [ -e "$work/program.failing" ] || ! kill -0 "$shell" 2>/dev/null; do
+        round=$((round + 1))
+        pids=$(processes_below "$shell" "$watcher")
+        # shellcheck disable=SC2086
+        [ -z "$pids" ] || kill -s "$([ "$round" -le 20 ] && echo TERM || echo KILL)" $pids 2>/dev/null || true
+        [ "$round" -lt 600 ] || return 0
+        sleep 0.05
+    done
+}
+
 # Processor time (user and system, every thread) the program has used so far, in milliseconds.
 program_cpu_now_ms() {
     awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($14 + $15) * 1000 / hz }' "/proc/$app_pid/stat"
@@ -79,8 +123,8 @@ start_program() {
     program_runs=$((program_runs + 1))
     program_cores="$work/cores.$program_runs"
     mkdir -p "$program_cores"
-    rm -f "$work/program.pid" "$work/program.status" "$work/program.may_end"
-    trap 'exit 1' USR1
+    rm -f "$work/program.pid" "$work/program.status" "$work/program.may_end" "$work/program.failing"
+    trap ': >"$work/program.failing"; exit 1' USR1
     (
         # Cores land in the working folder where the system's core pattern is a plain name (Debian's default).
         ulimit -c unlimited 2>/dev/null || true
@@ -101,7 +145,10 @@ start_program() {
             report_program_end "$status" >&2
         fi
         echo "$status $ended $cpu_ms" >"$work/program.status.new" && mv "$work/program.status.new" "$work/program.status"
-        [ -e "$work/program.may_end" ] || kill -USR1 $$ 2>/dev/null
+        if [ ! -e "$work/program.may_end" ]; then
+            kill -USR1 $$ 2>/dev/null
+            end_test_commands $$ "$BASHPID"
+        fi
     ) &
     program_watcher=$!
     until [ -s "$work/program.pid" ]; do sleep 0.01; done

@@ -77,10 +77,35 @@ TEST(PngEncoder, KeepsEveryPixelAndGivesTheSameBytesForTheSamePixels) {
 
 TEST(PngEncoder, ChunkSplitterRefusesDamagedFiles) {
     const auto png = encodePng(pattern(8, 8, 1));
-    std::vector<std::uint8_t> cut(png.begin(), png.end() - 6);
-    EXPECT_THROW(splitPngChunks(cut), std::runtime_error);
-    std::vector<std::uint8_t> noSignature(png.begin() + 1, png.end());
-    EXPECT_THROW(splitPngChunks(noSignature), std::runtime_error);
+    ASSERT_EQ(splitPngChunks(png).size(), 3u);  // IHDR, IDAT, IEND
+    // Where each chunk begins: the signature's 8 bytes, then IHDR's 12 + 13.
+    const std::size_t idat = 8 + 12 + 13, iend = png.size() - 12;
+    struct Row {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* error;
+    };
+    const auto first = [&](std::size_t n) {
+        return std::vector<std::uint8_t>(png.begin(), png.begin() + std::ptrdiff_t(n));
+    };
+    const Row rows[] = {
+        {"cut inside the end chunk", first(png.size() - 6), "a chunk is cut short"},
+        {"cut inside the image data", first(idat + 14), "a chunk runs past the end"},
+        {"cut inside the image data's length and type", first(idat + 6), "a chunk is cut short"},
+        {"cut where the end chunk begins", first(iend), "no IEND at the end"},
+        {"cut where the image data begins", first(idat), "no IEND at the end"},
+        {"the signature alone", first(8), "no IEND at the end"},
+        {"no signature", std::vector<std::uint8_t>(png.begin() + 1, png.end()), "no PNG signature"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            splitPngChunks(row.bytes);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(row.error), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(Palette, APictureWithFewColoursKeepsExactlyThem) {
