@@ -2,14 +2,14 @@
 # configures and builds first.
 #
 # make run:  what building and running the program needs (RUN_PACKAGES), and builds the program alone.
-# make test: that, and what the tests need (TEST_PACKAGES: GoogleTest, Google Benchmark, the virtual X server
-#            and input tools, a window manager, the two screensaver daemons, Weston, the accessibility bus and
-#            a client of it, the packaging tools, gdb for backtraces); builds everything and runs the whole
-#            suite, failing if any test did not run.
+# make test: that, and what the tests need (TEST_PACKAGES: GoogleTest, Google Benchmark, libimagequant for the
+#            brasa-render they run, the virtual X server and input tools, a window manager, the two screensaver
+#            daemons, Weston, the accessibility bus and a client of it, the packaging tools, gdb for
+#            backtraces); builds everything and runs the whole suite, failing if any test did not run.
 
 RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libepoxy-dev libpng-dev libcairo2-dev libx11-dev \
 	libatk1.0-dev libatk-bridge2.0-dev libgl1-mesa-dri libegl1 libegl-mesa0
-TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev \
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libimagequant-dev \
 	xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox gdb procps \
 	desktop-file-utils appstream dpkg-dev file man-db \
 	xscreensaver weston libdecor-0-plugin-1-cairo \

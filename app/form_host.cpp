@@ -1,6 +1,5 @@
 #include "app/form_host.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -15,14 +14,6 @@
 #include "platform/sdl_window_system.h"
 
 namespace brasa {
-
-namespace {
-
-std::uint64_t seedFromClock() {
-    return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
-}
-
-}  // namespace
 
 FormHost::FormHost(const Settings& settings) {
     // Decoded on a worker while this thread opens the display and loads the GL driver.

@@ -1,5 +1,5 @@
 // brasa-bench: how fast the program draws its frame, against the least frames a renderer could draw.
-//   brasa-bench [--offscreen] [--frames N] [--warmup N] [--round N] [--starts N] [--seed S] [--pace S]
+//   brasa-bench [--offscreen] [--frames N] [--warmup N] [--round N] [--starts N] [--seed S] [--pace S] ...
 // Draws the real form, scene, bar and renderer as fast as it goes (the flame step once a frame, the scene
 // turning on a virtual clock 10 ms a frame), interleaved in rounds with the two reference frames on the
 // same window, and prints per-case medians (bench/frame_cases.h, bench/report.h). The last line is
@@ -38,6 +38,7 @@
 #include "bench/timing.h"
 #include "core/window_system.h"
 #include "scene/picture_scale.h"
+#include "tools/tool_start.h"
 
 namespace {
 
@@ -117,36 +118,26 @@ int run(const BenchOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
-    ParsedCommand command;
-    try {
-        command = parseCommandLine(args);
-    } catch (const OptionError& e) {
-        std::fprintf(stderr, "brasa-bench: %s\n%s", e.what(), usageText().c_str());
-        return 2;
-    }
-    if (command.action == ParsedCommand::Action::Help) {
-        std::fputs(usageText().c_str(), stdout);
-        return 0;
-    }
-    const BenchOptions& o = command.options;
-    if (o.offscreen) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    } else if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::fputs("brasa-bench: no display to open a window on; set DISPLAY or use --offscreen\n", stderr);
-        return 1;
-    }
-    try {
-        switch (o.child) {
-            case BenchOptions::Child::Program: return programChild(o);
-            case BenchOptions::Child::OneLayerFloor: return oneLayerFloorChild(o);
-            case BenchOptions::Child::Pacing: return pacingChild(o);
-            case BenchOptions::Child::Pictures: return scaledPicturesChild(o);
-            case BenchOptions::Child::None: break;
+    const brasa::tools::ToolCommandLine<BenchOptions> tool{"brasa-bench", parseCommandLine, usageText, versionText};
+    return brasa::tools::startTool(argc, argv, tool, [](const BenchOptions& o) {
+        if (o.offscreen) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        } else if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            brasa::tools::say("brasa-bench", "no display to open a window on; set DISPLAY or use --offscreen");
+            return brasa::tools::kExitFailure;
         }
-        return run(o);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "brasa-bench: %s\n", e.what());
-        return 1;
-    }
+        try {
+            switch (o.child) {
+                case BenchOptions::Child::Program: return programChild(o);
+                case BenchOptions::Child::OneLayerFloor: return oneLayerFloorChild(o);
+                case BenchOptions::Child::Pacing: return pacingChild(o);
+                case BenchOptions::Child::Pictures: return scaledPicturesChild(o);
+                case BenchOptions::Child::None: break;
+            }
+            return run(o);
+        } catch (const std::exception& e) {
+            brasa::tools::say("brasa-bench", e.what());
+            return brasa::tools::kExitFailure;
+        }
+    });
 }

@@ -33,18 +33,16 @@ struct BenchOptions {
 };
 
 using tools::OptionError;
+using ParsedCommand = tools::ParsedCommand<BenchOptions>;
 
-struct ParsedCommand {
-    enum class Action { Run, Help };
-    Action action = Action::Run;
-    BenchOptions options;
-};
-
-// Reads the arguments after the program's name, in order: --help answers unless a mistake comes before it.
-// Throws OptionError naming the option for a wrong one.
+// Reads the arguments after the program's name, as the other tools read theirs: "--name value" or
+// "--name=value", a later repeat wins, and --help and --version answer whatever else is on the line. Throws
+// OptionError naming the option for a wrong one.
 ParsedCommand parseCommandLine(std::span<const std::string_view> args);
 
-// The text --help prints, and a wrong option after its message.
+// The text --help prints.
 std::string usageText();
+// The line --version prints.
+std::string versionText();
 
 }  // namespace brasa::bench

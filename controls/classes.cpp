@@ -8,7 +8,6 @@
 #include "controls/style_book.h"
 #include "controls/thumb.h"
 #include "controls/track_bar.h"
-#include "core/animation.h"
 #include "core/class_registry.h"
 
 namespace brasa {
@@ -34,7 +33,6 @@ const ClassRegistry& styleClasses() {
     static const ClassRegistry registry = [] {
         ClassRegistry r;
         registerShapesAndControls(r);
-        registerAnimationClasses(r);
         return r;
     }();
     return registry;

@@ -159,6 +159,7 @@ struct TAnimator {
                                          float duration);
 };
 
+// Adds the animation classes; every registry does so as it is made.
 void registerAnimationClasses(class ClassRegistry& registry);
 
 }  // namespace brasa

@@ -20,7 +20,6 @@ TApplication::TApplication(WindowSystem& windows, Clock& clock, Random& random)
         if (active) windows_.startTimer(kAnimationTimerId, kAnimationPeriodMs);
         else windows_.stopTimer(kAnimationTimerId);
     };
-    registerAnimationClasses(classes_);
     windows_.setImmediateHandler([this](const WindowEvent& e) { dispatchImmediately(e); });
 }
 

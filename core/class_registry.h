@@ -13,6 +13,10 @@ namespace brasa {
 
 class ClassRegistry {
 public:
+    // Knows the animation classes from the start: a form, a scene and a style may each animate a property, so
+    // every description may name them.
+    ClassRegistry();
+
     // Registers T under the name a description writes for it: T::kClassName, kept once in the class, which its
     // className() returns too, so that an object made by name always reports the name it was made by. A later
     // registration of the same name replaces the earlier one.

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "core/window_system.h"
@@ -40,6 +41,8 @@ protected:
 private:
     std::unique_ptr<NativeWindow> inner_;
 };
+// The interfaces give no call a default, so a call added to them and not passed on here leaves these abstract.
+static_assert(!std::is_abstract_v<ForwardingWindow>, "ForwardingWindow passes on every call of NativeWindow");
 
 class ForwardingWindowSystem : public WindowSystem {
 public:
@@ -67,5 +70,6 @@ protected:
 private:
     WindowSystem& inner_;
 };
+static_assert(!std::is_abstract_v<ForwardingWindowSystem>, "ForwardingWindowSystem passes on every call");
 
 }  // namespace brasa

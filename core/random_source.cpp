@@ -1,5 +1,7 @@
 #include "core/random_source.h"
 
+#include <chrono>
+
 namespace brasa {
 
 // MT19937-64, written out so that a seed gives the same numbers with every standard library.
@@ -33,6 +35,10 @@ double UniformRandom::real() { return static_cast<double>(next() >> 11) * (1.0 /
 int UniformRandom::below(int n) {
     if (n <= 0) return 0;
     return static_cast<int>(real() * n);
+}
+
+std::uint64_t seedFromClock() {
+    return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }
 
 }  // namespace brasa

@@ -26,4 +26,7 @@ private:
     std::uint64_t next();
 };
 
+// A seed for a run nobody asked to repeat: the high-resolution clock's count at the call.
+std::uint64_t seedFromClock();
+
 }  // namespace brasa

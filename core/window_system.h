@@ -45,16 +45,19 @@ struct WindowEvent {
     int timerId = 0;
 };
 
-// One native top-level window with an OpenGL 3.3 core context.
+// One native top-level window with an OpenGL 3.3 core context. Every call is for each kind of window to answer,
+// none has a default: a window that passes calls on to another (core/forwarding_window_system.h) is then
+// incomplete, and fails to compile, where it misses one. A window that has none of the optional things derives
+// from BasicNativeWindow below.
 class NativeWindow {
 public:
     virtual ~NativeWindow() = default;
     virtual void show() = 0;
     // The colour (0xAARRGGBB) the system shows where the program has not drawn yet: as the window appears,
     // and in what a resize uncovers before the program draws it.
-    virtual void setBackgroundColor(std::uint32_t) {}
+    virtual void setBackgroundColor(std::uint32_t color) = 0;
     // The title bar's text, which also names the task-bar entry.
-    virtual void setTitle(const std::string&) {}
+    virtual void setTitle(const std::string& title) = 0;
     virtual void setClientSize(int logicalWidth, int logicalHeight) = 0;
     virtual int clientWidth() const = 0;   // logical
     virtual int clientHeight() const = 0;  // logical
@@ -64,20 +67,28 @@ public:
     virtual bool minimized() const = 0;
     // Where the client area's top-left corner lies on the screen, in device pixels; false where the system
     // does not say (Wayland, no window on a screen).
-    virtual bool screenOrigin(int& x, int& y) const {
-        (void)x;
-        (void)y;
-        return false;
-    }
+    virtual bool screenOrigin(int& x, int& y) const = 0;
     // Full screen as the desktop does it (the window manager's full-screen state: no decorations, no panel,
     // the whole screen), and back to the size and place the window had. The new size comes as a Resized event.
-    virtual void setFullScreen(bool) {}
-    virtual bool fullScreen() const { return false; }
+    virtual void setFullScreen(bool on) = 0;
+    virtual bool fullScreen() const = 0;
     virtual void makeCurrent() = 0;
     virtual void swapBuffers() = 0;
     // Frames a second the display the window is on shows (its mode's refresh rate); 0 where the system does not
     // say (a virtual display, no display).
-    virtual double refreshRate() const { return 0; }
+    virtual double refreshRate() const = 0;
+};
+
+// A window with no background of its own, no title bar, no known place on the screen, no full-screen state and
+// no known refresh rate: it answers those calls as such a window does, and leaves the rest to the kind.
+class BasicNativeWindow : public NativeWindow {
+public:
+    void setBackgroundColor(std::uint32_t) override {}
+    void setTitle(const std::string&) override {}
+    bool screenOrigin(int&, int&) const override { return false; }
+    void setFullScreen(bool) override {}
+    bool fullScreen() const override { return false; }
+    double refreshRate() const override { return 0; }
 };
 
 class WindowSystem {
@@ -103,7 +114,7 @@ public:
     // Resized events handed to `handler` the moment the system reports them, from inside waitEvent() or
     // pollEvent(), so the window can be drawn at its new size before the system shows it. They still come
     // through the queue afterwards. An empty handler stops this.
-    virtual void setImmediateHandler(std::function<void(const WindowEvent&)> handler) { (void)handler; }
+    virtual void setImmediateHandler(std::function<void(const WindowEvent&)> handler) = 0;
 };
 
 }  // namespace brasa

@@ -1,7 +1,5 @@
 #include "platform/sdl_window_system.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/device_scale.h"
+#include "platform/sdl_gl_context.h"
 #include "platform/sdl_window.h"
 #include "platform/x11/window_hints.h"
 
@@ -44,11 +43,6 @@ TimerRuns& timerRuns() {
 
 void* keyArgument(std::uintptr_t key) { return reinterpret_cast<void*>(key); }
 std::uintptr_t argumentKey(const void* argument) { return reinterpret_cast<std::uintptr_t>(argument); }
-
-std::string sdlError() {
-    const char* e = SDL_GetError();
-    return e && *e ? e : "no detail from SDL";
-}
 
 // The scale the desktop asks for on X11: Xft.dpi from the screen's resources, looked up through SDL's
 // loader as SDL itself does.
@@ -206,23 +200,11 @@ std::unique_ptr<NativeWindow> SdlWindowSystem::createWindow(const std::string& t
     SDL_Window* w = openWindow(title, logicalToDevice(logicalWidth, unitScale_),
                                logicalToDevice(logicalHeight, unitScale_));
     if (!context_) {
-        context_ = SDL_GL_CreateContext(w);
-        if (!context_) {
-            const std::string error = sdlError();
+        try {
+            context_ = createCoreContext(w, "SdlWindowSystem::createWindow(): no OpenGL 3.3 core context");
+        } catch (...) {
             SDL_DestroyWindow(w);
-            throw std::runtime_error("SdlWindowSystem::createWindow(): no OpenGL 3.3 core context: " + error);
-        }
-        // Drivers may hand out an older or a compatibility context rather than fail.
-        GLint profile = 0;
-        if (epoxy_gl_version() >= 32) glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-        if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33 || !(profile & GL_CONTEXT_CORE_PROFILE_BIT)) {
-            const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-            const std::string found = version ? version : "an unknown version";
-            SDL_GL_DeleteContext(context_);
-            context_ = nullptr;
-            SDL_DestroyWindow(w);
-            throw std::runtime_error("SdlWindowSystem::createWindow(): no OpenGL 3.3 core context: the driver gave " +
-                                     found);
+            throw;
         }
     } else {
         try {

@@ -1,6 +1,5 @@
 #include "scene/scene_classes.h"
 
-#include "core/animation.h"
 #include "core/class_registry.h"
 #include "scene/camera.h"
 #include "scene/cylinder.h"
@@ -22,7 +21,6 @@ void registerSceneClasses(ClassRegistry& registry) {
     registry.add<TViewport3D>();
     registry.add<TLightMaterialSource>();
     registry.add<TTextureMaterialSource>();
-    registerAnimationClasses(registry);
 }
 
 }  // namespace brasa

@@ -1,12 +1,12 @@
 #include "platform/x11/foreign_window.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/sdl_gl_context.h"
 #include "platform/sdl_window.h"
 #include "platform/sdl_window_system.h"
 #include "platform/x11/target_window.h"
@@ -15,14 +15,9 @@ namespace brasa {
 
 namespace {
 
-std::string sdlError() {
-    const char* e = SDL_GetError();
-    return e && *e ? e : "no detail from SDL";
-}
-
 // The target as a NativeWindow. Its size is the target's, in device pixels one to one: a screensaver's
 // window has no logical size of its own. Showing, titling and sizing it are its owner's business.
-class ForeignWindow final : public NativeWindow {
+class ForeignWindow final : public BasicNativeWindow {
 public:
     ForeignWindow(X11TargetWindow& target, SDL_Window* window, SDL_GLContext context)
         : target_(target), window_(window), context_(context) {}
@@ -73,22 +68,13 @@ std::unique_ptr<NativeWindow> ForeignWindowSystem::createWindow(const std::strin
     if (!window)
         throw std::runtime_error("ForeignWindowSystem::createWindow(): SDL cannot take window " + target_.name() +
                                  ": " + sdlError());
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) {
-        const std::string error = sdlError();
+    SDL_GLContext context = nullptr;
+    try {
+        context = createCoreContext(
+            window, "ForeignWindowSystem::createWindow(): no OpenGL 3.3 core context on window " + target_.name());
+    } catch (...) {
         SDL_DestroyWindow(window);
-        throw std::runtime_error("ForeignWindowSystem::createWindow(): no OpenGL 3.3 core context on window " +
-                                 target_.name() + ": " + error);
-    }
-    GLint profile = 0;
-    if (epoxy_gl_version() >= 32) glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-    if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33 || !(profile & GL_CONTEXT_CORE_PROFILE_BIT)) {
-        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        const std::string found = version ? version : "an unknown version";
-        SDL_GL_DeleteContext(context);
-        SDL_DestroyWindow(window);
-        throw std::runtime_error("ForeignWindowSystem::createWindow(): no OpenGL 3.3 core context on window " +
-                                 target_.name() + ": the driver gave " + found);
+        throw;
     }
     // SDL wakes its event wait by sending a message to the newest of its windows; sent to a window another
     // program made, the message goes to that program, and the loop would sleep through its timers. A window

@@ -28,26 +28,33 @@ struct Refusal {
 TEST(BenchOptions, CountsTooLargeForTheProgramAreRefusedWithTheOptionNamed) {
     const Refusal cases[] = {
         {"frames just over the bound", "--frames 1000001",
-         "--frames: expected a whole number of at most 1000000, found \"1000001\""},
+         "--frames: expected a whole number from 1 to 1000000, found \"1000001\""},
         {"frames past an int", "--frames 4294967296",
-         "--frames: expected a whole number of at most 1000000, found \"4294967296\""},
+         "--frames: expected a whole number from 1 to 1000000, found \"4294967296\""},
         {"frames past a long long", "--frames 99999999999999999999",
-         "--frames: expected a whole number of at most 1000000, found \"99999999999999999999\""},
-        {"warm-up", "--warmup 2147483648", "--warmup: expected a whole number of at most 1000000"},
-        {"round", "--round 1000001", "--round: expected a whole number of at most 1000000"},
-        {"starts", "--starts 1001", "--starts: expected a whole number of at most 1000"},
+         "--frames: expected a whole number from 1 to 1000000, found \"99999999999999999999\""},
+        {"warm-up", "--warmup 2147483648", "--warmup: expected a whole number from 0 to 1000000"},
+        {"round", "--round 1000001", "--round: expected a whole number from 1 to 1000000"},
+        {"starts", "--starts 1001", "--starts: expected a whole number from 0 to 1000"},
         {"frames after the first", "--after-first 2147483648",
-         "--after-first: expected a whole number of at most 1000000"},
+         "--after-first: expected a whole number from 0 to 1000000"},
         {"pace whose milliseconds pass an int", "--pace 2147484",
-         "--pace: expected a whole number of at most 3600, found \"2147484\""},
-        {"pace just over the bound", "--pace 3601", "--pace: expected a whole number of at most 3600"},
-        {"frames at each size", "--size-frames 1000001", "--size-frames: expected a whole number of at most 1000000"},
-        {"a refresh no display has", "--refresh 1001", "--refresh: expected a whole number of at most 1000"},
+         "--pace: expected a whole number from 0 to 3600, found \"2147484\""},
+        {"pace just over the bound", "--pace 3601", "--pace: expected a whole number from 0 to 3600"},
+        {"frames at each size", "--size-frames 1000001", "--size-frames: expected a whole number from 0 to 1000000"},
+        {"a refresh no display has", "--refresh 1001", "--refresh: expected a whole number from 0 to 1000"},
         {"a picture larger than whole", "--picture-percent 101",
-         "--picture-percent: expected a whole number of at most 100"},
+         "--picture-percent: expected a whole number from 10 to 100"},
         {"a picture too small to judge", "--picture-percent 9",
-         "--picture-percent: expected a whole number of at least 10, found \"9\""},
-        {"below the least still says so", "--round 0", "--round: expected a whole number of at least 1, found \"0\""},
+         "--picture-percent: expected a whole number from 10 to 100, found \"9\""},
+        {"below the least", "--round 0", "--round: expected a whole number from 1 to 1000000, found \"0\""},
+        {"a seed past 64 bits", "--seed 18446744073709551616",
+         "--seed: expected a whole number from 0 to 18446744073709551615, found \"18446744073709551616\""},
+        {"an unknown option", "--fast", "unknown option \"--fast\"; brasa-bench --help lists them"},
+        {"a value forgotten before the next option", "--frames --round 3", "--frames: expected a value after it"},
+        {"a value at the end", "--seed", "--seed: expected a value after it"},
+        {"a value given to a switch", "--offscreen=yes", "--offscreen: takes no value, found \"yes\""},
+        {"a word that is no option", "frames", "unexpected argument \"frames\"; options start with --"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,14 +93,14 @@ TEST(BenchOptions, ReadsEachOptionIntoItsField) {
          }},
         {"every public option at its upper bound",
          {"--offscreen", "--frames", "1000000", "--warmup", "1000000", "--round", "1000000", "--starts", "1000",
-          "--seed", "9223372036854775807", "--pace", "3600", "--size-frames", "1000000", "--refresh", "1000"},
+          "--seed", "18446744073709551615", "--pace", "3600", "--size-frames", "1000000", "--refresh", "1000"},
          [](const BenchOptions& o) {
              EXPECT_TRUE(o.offscreen);
              EXPECT_EQ(o.frames, 1000000);
              EXPECT_EQ(o.warmup, 1000000);
              EXPECT_EQ(o.round, 1000000);
              EXPECT_EQ(o.starts, 1000);
-             EXPECT_EQ(o.seed, 9223372036854775807u);
+             EXPECT_EQ(o.seed, 18446744073709551615u);
              EXPECT_EQ(o.paceSeconds, 3600);
              EXPECT_EQ(o.sizeFrames, 1000000);
              EXPECT_EQ(o.refreshHz, 1000);
@@ -113,6 +120,11 @@ TEST(BenchOptions, ReadsEachOptionIntoItsField) {
              EXPECT_EQ(o.width, 454);
              EXPECT_EQ(o.height, 593);
              EXPECT_EQ(o.afterFirst, 7);
+         }},
+        {"values after an equals sign, a later repeat winning", {"--frames=7", "--seed=3", "--frames", "8"},
+         [](const BenchOptions& o) {
+             EXPECT_EQ(o.frames, 8);
+             EXPECT_EQ(o.seed, 3u);
          }},
         {"the program's child", {"--child-program", "--seed", "42"}, [](const BenchOptions& o) {
              EXPECT_EQ(o.child, BenchOptions::Child::Program);
@@ -186,8 +198,7 @@ TEST(BenchOptions, SizesAreWholeNumbersWithinBounds) {
         std::vector<std::string_view> args;
         const char* error;
     } refusals[] = {
-        {"no value", {"--child-floor", "--size"},
-         "--size: expected WIDTHxHEIGHT with both from 1 to 8192, found nothing"},
+        {"no value", {"--child-floor", "--size"}, "--size: expected a value after it"},
         {"without a fresh copy", {"--size", "454x593"},
          "--size: sets the window of a fresh copy brasa-bench starts; it goes with --child-program, --child-floor, "
          "--child-pacing or --child-pictures"},
@@ -207,36 +218,60 @@ TEST(BenchOptions, SizesAreWholeNumbersWithinBounds) {
 TEST(BenchOptions, HelpListsTheOptions) {
     const std::string help = brasa::bench::usageText();
     for (const char* option : {"--offscreen", "--frames N", "--warmup N", "--round N", "--starts N", "--seed S",
-                               "--pace S", "--size WxH"}) {
+                               "--pace S", "--after-first N", "--size WxH", "--help", "--version"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(help.find(std::string("  ") + option), std::string::npos) << help;
     }
 }
 
-// The line is read in order: --help answers unless a mistake comes before it, and a mistake names itself.
-TEST(BenchOptions, HelpAndMistakesAreTakenInTheOrderGiven) {
+// Whole numbers are plain decimal digits and nothing else, as the other tools read them: what strtoll would
+// also take (spaces, a sign, a hex prefix) is refused, saying what was found.
+TEST(BenchOptions, CountsAreDigitsAlone) {
+    for (const std::string_view text : {" 5", "5 ", "+5", "-0", "-5", "0x10", "5e2", "2.5", ""}) {
+        SCOPED_TRACE(std::string("\"") + std::string(text) + "\"");
+        const std::vector<std::string_view> args{"--round", text};
+        try {
+            parseCommandLine(args);
+            ADD_FAILURE() << "accepted";
+        } catch (const OptionError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "--round: expected a whole number from 1 to 1000000, found \"" + std::string(text) + "\"");
+        }
+    }
+}
+
+// --help and --version answer whatever else is on the line, mistakes included, the help over the version.
+TEST(BenchOptions, HelpAndVersionAnswerWhateverElseIsOnTheLine) {
+    const auto action = [](std::vector<std::string_view> args) { return parseCommandLine(args).action; };
+    EXPECT_EQ(action({"--help"}), ParsedCommand::Action::Help);
+    EXPECT_EQ(action({"--frames", "0", "--help"}), ParsedCommand::Action::Help);
+    EXPECT_EQ(action({"--version"}), ParsedCommand::Action::Version);
+    EXPECT_EQ(action({"--bogus", "--version"}), ParsedCommand::Action::Version);
+    EXPECT_EQ(action({"--version", "--help"}), ParsedCommand::Action::Help);
+    EXPECT_EQ(brasa::bench::versionText().rfind("brasa-bench ", 0), 0u);
+}
+
+// As users start it: --version and --help print to standard output and end with status 0.
+TEST(BenchOptions, TheProgramAnswersHelpAndVersion) {
     const struct {
-        const char* name;
-        std::vector<std::string_view> args;
-        const char* error;  // empty: --help answers
+        const char* option;
+        std::string expected;
     } cases[] = {
-        {"help alone", {"--help"}, ""},
-        {"help before a mistake", {"--help", "--frames", "0"}, ""},
-        {"a mistake before help", {"--frames", "0", "--help"},
-         "--frames: expected a whole number of at least 1, found \"0\""},
-        {"an unknown option", {"--fast"}, "unknown option \"--fast\""},
-        {"a value missing at the end", {"--seed"}, "--seed: expected a whole number of at least 0, found nothing"},
-        {"not a whole number", {"--round", "2.5"}, "--round: expected a whole number of at least 1, found \"2.5\""},
+        {"--version", brasa::bench::versionText()},
+        {"--help", brasa::bench::usageText()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            const ParsedCommand command = parseCommandLine(c.args);
-            EXPECT_STREQ(c.error, "");
-            EXPECT_EQ(command.action, ParsedCommand::Action::Help);
-        } catch (const OptionError& e) {
-            EXPECT_EQ(std::string(e.what()), c.error);
-        }
+        SCOPED_TRACE(c.option);
+        const std::string command = std::string(BRASA_BENCH_PROGRAM) + " " + c.option + " 2>/dev/null";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        std::array<char, 512> buffer{};
+        for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.append(buffer.data(), n);
+        const int status = ::pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status)) << out;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+        EXPECT_EQ(out, c.expected);
     }
 }
 

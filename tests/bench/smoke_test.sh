@@ -36,5 +36,5 @@ grep -E '^(full|one-layer|floor) +[0-9]' "$out" | awk '$2 <= 0 { bad = 1 } END {
 "$bench" --offscreen --frames 0 >"$out" 2>&1
 status=$?
 [ "$status" -eq 2 ] || fail "--frames 0: expected exit status 2, found $status"
-grep -q -- '--frames: expected a whole number of at least 1, found "0"' "$out" || fail "--frames 0: message"
+grep -q -- '--frames: expected a whole number from 1 to 1000000, found "0"' "$out" || fail "--frames 0: message"
 echo "brasa-bench smoke test: 1 passed, 0 failed"

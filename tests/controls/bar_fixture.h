@@ -94,7 +94,6 @@ inline const ClassRegistry& testClasses() {
     static const ClassRegistry r = [] {
         ClassRegistry c;
         registerControlClasses(c);
-        registerAnimationClasses(c);
         c.add<TViewportStandIn>();
         return c;
     }();

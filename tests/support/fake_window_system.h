@@ -16,7 +16,7 @@
 
 namespace brasa::test {
 
-class FakeWindow : public NativeWindow {
+class FakeWindow : public BasicNativeWindow {
 public:
     FakeWindow(int w, int h) : width_(w), height_(h) {}
     void show() override { shown = true; }

@@ -150,6 +150,9 @@ TEST(Palette, ManyColoursShareTheGivenNumberAndStayNear) {
     }
     EXPECT_THROW(Palette::forPicture(p, 1), std::invalid_argument);
     EXPECT_THROW(Palette::forPicture(p, 257), std::invalid_argument);
+    // Pixels short of the picture's size are refused before they are read.
+    EXPECT_THROW(Palette::forPicture(RgbPicture{64, 64, std::vector<std::uint8_t>(64 * 63 * 3)}, 16),
+                 std::invalid_argument);
 }
 
 TEST(PngEncoder, PaletteFilesDecodeToThePaletteColours) {

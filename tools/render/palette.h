@@ -1,5 +1,5 @@
 #pragma once
-// Palette: up to 256 colours chosen for a picture by median cut, and the nearest of them for each pixel,
+// Palette: up to 256 colours chosen for a picture by libimagequant, and the nearest of them for each pixel,
 // so an animation can be stored with one byte a pixel.
 
 #include <array>
@@ -14,8 +14,9 @@ using PaletteColour = std::array<std::uint8_t, 3>;
 
 class Palette {
 public:
-    // At most `size` colours (2 to 256) for the pixels of `picture`, weighted by how often each occurs. A
-    // picture with no more colours than that keeps exactly its own.
+    // At most `size` colours (2 to 256) for the pixels of `picture`. A picture with no more colours than that
+    // keeps exactly its own, in the order of their values. Throws std::invalid_argument for another size or a
+    // picture whose pixels do not match its width and height.
     static Palette forPicture(const RgbPicture& picture, int size);
 
     const std::vector<PaletteColour>& colours() const { return colours_; }

@@ -43,10 +43,6 @@ constexpr int kWatchPeriodMs = 10;
 
 void say(const std::string& message) { tools::say("brasa-screensaver", message); }
 
-std::uint64_t nowSeed() {
-    return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
-}
-
 // The window to draw into for --root: the daemon's, which it names in XSCREENSAVER_WINDOW, else the root (0).
 std::uint64_t rootTarget() {
     const char* named = std::getenv("XSCREENSAVER_WINDOW");
@@ -69,9 +65,9 @@ int run(const SaverOptions& options) {
         return kExitFailure;
     }
 
-    UniformRandom gustRandom(nowSeed() ^ 0x9E3779B97F4A7C15ull);
+    UniformRandom gustRandom(seedFromClock() ^ 0x9E3779B97F4A7C15ull);
+    // The form's own random source is seeded from the clock as the program's is.
     FormHost::Settings settings;
-    settings.seed = nowSeed();
     if (target) {
         settings.windowSystem = [&target](SdlWindowSystem& sdl) {
             auto foreign = std::make_unique<ForeignWindowSystem>(sdl, *target);
