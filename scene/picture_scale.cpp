@@ -8,10 +8,6 @@ namespace brasa {
 namespace {
 // Each step draws 2^(-1/2) of the pixels of the one above: 2^(-1/4) of its width and height.
 constexpr double kStepExponent = -0.25;
-// A step up is undone this soon (frames counted): it was taken too early.
-constexpr int kUndoneWithin = 60;
-// Frames kept for the medians.
-constexpr std::size_t kKeptFrames = 60;
 }  // namespace
 
 double PictureScaleChooser::scaleOfStep(int n) { return std::pow(2.0, kStepExponent * n); }
@@ -39,9 +35,9 @@ void PictureScaleChooser::setPicture(int width, int height) {
 
 void PictureScaleChooser::startAfresh() {
     raiseWait_ = kRaiseWait;
-    sinceRaise_ = -1;
-    frames_.clear();
-    counted_ = 0;
+    lastRaised_ = false;
+    kept_ = next_ = counted_ = inBlock_ = 0;
+    blockOver_ = false;
 }
 
 double PictureScaleChooser::scale() const { return scaleOfStep(step_); }
@@ -50,15 +46,17 @@ double PictureScaleChooser::floor() const { return scaleOfStep(lowestStep_); }
 void PictureScaleChooser::moveTo(int step) {
     if (step == step_) return;
     step_ = step;
-    frames_.clear();
-    counted_ = 0;
+    kept_ = next_ = counted_ = inBlock_ = 0;
+    blockOver_ = false;
     settle_ = kSettleFrames;
 }
 
-double PictureScaleChooser::recentMedian(std::size_t count) const {
-    std::vector<double> recent(frames_.end() - static_cast<std::ptrdiff_t>(count), frames_.end());
-    std::nth_element(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(count / 2), recent.end());
-    return recent[count / 2];
+double PictureScaleChooser::recentMedian(int count) const {
+    // The last `count` frames end just before `next_`, in the ring.
+    for (int i = 0; i < count; ++i) scratch_[i] = frames_[(next_ - 1 - i + kBlockFrames) % kBlockFrames];
+    const auto end = scratch_.begin() + count;
+    std::nth_element(scratch_.begin(), scratch_.begin() + count / 2, end);
+    return scratch_[count / 2];
 }
 
 void PictureScaleChooser::frameTook(double seconds) {
@@ -67,29 +65,42 @@ void PictureScaleChooser::frameTook(double seconds) {
         --settle_;
         return;
     }
-    if (frames_.size() == kKeptFrames) frames_.erase(frames_.begin());
-    frames_.push_back(seconds);
-    ++counted_;
-    if (sinceRaise_ >= 0) ++sinceRaise_;
+    frames_[next_] = seconds;
+    next_ = (next_ + 1) % kBlockFrames;
+    kept_ = std::min(kept_ + 1, kBlockFrames);
+    counted_ = std::min(counted_ + 1, kLongestRaiseWait);
+    inBlock_ = std::min(inBlock_ + 1, kBlockFrames);
 
-    // Lower on the median of a few frames: one frame the machine held up lowers nothing, a run of slow ones
-    // does, and at once.
-    if (frames_.size() >= kLowerWindow && step_ < lowestStep_ && recentMedian(kLowerWindow) > budget_) {
-        // A step up taken shortly before was too early: wait twice as long before the next.
-        if (sinceRaise_ >= 0 && sinceRaise_ <= kUndoneWithin) raiseWait_ = std::min(raiseWait_ * 2, kLongestRaiseWait);
-        sinceRaise_ = -1;
-        moveTo(step_ + 1);
-        return;
+    const bool blockDone = inBlock_ == kBlockFrames;
+    if (blockDone) inBlock_ = 0;
+
+    // Lower at once on the median of a few frames far over the budget: one frame the machine held up lowers
+    // nothing, a run of slow ones does. Otherwise on the medians of two whole blocks in a row over it: frames a
+    // little over the budget one time in three (a loaded machine) lower nothing.
+    if (step_ < lowestStep_) {
+        const bool farOver = kept_ >= kLowerWindow && recentMedian(kLowerWindow) > kFarOver * budget_;
+        bool blocksOver = false;
+        if (blockDone) {
+            const bool over = recentMedian(kBlockFrames) > budget_;
+            blocksOver = over && blockOver_;
+            blockOver_ = over;
+        }
+        if (farOver || blocksOver) {
+            // Whenever it comes, a step down after a step up undoes it: wait twice as long before the next.
+            if (lastRaised_) raiseWait_ = std::min(raiseWait_ * 2, kLongestRaiseWait);
+            lastRaised_ = false;
+            moveTo(step_ + 1);
+            return;
+        }
     }
-    // Raise on a long run whose median leaves room for the step's pixels: the frame's time is taken to grow with
-    // them, which overstates it (part of it does not depend on the picture's size), so a step up is taken only
-    // with room to spare.
-    if (step_ > 0 && counted_ >= raiseWait_) {
+    // Raise, once a block, on a long run whose median leaves room for the step's pixels: the frame's time is taken
+    // to grow with them, which overstates it (part of it does not depend on the picture's size), so a step up is
+    // taken only with room to spare.
+    if (step_ > 0 && blockDone && counted_ >= raiseWait_) {
         const double grown = scaleOfStep(step_ - 1) / scaleOfStep(step_);
-        const double median = recentMedian(std::min(frames_.size(), static_cast<std::size_t>(kRaiseWait)));
-        if (median * grown * grown <= kRaiseRoom * budget_) {
+        if (recentMedian(kBlockFrames) * grown * grown <= kRaiseRoom * budget_) {
             moveTo(step_ - 1);
-            sinceRaise_ = 0;
+            lastRaised_ = true;
         }
     }
 }
