@@ -11,7 +11,7 @@ namespace brasa {
 
 struct RenderList;
 
-enum class Key { None, Left, Right, Up, Down, Home, End, Tab, F11, Other };
+enum class Key { None, Left, Right, Up, Down, Home, End, Tab, F11, Escape, Other };
 enum MouseButton { kButtonLeft = 1, kButtonMiddle = 2, kButtonRight = 3 };
 enum KeyModifier : unsigned { kModShift = 1, kModCtrl = 2, kModAlt = 4 };
 
@@ -73,6 +73,8 @@ public:
     // the whole screen), and back to the size and place the window had. The new size comes as a Resized event.
     virtual void setFullScreen(bool) {}
     virtual bool fullScreen() const { return false; }
+    // Shows or hides the pointer while it is over the window.
+    virtual void setPointerShown(bool) {}
     virtual void makeCurrent() = 0;
     virtual void swapBuffers() = 0;
     // Frames a second the display the window is on shows (its mode's refresh rate); 0 where the system does not

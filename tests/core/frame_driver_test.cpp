@@ -31,7 +31,7 @@ struct StepPainter : FramePainter {
     std::vector<std::string> steps;
     const TProbe* probe = nullptr;
     bool failNextDraw = false;
-    void submitFrame(TForm&) override {
+    void submitFrame(TForm&, double) override {
         if (std::exchange(failNextDraw, false)) throw std::runtime_error("the fire went out");
         steps.push_back("draw at " + std::to_string(static_cast<int>(probe->value)) + " with " +
                         std::to_string(probe->childrenCount()) + " animations");

@@ -30,7 +30,7 @@ public:
         auto& f = static_cast<TfPrincipale&>(form);
         f.viewport->buildFrame(list, form.window()->deviceWidth(), form.window()->deviceHeight());
     }
-    void submitFrame(TForm&) override {}
+    void submitFrame(TForm&, double) override {}
     RenderList list;
 };
 

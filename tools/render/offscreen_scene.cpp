@@ -53,10 +53,8 @@ RgbPicture OffscreenScene::drawNextFrame(bool readBack) {
 
 RgbPicture OffscreenScene::drawAgain(double pictureScale) {
     GlFramePainter& painter = form_.painter();
-    painter.setPictureScale(pictureScale);
     painter.buildFrame(form_.form());
-    painter.submitFrame(form_.form());
-    painter.setPictureScale(1);
+    painter.submitFrame(form_.form(), pictureScale);
     return readBack();
 }
 

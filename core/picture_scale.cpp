@@ -1,4 +1,4 @@
-#include "scene/picture_scale.h"
+#include "core/picture_scale.h"
 
 #include <algorithm>
 #include <cmath>
