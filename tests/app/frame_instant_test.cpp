@@ -93,9 +93,9 @@ TEST(FrameInstant, TheTurnAndTheFireOfAFrameAreReadAtItsOneInstant) {
         loop.run(r.hertz, 2.0);
         const auto& notes = loop.hosted.painter.notes;
         ASSERT_GT(notes.size(), 100u);
-        const PresentNotes::Note& first = notes[1];
+        const PresentNotes::Note& first = notes[0];
         int offBeat = 0;
-        for (std::size_t i = 2; i < notes.size(); ++i) {
+        for (std::size_t i = 1; i < notes.size(); ++i) {
             const PresentNotes::Note& n = notes[i];
             const double elapsed = n.seconds - first.seconds;
             const double turned = std::fmod(n.turn - first.turn + 720.0, 360.0);
