@@ -23,6 +23,11 @@ void FrameDriver::frame(TForm& form, Presenting presenting) {
     paintFrame(form, presenting);
 }
 
+void FrameDriver::update(TForm& form) {
+    animations_.tickTo(pacer_.frameBegins(form.window()));
+    form.updateFrame();
+}
+
 double FrameDriver::secondsUntilDue(const TForm& form) { return pacer_.secondsUntilDue(form.window()); }
 
 void FrameDriver::paintFrame(TForm& form, Presenting presenting) {

@@ -89,6 +89,10 @@ public:
     // One whole frame at the caller's pace: the animations move to the frame's instant, the finished ones go,
     // then the rest of paint().
     void frame(TForm& form, Presenting presenting);
+    // A frame's update alone, nothing built or drawn: the clock read as the frame's instant, the animations moved
+    // to it, the form's update fired (the flame step). For the tools that replay or time what a frame does before
+    // its build.
+    void update(TForm& form);
     // A paint is under way: a paint asked for from inside it (the system's resize handler, while the driver
     // swaps buffers) is not started.
     bool painting() const { return painting_; }
