@@ -13,7 +13,9 @@ public:
 
     // The steps owed at `seconds` on the animation clock: the first call owes one (the fire starts with the first
     // frame), every later call one for each whole beat passed since the last step, at most kMostStepsAtOnce.
-    // A clock set back before the last step owes nothing and counts its beats from there on.
+    // A clock set back before the last step, or moved further from the first step than a double counts beats
+    // exactly (some 2.8 million years), owes nothing and counts its beats from there on; a time that is no
+    // number (NaN, infinite) owes nothing, and the beats count afresh from the next one that is.
     int stepsAt(double seconds);
     // Steps owed so far, in all.
     long long stepsTaken() const { return stepsTaken_; }
@@ -27,6 +29,8 @@ private:
     // Beats since the origin that are stepped or let go.
     long long beatsTaken_ = 0;
     long long stepsTaken_ = 0;
+    // The last time was no number: the next one that is starts the count again.
+    bool rebase_ = false;
 };
 
 }  // namespace brasa

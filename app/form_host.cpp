@@ -57,8 +57,7 @@ FormHost::FormHost(const Settings& settings) {
     // A form on the real clock is being watched: its frames keep up with the display, the 3D picture drawn at
     // fewer pixels where the machine cannot draw it whole in time. A form whose pace the caller sets is drawn
     // whole, as the tools that write its pictures need.
-    if (!settings.clock)
-        if (auto* gl = dynamic_cast<GlFramePainter*>(painter_.get())) gl->keepUpOn(*clock_);
+    if (!settings.clock) app_->frames().pacer().setKeepingUp(true);
     if (settings.input) input_ = std::make_unique<FormInput>();
     if (settings.formReference) formReference_ = settings.formReference;
     setUpApplication(*app_, preloader_.get());

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/clock.h"
 #include "core/component.h"
 #include "core/form.h"
 #include "core/thread_clock.h"
@@ -65,7 +64,6 @@ void GlFramePainter::buildFrame(const TForm& form) {
     const float scale = window->deviceScale();
     times_ = {};
     const double t0 = measuring_ ? threadCpuSeconds() : 0;
-    frameBegan_ = keepUpClock_ ? keepUpClock_->nowSeconds() : -1;
     frame_.width = dw;
     frame_.height = dh;
     // The background style is the window's colour, which the frame starts with.
@@ -100,19 +98,6 @@ void GlFramePainter::buildFrame(const TForm& form) {
     }
     frame_.scenes.resize(scenesBuilt);
     stepControls_.resize(frame_.steps.size());
-    if (keepUpClock_) {
-        // The largest picture sets the scale; the form has one.
-        int width = 0, height = 0;
-        for (const RenderList& list : frame_.scenes) {
-            if (long(list.width) * list.height <= long(width) * height) continue;
-            width = list.width;
-            height = list.height;
-        }
-        // Where the display reports no refresh, the most common one: frames faster than that are seldom seen.
-        const double hertz = window->refreshRate();
-        scaleChooser_.setBudget(1 / (hertz > 0 ? hertz : 60.0));
-        scaleChooser_.setPicture(width, height);
-    }
     if (measuring_) times_.walk = threadCpuSeconds() - t0;
     drawControlLayers(scale, dw, dh);
     buildLayers(form, frame_);
@@ -144,12 +129,22 @@ void GlFramePainter::drawControlLayers(float scale, int dw, int dh) {
     if (measuring_) times_.overlay = threadCpuSeconds() - t0;
 }
 
+FramePainter::PictureSize GlFramePainter::pictureBuilt() const {
+    // The largest picture sets the scale; the form has one.
+    PictureSize largest;
+    for (const RenderList& list : frame_.scenes) {
+        if (long(list.width) * list.height <= long(largest.width) * largest.height) continue;
+        largest = {list.width, list.height};
+    }
+    return largest;
+}
+
 const RenderList& GlFramePainter::lastFrame() const {
     static const RenderList none;
     return frame_.scenes.empty() ? none : frame_.scenes.back();
 }
 
-void GlFramePainter::submitFrame(TForm& form) {
+void GlFramePainter::submitFrame(TForm& form, double pictureScale) {
     NativeWindow* window = form.window();
     if (!window) throw std::logic_error("GlFramePainter::submitFrame(): the form has no window");
     // Built with the window (windowCreated()); here only for a painter given to the application after its
@@ -159,7 +154,7 @@ void GlFramePainter::submitFrame(TForm& form) {
     window_ = window;
 
     uploadImages(form);
-    renderer_->setPictureScale(keepUpClock_ ? scaleChooser_.scale() : fixedScale_);
+    renderer_->setPictureScale(pictureScale);
     GlRenderer::DrawTimes drawn;
     renderer_->draw(frame_, measuring_ ? &drawn : nullptr);
     if (measuring_) {
@@ -190,12 +185,6 @@ void GlFramePainter::uploadImages(TForm& form) {
         renderer_->uploadImage(image->id(), image->version(), *material.residentPixels());
         material.pixelsUploaded();
     });
-}
-
-void GlFramePainter::present(TForm& form) {
-    FramePainter::present(form);
-    if (keepUpClock_ && frameBegan_ >= 0) scaleChooser_.frameTook(keepUpClock_->nowSeconds() - frameBegan_);
-    frameBegan_ = -1;
 }
 
 }  // namespace brasa

@@ -4,11 +4,12 @@
 //
 // One frame, to read in this order. FrameDriver (core/frame_driver.h) is the one way every frame takes:
 // update, build, submit, present.
-//   1. Update: the animation timer's beat (every 10 ms while an animation runs) reaches TApplication::dispatch()
-//      (core/application.cpp), which calls FrameDriver::tick(): the animations move to the clock's time (the
-//      scene's turn), and what they change asks the form for a paint. Requests are coalesced: one paint serves
-//      them all. TApplication::processMessages() frees the finished animations and, unless the window is
-//      minimised or hidden, serves the request itself with FrameDriver::paint(), which first fires the update
+//   1. Update: the animation timer's beat (every 10 ms while an animation runs or the fire burns) reaches
+//      TApplication::dispatch() (core/application.cpp), which asks the form for a paint. Requests are coalesced:
+//      one paint serves them all. TApplication::processMessages() frees the finished animations and, unless the
+//      window is minimised or hidden, serves the request itself with FrameDriver::paint() once the driver's
+//      FramePacer (core/frame_pacer.h) says the next frame is due (one a refresh of the display). The paint reads
+//      the clock once, the frame's instant, moves the animations to it (the scene's turn), then fires the update
 //      (TForm::updateFrame()): of the form's components (TComponent::prepareFrame()), then of every visible
 //      control (a viewport's render events, the flame step, TfPrincipale::AnimerFlammes, then its scene's matrices
 //      resolved for the build; a styled control made in code gets its look). A resize is painted the same way
@@ -32,7 +33,9 @@
 //      and images given by code, by id and version, their data taken from the frame), the CPU frame plan
 //      (scene/gl/frame_plan.h), then submit() to GL; each layer, one texture per layer id, uploaded again only
 //      when the layer's version or size changed; and last the textures of layers the frame did not draw let go.
-//   4. Present: FrameDriver::paint() calls present() (FramePainter's: swapBuffers) and counts the frame. Through
+//   4. Present: FrameDriver::paint() calls present() (FramePainter's: swapBuffers), counts the frame, and the
+//      pacer moves its cadence on and, keeping up, counts the frame's cost from its build to the swap's return
+//      to choose the scale the next 3D picture is drawn at (the driver hands it to submitFrame()). Through
 //      the frame the renderer lets the driver's threads finish with each batch of drawing before the driver can
 //      free its fence, in the one function where the frame changes what it draws into (scene/gl/target_switch.h:
 //      the software GL frees them under its threads otherwise). A paint that fails is shown once; failing again
@@ -49,12 +52,10 @@
 #include <vector>
 
 #include "core/application.h"
-#include "scene/picture_scale.h"
 #include "scene/render_list.h"
 
 namespace brasa {
 
-class Clock;
 class GlRenderer;
 class TControl;
 class TViewport3D;
@@ -72,11 +73,13 @@ public:
     // Reads the form into the frame: its viewports into render lists, the controls that go over them into 2D
     // layers, then what buildLayers() adds.
     void buildFrame(const TForm& form) override;
-    // Draws the frame buildFrame() made into the window's back buffer, in one call of the renderer; present()
+    // The largest 3D picture the last build made, in device pixels: what the frame driver's pacer chooses the
+    // picture's scale for.
+    PictureSize pictureBuilt() const override;
+    // Draws the frame buildFrame() made into the window's back buffer, in one call of the renderer, the 3D
+    // pictures at `pictureScale` of their width and height (GlRenderer::setPictureScale()); present()
     // (FramePainter's) swaps it onto the screen.
-    void submitFrame(TForm& form) override;
-    // Swaps the window's buffers, and times the frame when keeping up (see keepUpOn()).
-    void present(TForm& form) override;
+    void submitFrame(TForm& form, double pictureScale) override;
     // The frame the last buildFrame() made.
     const Frame& frame() const { return frame_; }
 
@@ -93,22 +96,6 @@ public:
     void setMeasuring(bool on) { measuring_ = on; }
     bool measuring() const override { return measuring_; }
     const PhaseTimes& lastTimes() const { return times_; }
-
-    // Keeps the frames within the display's refresh (1/60 s where the display reports none) by drawing the 3D
-    // picture at fewer pixels when they run long (PictureScaleChooser), timed on `clock` from the start of each
-    // frame's build to the return of its swap. Off (the default), every picture is drawn whole: the tools that
-    // set their own pace draw full quality.
-    //
-    // Why that span: on a software driver the drawing runs on the driver's own threads, and the swap waits for
-    // them (it hands the finished pixels to the window system), so a frame's cost is only known once the swap
-    // returns; the CPU time of our own thread would miss most of it. The swap does not wait for the display's
-    // refresh (the swap interval is 0; the message loop sets the pace), so the span holds no idle wait. On a
-    // GPU the swap returns once the work is queued, the span is short, and the picture stays whole.
-    void keepUpOn(Clock& clock) { keepUpClock_ = &clock; }
-    bool keepingUp() const { return keepUpClock_ != nullptr; }
-    // The 3D picture's scale while not keeping up (GlRenderer::setPictureScale()): 1, the default, draws it whole.
-    void setPictureScale(double scale) { fixedScale_ = scale; }
-    const PictureScaleChooser& pictureScale() const { return scaleChooser_; }
 
     GlRenderer* renderer() const { return renderer_.get(); }
     // The render list of the last viewport built.
@@ -141,11 +128,6 @@ private:
     std::uint64_t layerIds_ = 0;
     bool measuring_ = false;
     PhaseTimes times_;
-    Clock* keepUpClock_ = nullptr;
-    double fixedScale_ = 1;
-    PictureScaleChooser scaleChooser_;
-    // When the frame being drawn began its build; negative when it is not timed.
-    double frameBegan_ = -1;
 };
 
 }  // namespace brasa

@@ -40,6 +40,8 @@ TfPrincipale::TfPrincipale(TApplication* owner) : TForm(owner) {
     const auto text = owner->asset("principale.brasa");
     loadDescription(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), "principale.brasa");
     requireFields();
+    // The fire steps with the frames, whether or not anything else animates: it keeps them coming.
+    owner->animationClock().holdBeat();
     // What a screen reader says of the bar, which shows its meaning only by its place under the fire.
     TrackBar1->setAccessibleName("Wind");
     TrackBar1->setAccessibleDescription("The wind on the fire: 0 is full left, 5 calm, 10 full right");
@@ -72,6 +74,7 @@ void TfPrincipale::requireFields() const {
 // The program-wide reference never outlives the form it names.
 TfPrincipale::~TfPrincipale() {
     if (fPrincipale == this) fPrincipale = nullptr;
+    if (TApplication* app = application()) app->animationClock().releaseBeat();
 }
 
 void TfPrincipale::bindField(TComponent* c) {
@@ -104,8 +107,9 @@ std::function<void(TTreeObject*, void*)> TfPrincipale::findMethod(const std::str
 
 void TfPrincipale::dmyBrasaRender(TTreeObject* Sender, void* /*Context*/) {
     // The step keeps its sizes and its random draws, one set a step; only how many run follows the clock, so
-    // a frame every 40 ms runs four and the fire burns at one pace on any machine and at any size.
-    const int steps = flameBeat_.stepsAt(application()->animationClock().clock().nowSeconds());
+    // a frame every 40 ms runs four and the fire burns at one pace on any machine and at any size. Counted at the
+    // frame's instant, the one the turn and the spins were moved to.
+    const int steps = flameBeat_.stepsAt(application()->frames().frameSeconds());
     for (int i = 0; i < steps; ++i) AnimerFlammes(dynamic_cast<TControl3D*>(Sender), 100);
 }
 

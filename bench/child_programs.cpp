@@ -38,14 +38,10 @@ void reportFirstFrame() {
 // presented (the swap returned), the process's CPU time then, the fire's steps so far and the picture's scale.
 class PresentRecorder : public FramePainter {
 public:
-    // `percent` > 0: the 3D picture drawn at that part of the window's width and height throughout, not kept up.
-    PresentRecorder(Clock& clock, int percent) {
-        if (percent > 0) painter_.setPictureScale(percent / 100.0);
-        else painter_.keepUpOn(clock);
-    }
     void windowCreated(NativeWindow& window) override { painter_.windowCreated(window); }
     void buildFrame(const TForm& form) override { painter_.buildFrame(form); }
-    void submitFrame(TForm& form) override { painter_.submitFrame(form); }
+    PictureSize pictureBuilt() const override { return painter_.pictureBuilt(); }
+    void submitFrame(TForm& form, double pictureScale) override { painter_.submitFrame(form, pictureScale); }
     void present(TForm& form) override {
         painter_.present(form);
         presented.push_back({seconds(CLOCK_MONOTONIC), seconds(CLOCK_PROCESS_CPUTIME_ID),
@@ -122,8 +118,8 @@ int pacingChild(const BenchOptions& o) {
     FormHost::Settings settings;
     settings.seed = o.seed;
     settings.input = true;
-    settings.painter = [&recorder, &o](Clock& clock) {
-        auto made = std::make_unique<PresentRecorder>(clock, o.picturePercent);
+    settings.painter = [&recorder](Clock&) {
+        auto made = std::make_unique<PresentRecorder>();
         recorder = made.get();
         return made;
     };
@@ -133,6 +129,11 @@ int pacingChild(const BenchOptions& o) {
         };
     FormHost host(settings);
     TApplication& application = host.application();
+    if (o.picturePercent > 0) {
+        // The 3D picture drawn at that part of the window's width and height throughout, not kept up.
+        application.frames().pacer().setKeepingUp(false);
+        application.frames().pacer().setPictureScale(o.picturePercent / 100.0);
+    }
     if (o.width > 0) {
         // At the size asked for, from the first frame, as a window the user made that size.
         TfPrincipale& form = host.createForm();

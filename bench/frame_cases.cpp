@@ -89,11 +89,11 @@ void timeSizes(const BenchOptions& o, BenchScene& scene, ReferenceFrames& refere
         if (s.scale < 1) {
             // The same again with the 3D picture scaled, the floors timed in turns with it too: the floors'
             // figures are both runs together.
-            scene.painter().setPictureScale(s.scale);
+            scene.frames().pacer().setPictureScale(s.scale);
             for (int i = 0; i < 5; ++i) scene.drawFrame();
             scene.finish();
             FrameFigures scaled = timeFrames(each, scene, references);
-            scene.painter().setPictureScale(1);
+            scene.frames().pacer().setPictureScale(1);
             s.scaledMs = median(scaled.cases[0].wallMs);
             for (std::size_t c = 1; c < f.cases.size(); ++c)
                 f.cases[c].wallMs.insert(f.cases[c].wallMs.end(), scaled.cases[c].wallMs.begin(),

@@ -37,7 +37,7 @@
 #include "bench/scaled_pictures.h"
 #include "bench/timing.h"
 #include "core/window_system.h"
-#include "scene/picture_scale.h"
+#include "core/picture_scale.h"
 #include "tools/tool_start.h"
 
 namespace {

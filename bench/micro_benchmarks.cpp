@@ -59,10 +59,12 @@ struct Fire {
         app->animationClock().tick();
         app->animationClock().releaseFinished();
     }
-    // What a paint does without GL: the animations move on, the flame step fires, the walk fills the list.
+    // What a paint does without GL: the animations move on to the frame's instant, the flame step fires, the walk
+    // fills the list.
     void frame() {
-        tick();
-        form->updateFrame();
+        clock.advance(kFrameSeconds);
+        app->frames().update(*form);
+        app->animationClock().releaseFinished();
         form->viewport->buildFrame(list, kWidth, kHeight);
     }
 };
@@ -72,6 +74,7 @@ void AnimerFlammesFullFire(benchmark::State& state) {
     Fire fire;
     for (auto _ : state) {
         fire.clock.advance(kFrameSeconds);
+        fire.app->frames().pacer().frameBegins(nullptr);  // the frame's instant, which the step reads
         fire.form->dmyBrasaRender(fire.form->dmyBrasa, nullptr);
     }
     state.counters["flames"] = fire.form->dmyBrasa->childrenCount() - 3;

@@ -1,7 +1,7 @@
 #pragma once
 // ReportedRefreshWindows: SDL's window system, except that its windows report a display refresh rate the caller
-// chose. Xvfb's one screen mode has no timings, so its windows report none and the message loop presents a frame
-// every beat of the animation timer; this shows what the loop does on a display of a given rate.
+// chose. Xvfb's one screen mode has no timings, so its windows report none and the frames are paced at the usual
+// rate (core/frame_pacer.h); this shows what the loop does on a display of a given rate.
 
 #include <memory>
 #include <string>

@@ -16,8 +16,10 @@ void AnimationClock::start(TAnimation* a) {
     if (isRunning(a)) return;
     // After an idle spell the first tick measures from now, not from the last tick long ago.
     if (runningCount_ == 0) last_ = clock_.nowSeconds();
+    const bool was = active();
     running_.push_back(a);
-    if (++runningCount_ == 1 && onActiveChanged) onActiveChanged(true);
+    ++runningCount_;
+    if (!was && onActiveChanged) onActiveChanged(true);
 }
 
 void AnimationClock::stop(TAnimation* a) {
@@ -25,15 +27,23 @@ void AnimationClock::stop(TAnimation* a) {
     if (it == running_.end()) return;
     if (ticking_) *it = nullptr;  // the tick's loop indexes this list; compacted when it ends
     else running_.erase(it);
-    if (--runningCount_ == 0 && onActiveChanged) onActiveChanged(false);
+    --runningCount_;
+    if (!active() && onActiveChanged) onActiveChanged(false);
+}
+
+void AnimationClock::holdBeat() {
+    if (beatHolds_++ == 0 && runningCount_ == 0 && onActiveChanged) onActiveChanged(true);
+}
+
+void AnimationClock::releaseBeat() {
+    if (beatHolds_ > 0 && --beatHolds_ == 0 && runningCount_ == 0 && onActiveChanged) onActiveChanged(false);
 }
 
 bool AnimationClock::isRunning(const TAnimation* a) const {
     return a && std::find(running_.begin(), running_.end(), a) != running_.end();
 }
 
-void AnimationClock::tick() {
-    const double now = clock_.nowSeconds();
+void AnimationClock::tickTo(double now) {
     const double dt = now - last_;
     if (dt <= 0) return;
     last_ = now;

@@ -15,7 +15,8 @@ namespace brasa {
 class TAnimation;
 
 // Advances every running animation by the real time since the previous tick, most recently started first.
-// The platform runs a repeating 10 ms timer while `active()`; `onActiveChanged` tells it when to start or stop.
+// The platform runs a repeating 10 ms timer while `active()` (an animation runs, or something holds the beat);
+// `onActiveChanged` tells it when to start or stop.
 class AnimationClock {
 public:
     explicit AnimationClock(Clock& clock) : clock_(clock) {}
@@ -24,10 +25,16 @@ public:
     void start(TAnimation* a);
     void stop(TAnimation* a);
     bool isRunning(const TAnimation* a) const;
-    bool active() const { return runningCount_ > 0; }
+    bool active() const { return runningCount_ > 0 || beatHolds_ > 0; }
+    // What moves with the frames rather than as an animation (the fire, a step for each beat passed) keeps the
+    // timer beating while it lives, though no animation runs: held once by each, let go as many times.
+    void holdBeat();
+    void releaseBeat();
 
     // Reads the clock once and advances the running animations; a tick with no elapsed time does nothing.
-    void tick();
+    void tick() { tickTo(clock_.nowSeconds()); }
+    // Advances the running animations to `now` on the clock (a frame's instant, read once for all it shows).
+    void tickTo(double now);
     // Finished one-shot animations are freed here, outside the tick, when the loop gets round to it.
     void scheduleRelease(TAnimation* a);
     void releaseFinished();
@@ -41,6 +48,7 @@ private:
     Clock& clock_;
     std::vector<TAnimation*> running_;  // in start order; nullptr marks a slot freed during a tick
     int runningCount_ = 0;
+    int beatHolds_ = 0;
     double last_ = 0;
     bool ticking_ = false;
     std::vector<TAnimation*> pendingRelease_;

@@ -27,6 +27,7 @@ TApplication::~TApplication() {
     windows_.setImmediateHandler(nullptr);
     animations_.onActiveChanged = nullptr;
     for (const auto& t : timers_) windows_.stopTimer(t.first);
+    windows_.stopTimer(kPointerTimerId);
     // Forms go before the clock their animations are registered with.
     while (!components().empty()) delete components().back();
     mainForm_ = nullptr;
@@ -64,6 +65,7 @@ void TApplication::Run() {
     // Closing stops every timer, so all animations stop with the loop.
     animations_.onActiveChanged = nullptr;
     windows_.stopTimer(kAnimationTimerId);
+    windows_.stopTimer(kPointerTimerId);
     for (const auto& t : timers_) windows_.stopTimer(t.first);
     timers_.clear();
 }
@@ -113,11 +115,41 @@ bool TApplication::processMessages(bool wait) {
     return !terminated_;
 }
 
-double TApplication::secondsUntilPresent() {
+double TApplication::secondsUntilPresent() { return mainForm_ ? frames_.secondsUntilDue(*mainForm_) : 0; }
+
+void TApplication::followFullScreen() {
     NativeWindow* window = mainForm_ ? mainForm_->window() : nullptr;
-    // Read at every frame: the window may have gone to another screen, or the screen to another mode.
-    frames_.setRefreshRate(window ? window->refreshRate() : 0);
-    return frames_.secondsUntilPresent(animations_.clock().nowSeconds());
+    const bool full = window && window->fullScreen();
+    if (full == watchingPointer_) return;
+    watchingPointer_ = full;
+    if (full) {
+        windows_.startTimer(kPointerTimerId, kPointerRestMs);
+    } else {
+        windows_.stopTimer(kPointerTimerId);
+        showPointer(window);
+    }
+}
+
+void TApplication::showPointer(NativeWindow* window) {
+    if (!pointerHidden_) return;
+    pointerHidden_ = false;
+    if (window) window->setPointerShown(true);
+}
+
+void TApplication::pointerRested() {
+    windows_.stopTimer(kPointerTimerId);
+    NativeWindow* window = mainForm_ ? mainForm_->window() : nullptr;
+    if (!watchingPointer_ || !window || !window->fullScreen() || pointerHidden_) return;
+    pointerHidden_ = true;
+    window->setPointerShown(false);
+}
+
+void TApplication::pointerMoved() {
+    if (!watchingPointer_) return;
+    showPointer(mainForm_ ? mainForm_->window() : nullptr);
+    // The pointer's rest is counted again from this move.
+    windows_.stopTimer(kPointerTimerId);
+    windows_.startTimer(kPointerTimerId, kPointerRestMs);
 }
 
 void TApplication::dispatch(const WindowEvent& e) {
@@ -127,6 +159,8 @@ void TApplication::dispatch(const WindowEvent& e) {
         case K::Close: Terminate(); break;
         case K::Resized:
             if (mainForm_) mainForm_->clientResized(e.width, e.height);
+            // Full screen may come from the window manager as well as from our keys.
+            followFullScreen();
             break;
         case K::Exposed:
             if (mainForm_) mainForm_->repaint();
@@ -143,24 +177,36 @@ void TApplication::dispatch(const WindowEvent& e) {
             break;
         case K::Timer:
             if (e.timerId == kAnimationTimerId) {
-                frames_.tick();
+                // Something animates: a frame is due. The frame moves the animations to its own instant; a window
+                // out of sight draws nothing, and its animations go on by the beat.
+                if (mainForm_ && onScreen()) mainForm_->repaint();
+                else frames_.tick();
+            } else if (e.timerId == kPointerTimerId) {
+                pointerRested();
             } else if (auto it = timers_.find(e.timerId); it != timers_.end()) {
                 auto tick = it->second;  // the tick may stop its own timer
                 tick();
             }
             break;
-        case K::KeyDown:
-            // F11 belongs to the window, not to whichever control has the keyboard.
-            if (e.key == Key::F11 && !(e.modifiers & (kModCtrl | kModAlt))) {
-                if (NativeWindow* window = mainForm_ ? mainForm_->window() : nullptr)
-                    window->setFullScreen(!window->fullScreen());
+        case K::KeyDown: {
+            // F11 belongs to the window, not to whichever control has the keyboard; so does Esc in full screen,
+            // which leaves it as F11 does.
+            NativeWindow* window = mainForm_ ? mainForm_->window() : nullptr;
+            const bool plain = !(e.modifiers & (kModCtrl | kModAlt));
+            if (window && plain && (e.key == Key::F11 || (e.key == Key::Escape && window->fullScreen()))) {
+                window->setFullScreen(!window->fullScreen());
+                followFullScreen();
                 break;
             }
             if (input_ && mainForm_) input_->handle(*mainForm_, e);
             break;
+        }
+        case K::MouseMove:
+            pointerMoved();
+            if (input_ && mainForm_) input_->handle(*mainForm_, e);
+            break;
         case K::Activated:
         case K::Deactivated:
-        case K::MouseMove:
         case K::MouseDown:
         case K::MouseUp:
         case K::Wheel:

@@ -37,6 +37,10 @@ class TApplication : public TComponent, public TimerHost {
 public:
     static constexpr int kAnimationTimerId = 1;
     static constexpr int kAnimationPeriodMs = 10;
+    // In full screen the pointer hides once it has rested this long over the window, and shows again when moved,
+    // so that it does not stand over the picture.
+    static constexpr int kPointerTimerId = 2;
+    static constexpr int kPointerRestMs = 2000;
 
     TApplication(WindowSystem& windows, Clock& clock, Random& random);
     ~TApplication() override;
@@ -123,8 +127,15 @@ private:
     bool minimized_ = false;
     bool hidden_ = false;
     bool onScreen() const { return !minimized_ && !hidden_; }
-    // Seconds until the main form's window may present another frame: its display's refresh, read anew.
+    // Seconds until the main form's next frame is due (FramePacer).
     double secondsUntilPresent();
+    // The main form's window went into full screen or out of it: the pointer's rest is watched there only.
+    void followFullScreen();
+    void pointerMoved();
+    void pointerRested();
+    void showPointer(NativeWindow* window);
+    bool watchingPointer_ = false;
+    bool pointerHidden_ = false;
     // The last paint of the main form failed (and was shown).
     bool lastPaintFailed_ = false;
     // An error from a paint inside the system's event handling, shown by the loop once it is back.

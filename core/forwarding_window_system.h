@@ -31,6 +31,7 @@ public:
     bool screenOrigin(int& x, int& y) const override { return inner_->screenOrigin(x, y); }
     void setFullScreen(bool on) override { inner_->setFullScreen(on); }
     bool fullScreen() const override { return inner_->fullScreen(); }
+    void setPointerShown(bool shown) override { inner_->setPointerShown(shown); }
     void makeCurrent() override { inner_->makeCurrent(); }
     void swapBuffers() override { inner_->swapBuffers(); }
     double refreshRate() const override { return inner_->refreshRate(); }

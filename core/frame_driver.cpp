@@ -13,6 +13,25 @@ void FramePainter::present(TForm& form) {
 
 void FrameDriver::paint(TForm& form, Presenting presenting) {
     if (!painter_ || painting_) return;
+    animations_.tickTo(pacer_.frameBegins(form.window()));
+    paintFrame(form, presenting);
+}
+
+void FrameDriver::frame(TForm& form, Presenting presenting) {
+    animations_.tickTo(pacer_.frameBegins(form.window()));
+    releaseFinished();
+    paintFrame(form, presenting);
+}
+
+void FrameDriver::update(TForm& form) {
+    animations_.tickTo(pacer_.frameBegins(form.window()));
+    form.updateFrame();
+}
+
+double FrameDriver::secondsUntilDue(const TForm& form) { return pacer_.secondsUntilDue(form.window()); }
+
+void FrameDriver::paintFrame(TForm& form, Presenting presenting) {
+    if (!painter_ || painting_) return;
     {
         // Ends the paint and serves the form's request however the phases end: a paint that throws is not tried
         // again until something asks for one.
@@ -26,44 +45,23 @@ void FrameDriver::paint(TForm& form, Presenting presenting) {
             }
         } under(*this, form);
 
-        // The cadence counts from when frames begin: a frame that takes long to draw does not push the next one
-        // later.
-        const double began = animations_.clock().nowSeconds();
         const bool measuring = painter_->measuring();
         const double t0 = measuring ? threadCpuSeconds() : 0;
         form.updateFrame();
         if (measuring) updateSeconds_ = threadCpuSeconds() - t0;
+        pacer_.buildBegins();
         painter_->buildFrame(form);
-        painter_->submitFrame(form);
+        const FramePainter::PictureSize picture = painter_->pictureBuilt();
+        pacer_.pictureIs(picture.width, picture.height);
+        painter_->submitFrame(form, pacer_.pictureScale());
         if (presenting == Presenting::Present) {
             painter_->present(form);
-            presented(began);
+            pacer_.presented();
         }
         ++framesDrawn_;
     }
     // The start's own work runs once the paint has ended: a repaint it asks for is served by the next one.
     if (presenting == Presenting::Present && !std::exchange(presentedOne_, true) && onFirstFrame) onFirstFrame();
-}
-
-double FrameDriver::secondsUntilPresent(double now) const {
-    if (refreshSeconds_ <= 0 || !cadenceStarted_ || now >= nextPresent_) return 0;
-    return nextPresent_ - now;
-}
-
-void FrameDriver::presented(double began) {
-    cadenceStarted_ = true;
-    // On the cadence while the frames keep up with it, so that a frame begun a little late (the loop woke late)
-    // does not make every later one late and the frames come at the display's rate, not below it; a frame begun
-    // half a refresh late or more, or off the cadence (at once for a resize), starts it anew. Either way the n-th
-    // frame after the cadence started begins n refreshes after it or later.
-    if (began >= nextPresent_ && began - nextPresent_ < refreshSeconds_ / 2) nextPresent_ += refreshSeconds_;
-    else nextPresent_ = began + refreshSeconds_;
-}
-
-void FrameDriver::frame(TForm& form, Presenting presenting) {
-    tick();
-    releaseFinished();
-    paint(form, presenting);
 }
 
 }  // namespace brasa

@@ -1,25 +1,29 @@
 #pragma once
 // FrameDriver: the one way through a frame, whoever sets its pace. A frame goes in these phases, in this order,
 // and nothing flows back from a later phase to an earlier one:
-//   update   tick(): the animations move to the clock's time (the scene's turn, a flame's spin); then, as the
+//   update   the clock is read once, the frame's instant (FramePacer::frameBegins()); the animations move to it
+//            (the scene's turn, a flame's spin, a control's hover glow); then, as the
 //            frame is painted, the form's render events fire in the order the scene walk visits the nodes:
 //            each node's handler before its children are visited, so what the flame step adds or moves below
-//            its node is in the tree before the frame is built. What the update changes asks for a paint; the
-//            frame under way serves that request.
+//            its node is in the tree before the frame is built; they read the same instant (frameSeconds()), so
+//            the turn and the fire never disagree by a tick. What the update changes asks for a paint; the frame
+//            under way serves that request.
 //   build    the painter reads the form into what it draws (a render list for each 3D viewport, a layer of
 //            pixels for each 2D control over one): a read-only walk, nothing in the tree changes while it is
 //            built;
-//   submit   the painter turns what was built into the picture in the window's back buffer;
-//   present  the back buffer goes on screen.
-// The message loop (TApplication) ticks on each beat of the animation timer, and calls paint() here (update's
-// render events, build, submit, present) when it serves the form's coalesced repaint request, neither while the
-// window is out of sight nor sooner than one refresh of its display after the last frame it presented. The tools
+//   submit   the painter turns what was built into the picture in the window's back buffer, its 3D picture at the
+//            scale the pacer chose;
+//   present  the back buffer goes on screen, and the pacer counts the frame.
+// The message loop (TApplication) asks for a paint on each beat of the animation timer (which runs while anything
+// animates: an animation, or the fire), and calls paint() here when it serves the form's coalesced repaint
+// request, neither while the window is out of sight nor before the pacer says the next frame is due. The tools
 // that draw at their own pace (ClockedForm) take every phase at once with frame().
 // Every program starts the form, its loop and its painter the same way: FormHost (app/form_host.h).
 
 #include <functional>
 
 #include "core/animation.h"
+#include "core/frame_pacer.h"
 
 namespace brasa {
 
@@ -33,8 +37,15 @@ public:
     virtual ~FramePainter() = default;
     // Build: reads the form into what submitFrame() draws, changing nothing in its tree.
     virtual void buildFrame(const TForm&) {}
-    // Submit: draws what buildFrame() read into the form's window's back buffer.
-    virtual void submitFrame(TForm& form) = 0;
+    // The largest 3D picture the last buildFrame() made, in device pixels at full resolution: what the pacer
+    // chooses the picture's scale for. None by default.
+    struct PictureSize {
+        int width = 0, height = 0;
+    };
+    virtual PictureSize pictureBuilt() const { return {}; }
+    // Submit: draws what buildFrame() read into the form's window's back buffer, its 3D pictures at
+    // `pictureScale` of their width and height (1: whole), as the pacer chose.
+    virtual void submitFrame(TForm& form, double pictureScale) = 0;
     // Puts the frame just drawn on screen (swaps the window's buffers).
     virtual void present(TForm& form);
     // A form's window was just made (hidden, before the form's description is read): make now whatever
@@ -50,7 +61,7 @@ public:
 
 class FrameDriver {
 public:
-    explicit FrameDriver(AnimationClock& animations) : animations_(animations) {}
+    explicit FrameDriver(AnimationClock& animations) : animations_(animations), pacer_(animations.clock()) {}
     FrameDriver(const FrameDriver&) = delete;
     FrameDriver& operator=(const FrameDriver&) = delete;
 
@@ -65,7 +76,8 @@ public:
         if (painter_) painter_->windowClosing(window);
     }
 
-    // Update, first part: moves the animations to the clock's time.
+    // Moves the animations to the clock's time, drawing nothing (the window is out of sight, or a tool sets the
+    // scene where its first frame starts).
     void tick() { animations_.tick(); }
     // Frees the animations that finished: out of any tick, whose handlers may still be running them.
     void releaseFinished() { animations_.releaseFinished(); }
@@ -76,19 +88,25 @@ public:
     // The form's repaint request is served by it, whether it ends or throws. Without a painter, or inside a paint
     // under way (the system's resize handler, called while the driver swaps buffers), nothing happens.
     void paint(TForm& form, Presenting presenting = Presenting::Present);
-    // One whole frame at the caller's pace: tick, release the finished animations, then paint().
+    // One whole frame at the caller's pace: the animations move to the frame's instant, the finished ones go,
+    // then the rest of paint().
     void frame(TForm& form, Presenting presenting);
+    // A frame's update alone, nothing built or drawn: the clock read as the frame's instant, the animations moved
+    // to it, the form's update fired (the flame step). For the tools that replay or time what a frame does before
+    // its build.
+    void update(TForm& form);
     // A paint is under way: a paint asked for from inside it (the system's resize handler, while the driver
     // swaps buffers) is not started.
     bool painting() const { return painting_; }
 
-    // Presenting no more often than the display shows frames: a frame presented between two refreshes is never
-    // seen, and costs the processor a whole frame. `hertz` is the refresh rate of the display the window is on;
-    // 0 where the system reports none, and then every frame asked for is presented.
-    void setRefreshRate(double hertz) { refreshSeconds_ = hertz > 0 ? 1 / hertz : 0; }
-    // Seconds from the clock's `now` until a frame may begin, on a cadence of one a refresh from the beginning
-    // of the last one presented: 0 when one may begin now.
-    double secondsUntilPresent(double now) const;
+    // The frame's time: the display's refresh, when the next frame is due, the instant of the frame under way
+    // (or the last), the frames' costs and the picture's scale.
+    FramePacer& pacer() { return pacer_; }
+    const FramePacer& pacer() const { return pacer_; }
+    // Seconds until the form's next frame is due (0: now), its display's refresh read anew.
+    double secondsUntilDue(const TForm& form);
+    // The instant of the frame under way, or of the last one: every animated value a frame shows is read at it.
+    double frameSeconds() const { return pacer_.frameSeconds(); }
 
     // Frames drawn to the end so far, presented or kept in the back buffer.
     long long framesDrawn() const { return framesDrawn_; }
@@ -101,8 +119,8 @@ public:
     double lastUpdateSeconds() const { return updateSeconds_; }
 
 private:
-    // Moves the cadence on past a frame begun at `began` and just presented.
-    void presented(double began);
+    // Update (its animations already moved to the frame's instant), build, submit, present.
+    void paintFrame(TForm& form, Presenting presenting);
 
     AnimationClock& animations_;
     FramePainter* painter_ = nullptr;
@@ -110,10 +128,7 @@ private:
     bool painting_ = false;
     double updateSeconds_ = 0;
     bool presentedOne_ = false;
-    double refreshSeconds_ = 0;
-    // The earliest time the next frame may be presented; none until one is.
-    double nextPresent_ = 0;
-    bool cadenceStarted_ = false;
+    FramePacer pacer_;
 };
 
 }  // namespace brasa

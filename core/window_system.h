@@ -11,7 +11,7 @@ namespace brasa {
 
 struct RenderList;
 
-enum class Key { None, Left, Right, Up, Down, Home, End, Tab, F11, Other };
+enum class Key { None, Left, Right, Up, Down, Home, End, Tab, F11, Escape, Other };
 enum MouseButton { kButtonLeft = 1, kButtonMiddle = 2, kButtonRight = 3 };
 enum KeyModifier : unsigned { kModShift = 1, kModCtrl = 2, kModAlt = 4 };
 
@@ -72,6 +72,8 @@ public:
     // the whole screen), and back to the size and place the window had. The new size comes as a Resized event.
     virtual void setFullScreen(bool on) = 0;
     virtual bool fullScreen() const = 0;
+    // Shows or hides the pointer while it is over the window.
+    virtual void setPointerShown(bool) = 0;
     virtual void makeCurrent() = 0;
     virtual void swapBuffers() = 0;
     // Frames a second the display the window is on shows (its mode's refresh rate); 0 where the system does not
@@ -79,8 +81,9 @@ public:
     virtual double refreshRate() const = 0;
 };
 
-// A window with no background of its own, no title bar, no known place on the screen, no full-screen state and
-// no known refresh rate: it answers those calls as such a window does, and leaves the rest to the kind.
+// A window with no background of its own, no title bar, no known place on the screen, no full-screen state (so
+// never a pointer to hide) and no known refresh rate: it answers those calls as such a window does, and leaves
+// the rest to the kind.
 class BasicNativeWindow : public NativeWindow {
 public:
     void setBackgroundColor(std::uint32_t) override {}
@@ -88,6 +91,7 @@ public:
     bool screenOrigin(int&, int&) const override { return false; }
     void setFullScreen(bool) override {}
     bool fullScreen() const override { return false; }
+    void setPointerShown(bool) override {}
     double refreshRate() const override { return 0; }
 };
 

@@ -153,6 +153,9 @@ void SdlWindow::setFullScreen(bool on) {
 
 bool SdlWindow::fullScreen() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN; }
 
+// SDL has one pointer for all its windows; the program has one window.
+void SdlWindow::setPointerShown(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
 void SdlWindow::makeCurrent() { system_.makeCurrent(window_); }
 
 void SdlWindow::swapBuffers() {

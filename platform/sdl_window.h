@@ -38,6 +38,7 @@ public:
     // Throws std::runtime_error with SDL's message when the system refuses the change.
     void setFullScreen(bool on) override;
     bool fullScreen() const override;
+    void setPointerShown(bool shown) override;
     // Throws std::runtime_error with SDL's message when the context cannot be bound to this window.
     void makeCurrent() override;
     void swapBuffers() override;

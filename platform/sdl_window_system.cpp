@@ -100,6 +100,7 @@ Key translateKey(SDL_Keycode k, Uint16 mod) {
     case SDLK_END: return Key::End;
     case SDLK_TAB: return Key::Tab;
     case SDLK_F11: return Key::F11;
+    case SDLK_ESCAPE: return Key::Escape;
     default: return Key::Other;
     }
 }

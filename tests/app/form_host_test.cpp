@@ -87,17 +87,13 @@ TEST(FormHost, BuildsTheFormKeepsEachImageOnceAndEndsWithTheLoop) {
 TEST(FormHost, OnlyAFormOnTheRealClockKeepsUpWithTheDisplay) {
     {
         FormHost host(offscreenSettings());
-        auto* painter = dynamic_cast<GlFramePainter*>(&host.painter());
-        ASSERT_NE(painter, nullptr);
-        EXPECT_TRUE(painter->keepingUp());
+        EXPECT_TRUE(host.application().frames().pacer().keepingUp());
     }
     ManualClock clock;
     FormHost::Settings settings = offscreenSettings();
     settings.clock = &clock;
     FormHost host(settings);
-    auto* painter = dynamic_cast<GlFramePainter*>(&host.painter());
-    ASSERT_NE(painter, nullptr);
-    EXPECT_FALSE(painter->keepingUp());
+    EXPECT_FALSE(host.application().frames().pacer().keepingUp());
 }
 
 TEST(FormHost, CreatesTheFormIntoTheProgramsReference) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -31,9 +32,12 @@ namespace {
 // painter adds its frame-rate line.
 struct LayeringPainter : GlFramePainter {
     std::optional<RenderLayer> extra;
+    // Runs as the build ends (a test's slow machine moves the clock on).
+    std::function<void()> building;
     std::uint64_t layerId() { return newLayerId(); }
     void buildLayers(const TForm&, Frame& frame) override {
         if (extra) frame.addLayer(*extra);
+        if (building) building();
     }
 };
 
@@ -148,36 +152,28 @@ TEST_F(PainterWalk, PlacesBeyondWhatAnIntHoldsLandWithinTheWindow) {
     }
 }
 
-// A clock on which every frame takes `step` seconds: each read moves it on by half of that, and the painter reads
-// it at the start of a frame's build and once its swap returns.
-class SlowFrames : public Clock {
-public:
-    explicit SlowFrames(double step) : half_(step / 2) {}
-    double nowSeconds() override { return now_ += half_; }
-
-private:
-    double half_, now_ = 0;
-};
-
 // Keeping up with the display never costs the designed window any of its pixels, however slow its frames; a
-// large one whose frames run long goes down to its floor, and back to whole once it is made small again.
+// large one whose frames run long goes down to its floor, and back to whole once it is made small again. The
+// painter is handed the scale the pacer chose with each frame.
 TEST_F(PainterWalk, KeepingUpScalesOnlyPicturesLargerThanTheDesignedOne) {
-    SlowFrames slow(0.050);
-    painter.keepUpOn(slow);
+    const FramePacer& pacer = app->frames().pacer();
+    app->frames().pacer().setKeepingUp(true);
+    // Every frame takes 50 ms from its build to its swap.
+    painter.building = [this] { hosted.clock.advance(0.050); };
     const auto present = [this](int frames) {
         for (int i = 0; i < frames; ++i) app->frames().paint(*form, FrameDriver::Presenting::Present);
     };
     present(60);
     EXPECT_EQ(painter.lastFrame().width, 454);
-    EXPECT_EQ(painter.pictureScale().scale(), 1.0);
+    EXPECT_EQ(pacer.pictureScale(), 1.0);
     EXPECT_FALSE(painter.renderer()->lastPictureScaled());
 
     form->window()->setClientSize(1280, 720);
     form->clientResized(1280, 720);
     present(60);
     EXPECT_EQ(painter.lastFrame().width, 1280);
-    EXPECT_EQ(painter.pictureScale().scale(), painter.pictureScale().floor());
-    EXPECT_LT(painter.pictureScale().floor(), 1.0);
+    EXPECT_EQ(pacer.pictureScale(), pacer.chooser().floor());
+    EXPECT_LT(pacer.chooser().floor(), 1.0);
     present(1);
     EXPECT_TRUE(painter.renderer()->lastPictureScaled());
     EXPECT_LT(painter.renderer()->lastPictureWidth(), 1280);
@@ -280,7 +276,7 @@ TEST_F(PainterWalk, AnAddedLayerKeepsItsOwnTextureBesideTheBars) {
         painter.extra = RenderLayer{
             .id = id, .version = row.version, .pixels = std::make_shared<const LayerPixels>(pixel), .x = 5, .y = 6};
         painter.buildFrame(*form);
-        painter.submitFrame(*form);
+        painter.submitFrame(*form, 1);
         const std::vector<std::uint8_t> rgba =
             painter.renderer()->readPixels(0, 0, w, form->window()->deviceHeight());
         EXPECT_EQ(colourAt(rgba, 5, 6), row.shown);
@@ -297,7 +293,7 @@ TEST_F(PainterWalk, MeasuringTimesEachPartOfTheFrameWithinItAndNothingOtherwise)
     const auto drawTimed = [&] {
         const double t0 = threadCpuSeconds();
         painter.buildFrame(*form);
-        painter.submitFrame(*form);
+        painter.submitFrame(*form, 1);
         return threadCpuSeconds() - t0;
     };
     drawTimed();

@@ -18,7 +18,7 @@ struct CountingPainter : FramePainter {
     int frames = 0;
     bool throwNext = false;
     TForm* lastForm = nullptr;
-    void submitFrame(TForm& form) override {
+    void submitFrame(TForm& form, double) override {
         ++frames;
         lastForm = &form;
         form.repaint();  // requests made while painting are ignored
@@ -162,6 +162,7 @@ TEST_F(AppFixture, PaintFailuresWithAGoodFrameBetweenAreEachShown) {
     app.CreateForm(TTestForm::reference);
     app.createForms();
     for (const bool fails : {true, false, true, false, true}) {
+        clock.advance(0.1);  // a frame is due
         app.mainForm()->repaint();
         painter.throwNext = fails;
         app.processMessages(false);
@@ -189,6 +190,7 @@ TEST_F(AppFixture, AWindowOffTheScreenIsNotPaintedUntilItIsBack) {
     int frames = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        clock.advance(0.1);  // a frame is due
         for (K k : row.away) windows.events.push_back(event(k));
         app.mainForm()->repaint();
         app.processMessages(false);
@@ -327,6 +329,67 @@ TEST_F(AppFixture, F11TogglesFullScreenAndLeavesEveryOtherKeyToTheControls) {
     }
 }
 
+// Esc leaves full screen as F11 does, and is the controls' key otherwise. In full screen the pointer hides once
+// it has rested 2 s, and shows again when it moves; out of full screen it is always shown.
+TEST_F(AppFixture, EscLeavesFullScreenAndThePointerHidesThereWhenItRests) {
+    RecordingInput input;
+    app.setInputHandler(&input);
+    app.CreateForm(TTestForm::reference);
+    app.createForms();
+    test::FakeWindow& window = *windows.lastWindow;
+    const auto key = [&](Key k, unsigned modifiers = 0) {
+        WindowEvent e = event(WindowEvent::Kind::KeyDown);
+        e.key = k;
+        e.modifiers = modifiers;
+        app.dispatch(e);
+    };
+    const auto rested = [&] {
+        ASSERT_EQ(windows.timers.count(TApplication::kPointerTimerId), 1u) << "no rest is being counted";
+        EXPECT_EQ(windows.timers[TApplication::kPointerTimerId], 2000);
+        WindowEvent e = event(WindowEvent::Kind::Timer);
+        e.timerId = TApplication::kPointerTimerId;
+        app.dispatch(e);
+    };
+    const auto moved = [&] { app.dispatch(event(WindowEvent::Kind::MouseMove)); };
+
+    key(Key::Escape);
+    EXPECT_TRUE(window.fullScreenSet.empty());
+    EXPECT_EQ(input.keys, std::vector<Key>{Key::Escape}) << "out of full screen Esc is the controls'";
+    moved();
+    EXPECT_EQ(windows.timers.count(TApplication::kPointerTimerId), 0u) << "a window not full screen counts no rest";
+
+    key(Key::F11);
+    ASSERT_TRUE(window.fullScreen());
+    EXPECT_TRUE(window.pointerShownSet.empty());
+    rested();
+    EXPECT_EQ(window.pointerShownSet, std::vector<bool>{false});
+    EXPECT_EQ(windows.timers.count(TApplication::kPointerTimerId), 0u) << "hidden once, not again";
+    moved();
+    moved();
+    EXPECT_EQ(window.pointerShownSet, (std::vector<bool>{false, true}));
+    rested();
+    EXPECT_EQ(window.pointerShownSet, (std::vector<bool>{false, true, false}));
+
+    input.keys.clear();
+    key(Key::Escape, kModCtrl);
+    EXPECT_TRUE(window.fullScreen()) << "Ctrl+Esc is not ours";
+    key(Key::Escape);
+    EXPECT_FALSE(window.fullScreen());
+    EXPECT_EQ(window.fullScreenSet, (std::vector<bool>{true, false}));
+    EXPECT_EQ(input.keys, std::vector<Key>{Key::Escape}) << "only the Esc that left full screen is kept from them";
+    EXPECT_EQ(window.pointerShownSet, (std::vector<bool>{false, true, false, true})) << "shown on leaving";
+    EXPECT_EQ(windows.timers.count(TApplication::kPointerTimerId), 0u);
+
+    // Full screen the window manager gave (reported as a resize) is watched as well.
+    window.full = true;
+    WindowEvent resized = event(WindowEvent::Kind::Resized);
+    resized.width = 1280;
+    resized.height = 720;
+    app.dispatch(resized);
+    rested();
+    EXPECT_EQ(window.pointerShownSet.back(), false);
+}
+
 TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt) {
     struct Row {
         const char* message;
@@ -354,7 +417,7 @@ struct ClosingPainter : FramePainter {
     int created = 0, closed = 0;
     NativeWindow* createdWindow = nullptr;
     NativeWindow* closedWindow = nullptr;
-    void submitFrame(TForm&) override {}
+    void submitFrame(TForm&, double) override {}
     void windowCreated(NativeWindow& w) override {
         ++created;
         createdWindow = &w;
@@ -420,7 +483,7 @@ struct PacedLoop {
         ManualClock* clock = nullptr;
         double drawSeconds = 0;
         std::vector<double> presented;
-        void submitFrame(TForm&) override { clock->advance(drawSeconds); }
+        void submitFrame(TForm&, double) override { clock->advance(drawSeconds); }
         void present(TForm&) override { presented.push_back(clock->nowSeconds()); }
     };
 
@@ -481,7 +544,10 @@ TEST(PresentPacing, FramesArePresentedAtMostOnceARefreshOfTheDisplayAndTheLoopSl
         int firstSecond, lastSecond;  // frames presented in the second before the change, and in the run's last
     };
     const Row rows[] = {
-        {"no refresh reported: a frame each 10 ms beat", 0, 0, 0, 100, 100},
+        {"no refresh reported: the usual 60 Hz", 0, 0, 0, 60, 60},
+        {"1 Hz, a report that makes no sense: 60 Hz", 1, 1, 0, 60, 60},
+        {"1000 Hz, a report that makes no sense: 60 Hz", 1000, 1000, 0, 60, 60},
+        {"24 Hz, the slowest kept", 24, 24, 0, 24, 24},
         {"60 Hz", 60, 60, 0, 60, 60},
         {"60 Hz, a frame taking 12 ms to draw", 60, 60, 0.012, 60, 60},
         {"30 Hz", 30, 30, 0, 30, 30},
@@ -498,8 +564,8 @@ TEST(PresentPacing, FramesArePresentedAtMostOnceARefreshOfTheDisplayAndTheLoopSl
         const auto& p = loop.painter.presented;
         for (std::size_t i = 2; i < p.size(); ++i) {
             // Across the change the cadence of the screen before still holds.
-            const double hz = p[i - 2] < 51.5 ? r.hertz : r.hertzLater;
-            if (hz <= 0) continue;
+            double hz = p[i - 2] < 51.5 ? r.hertz : r.hertzLater;
+            if (hz < 24 || hz > 500) hz = 60;
             ASSERT_GE(p[i] - p[i - 2], 1.5 / hz) << "frames " << i - 2 << " to " << i;
         }
         // Nothing spins: every wait is for a whole millisecond or more.

@@ -31,7 +31,7 @@ struct StepPainter : FramePainter {
     std::vector<std::string> steps;
     const TProbe* probe = nullptr;
     bool failNextDraw = false;
-    void submitFrame(TForm&) override {
+    void submitFrame(TForm&, double) override {
         if (std::exchange(failNextDraw, false)) throw std::runtime_error("the fire went out");
         steps.push_back("draw at " + std::to_string(static_cast<int>(probe->value)) + " with " +
                         std::to_string(probe->childrenCount()) + " animations");
@@ -123,7 +123,7 @@ TEST_F(Driver, TheStartEndsWithTheFirstFrameOnScreen) {
 // starts the cadence anew. The refresh is 1/64 s and the times multiples of 1/256 s, so every sum is exact and
 // the half-refresh boundary is met exactly.
 TEST_F(Driver, FramesKeepToTheCadenceUntilOneBeginsHalfARefreshLate) {
-    frames.setRefreshRate(64);
+    static_cast<test::FakeWindow*>(form->window())->refresh = 64;
     const double u = 1.0 / 256;  // a quarter of a refresh
     struct Step {
         const char* name;
@@ -146,7 +146,7 @@ TEST_F(Driver, FramesKeepToTheCadenceUntilOneBeginsHalfARefreshLate) {
         SCOPED_TRACE(step.name);
         time.set(100 + step.begins * u);
         frames.frame(*form, step.presenting);
-        EXPECT_EQ(frames.secondsUntilPresent(time.nowSeconds()), step.wait * u);
+        EXPECT_EQ(frames.secondsUntilDue(*form), step.wait * u);
     }
 }
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # F11 in the real program under a window manager on a 1280 x 720 screen: the window takes the window manager's
 # full-screen state and covers the screen, the next picture is drawn at that size with the wind bar along the
-# bottom edge, and F11 again gives the window back the size it had.
-# Usage: full_screen_test.sh BRASA
+# bottom edge, and F11 again gives the window back the size it had. In full screen the pointer hides once it
+# rests and shows again when moved; Esc leaves full screen as F11 does.
+# Usage: full_screen_test.sh BRASA X11-POINTER
 set -euo pipefail
 source "$(dirname "$0")/../support/virtual_display.sh"
 brasa=$(realpath "$1")
+pointer=$(realpath "$2")
 fail() { echo "FAIL: $*" >&2; [ -f "${work:-}/brasa.log" ] && cat "$work/brasa.log" >&2; exit 1; }
 for tool in Xvfb openbox xdotool xprop import convert; do
     command -v "$tool" >/dev/null || fail "$tool is missing (Debian packages xvfb, openbox, xdotool, x11-utils, imagemagick)"
@@ -57,5 +59,25 @@ eventually eval '! full_state' || fail "the full-screen state stays after the se
 eventually is_geometry 454x593 || fail "after F11 again the window is $(geometry), expected 454x593"
 eventually thumb_within 577 383 385 || fail "back at 454x593 the thumb is at x=$x, expected 384"
 echo "F11 again: $(geometry) at $(position) (was at $before_pos), thumb at $x"
+
+# The pointer over the window, out of full screen: it stays, resting.
+pointer_is() { [ "$("$pointer")" = "$1" ]; }
+xdotool mousemove --window "$win" 200 200
+eventually pointer_is shown || fail "the pointer over the window shows $("$pointer")"
+xdotool key F11
+eventually full_state || fail "no full-screen state after the third F11"
+eventually is_geometry 1280x720 || fail "after the third F11 the window is $(geometry), expected 1280x720"
+xdotool mousemove 640 300
+eventually pointer_is hidden || fail "the pointer still shows over the full-screen window at rest"
+xdotool mousemove 650 310
+eventually pointer_is shown || fail "the pointer moved over the full-screen window stays hidden"
+echo "full screen: the pointer hid at rest and came back when moved"
+eventually pointer_is hidden || fail "the pointer does not hide again at rest"
+xdotool key Escape
+eventually eval '! full_state' || fail "the full-screen state stays after Esc"
+eventually is_geometry 454x593 || fail "after Esc the window is $(geometry), expected 454x593"
+xdotool mousemove --window "$win" 100 100
+eventually pointer_is shown || fail "out of full screen the pointer over the window shows $("$pointer")"
+echo "Esc: $(geometry), the pointer shown"
 if [ -n "${BRASA_SCREENSHOT:-}" ]; then cp "$work/full.png" "$BRASA_SCREENSHOT"; fi
 echo "PASS"

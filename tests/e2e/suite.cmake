@@ -9,6 +9,8 @@ add_executable(x11-close ${CMAKE_CURRENT_LIST_DIR}/x11_close.c)
 target_link_libraries(x11-close PRIVATE X11)
 add_executable(x11-pictures ${CMAKE_CURRENT_LIST_DIR}/x11_pictures.c)
 target_link_libraries(x11-pictures PRIVATE X11)
+add_executable(x11-pointer ${CMAKE_CURRENT_LIST_DIR}/x11_pointer.c)
+target_link_libraries(x11-pointer PRIVATE X11 Xfixes)
 if(TARGET brasa)
   add_test(NAME e2e.window COMMAND ${CMAKE_CURRENT_LIST_DIR}/window_test.sh $<TARGET_FILE:brasa> $<TARGET_FILE:x11-close>)
   set_tests_properties(e2e.window PROPERTIES TIMEOUT 120 RUN_SERIAL ${BRASA_SANITIZE} LABELS e2e)
@@ -24,8 +26,10 @@ if(TARGET brasa)
   set_tests_properties(e2e.weston PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE LABELS e2e)
 endif()
 if(TARGET brasa)
-  # F11 to full screen and back, under openbox on a 1280 x 720 screen.
-  add_test(NAME e2e.full_screen COMMAND ${CMAKE_CURRENT_LIST_DIR}/full_screen_test.sh $<TARGET_FILE:brasa>)
+  # F11 to full screen and back, Esc out of it, the pointer hidden there at rest, under openbox on a 1280 x 720
+  # screen.
+  add_test(NAME e2e.full_screen
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/full_screen_test.sh $<TARGET_FILE:brasa> $<TARGET_FILE:x11-pointer>)
   set_tests_properties(e2e.full_screen PROPERTIES TIMEOUT 120 RUN_SERIAL ${BRASA_SANITIZE} LABELS e2e)
 endif()
 if(TARGET brasa)

@@ -420,6 +420,7 @@ TEST_F(SdlWindowSystemTest, WindowEventsAreTranslatedToLogicalPixels) {
         {"end", key(SDLK_END, KMOD_NONE), KMOD_NONE, pressed(Key::End, 0)},
         {"shift tab", key(SDLK_TAB, KMOD_LSHIFT), KMOD_NONE, pressed(Key::Tab, kModShift)},
         {"f11", key(SDLK_F11, KMOD_NONE), KMOD_NONE, pressed(Key::F11, 0)},
+        {"escape", key(SDLK_ESCAPE, KMOD_NONE), KMOD_NONE, pressed(Key::Escape, 0)},
         {"ctrl alt a", key(SDLK_a, KMOD_LCTRL | KMOD_RALT), KMOD_NONE, pressed(Key::Other, kModCtrl | kModAlt)},
         {"caps lock alone is no modifier", key(SDLK_HOME, KMOD_CAPS), KMOD_NONE, pressed(Key::Home, 0)},
         // The keypad without NumLock: arrows, Home and End.

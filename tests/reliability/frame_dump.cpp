@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
         RenderList list;
         for (int i = 1; i < steps; ++i) {
             hosted.clock.advance(0.010);
-            hosted.app.frames().tick();
-            form.updateFrame();
+            hosted.app.frames().update(form);
             form.viewport->buildFrame(list, w, h);
         }
         hosted.clock.advance(0.010);

@@ -48,7 +48,10 @@ struct OffscreenApp {
     ManualClock& clock = hosted.clock;
     std::vector<std::string>& errors = hosted.errors;
 
-    explicit OffscreenApp(std::uint64_t seed = 7) : hosted({.seed = seed, .input = true}) { form->show(); }
+    // On a display of 500 Hz: every beat of the timer is drawn, as these tests count.
+    explicit OffscreenApp(std::uint64_t seed = 7) : hosted({.seed = seed, .input = true, .refreshHz = 500}) {
+        form->show();
+    }
     OffscreenApp(const OffscreenApp&) = delete;
     OffscreenApp& operator=(const OffscreenApp&) = delete;
 

@@ -40,6 +40,7 @@ public:
         full = on;
     }
     bool fullScreen() const override { return full; }
+    void setPointerShown(bool on) override { pointerShownSet.push_back(on); }
     double refreshRate() const override { return refresh; }
     void makeCurrent() override {}
     void swapBuffers() override {}
@@ -53,6 +54,7 @@ public:
     std::vector<SizeSet> sizesSet;
     bool full = false;
     std::vector<bool> fullScreenSet;  // every change asked for, in order
+    std::vector<bool> pointerShownSet;  // every time the pointer was shown (true) or hidden, in order
     double refresh = 0;  // the display's refresh rate, Hz
 
 private:

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "app/form_host.h"
+#include "platform/sdl_window_system.h"
 #include "app/principale.h"
 #include "core/application.h"
 #include "core/clock.h"
+#include "core/forwarding_window_system.h"
 #include "core/frame_driver.h"
 #include "scene/render_list.h"
 #include "scene/viewport3d.h"
@@ -30,7 +32,7 @@ public:
         const auto& f = static_cast<const TfPrincipale&>(form);
         f.viewport->buildFrame(list, form.window()->deviceWidth(), form.window()->deviceHeight());
     }
-    void submitFrame(TForm&) override {}
+    void submitFrame(TForm&, double) override {}
     RenderList list;
 };
 
@@ -46,6 +48,26 @@ struct HostOptions {
     bool input = false;
     // The reference the form is created into, as the program's is fPrincipale; null: the host's own.
     TfPrincipale** formReference = nullptr;
+    // The refresh rate SDL's windows report, Hz; 0: what SDL says (its offscreen driver: none, so 60 Hz).
+    double refreshHz = 0;
+};
+
+// SDL's windows, reporting the display refresh a test chose: on a 500 Hz display every beat of the animation
+// timer is drawn.
+class RefreshReportingWindows : public ForwardingWindowSystem {
+public:
+    RefreshReportingWindows(WindowSystem& inner, double hertz) : ForwardingWindowSystem(inner), hertz_(hertz) {}
+    std::unique_ptr<NativeWindow> createWindow(const std::string& title, int width, int height) override {
+        struct Window final : ForwardingWindow {
+            double hertz;
+            Window(std::unique_ptr<NativeWindow> inner, double h) : ForwardingWindow(std::move(inner)), hertz(h) {}
+            double refreshRate() const override { return hertz; }
+        };
+        return std::make_unique<Window>(ForwardingWindowSystem::createWindow(title, width, height), hertz_);
+    }
+
+private:
+    double hertz_;
 };
 
 // The host's settings for `options`, on `clock`, with the painter `makePainter` makes (kept in `painter` too).
@@ -61,6 +83,10 @@ FormHost::Settings hostSettings(const HostOptions& options, ManualClock& clock, 
     settings.windows = options.windows;
     settings.input = options.input;
     settings.formReference = options.formReference;
+    if (options.refreshHz > 0 && !options.windows)
+        settings.windowSystem = [hertz = options.refreshHz](SdlWindowSystem& sdl) -> std::unique_ptr<WindowSystem> {
+            return std::make_unique<RefreshReportingWindows>(sdl, hertz);
+        };
     settings.painter = [&painter, makePainter](Clock&) -> std::unique_ptr<FramePainter> {
         std::unique_ptr<Painter> made = makePainter();
         painter = made.get();

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/render/options.h"
@@ -38,6 +39,13 @@ TEST(RenderOptions, DefaultsDrawOneFrameOfTheWindowAsItOpens) {
     EXPECT_EQ(o.apngColors, 0);
     EXPECT_FALSE(o.quiet);
     EXPECT_EQ(o.totalFrames(), 1);
+}
+
+TEST(RenderOptions, TheFrameRateIsTakenUpToItsBounds) {
+    for (const auto& [text, fps] : {std::pair{"0.01", 0.01}, std::pair{"1000", 1000.0}, std::pair{"1e3", 1000.0}}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(parse({"--out", "d", "--fps", text}).options.fps, fps);
+    }
 }
 
 TEST(RenderOptions, ReadsEveryOptionInBothForms) {
@@ -123,10 +131,14 @@ TEST(RenderOptions, WrongArgumentsAreNamedWithWhatWasExpectedAndFound) {
         {{"--out", "d", "--frames", "2.5"}, "--frames: expected a whole number above 0, found \"2.5\""},
         {{"--out", "d", "--frames", "99999999999"}, "--frames: expected a whole number above 0, found \"99999999999\""},
         {{"--out", "d", "--frames", "+4"}, "--frames: expected a whole number above 0, found \"+4\""},
-        {{"--out", "d", "--fps", "0"}, "--fps: expected a number above 0, found \"0\""},
-        {{"--out", "d", "--fps", "-25"}, "--fps: expected a number above 0, found \"-25\""},
-        {{"--out", "d", "--fps", "inf"}, "--fps: expected a number above 0, found \"inf\""},
-        {{"--out", "d", "--fps", "25fps"}, "--fps: expected a number above 0, found \"25fps\""},
+        {{"--out", "d", "--fps", "0"}, "--fps: expected a number from 0.01 to 1000, found \"0\""},
+        {{"--out", "d", "--fps", "-25"}, "--fps: expected a number from 0.01 to 1000, found \"-25\""},
+        {{"--out", "d", "--fps", "inf"}, "--fps: expected a number from 0.01 to 1000, found \"inf\""},
+        {{"--out", "d", "--fps", "25fps"}, "--fps: expected a number from 0.01 to 1000, found \"25fps\""},
+        {{"--out", "d", "--fps", "1e-17"}, "--fps: expected a number from 0.01 to 1000, found \"1e-17\""},
+        {{"--out", "d", "--fps", "0.0099"}, "--fps: expected a number from 0.01 to 1000, found \"0.0099\""},
+        {{"--out", "d", "--fps", "1000.5"}, "--fps: expected a number from 0.01 to 1000, found \"1000.5\""},
+        {{"--out", "d", "--fps", "1e300"}, "--fps: expected a number from 0.01 to 1000, found \"1e300\""},
         {{"--out", "d", "--seed", "-1"}, "--seed: expected a whole number from 0 to 18446744073709551615, found \"-1\""},
         {{"--out", "d", "--seed", "18446744073709551616"},
          "--seed: expected a whole number from 0 to 18446744073709551615, found \"18446744073709551616\""},

@@ -297,8 +297,9 @@ TEST(RenderProgram, WrongArgumentsFailWithOneLineAndWriteNothing) {
         {{"--scale", "0"}, "--scale: expected a number above 0, found \"0\""},
         {{"--scale", "-2"}, "--scale: expected a number above 0, found \"-2\""},
         {{"--frames", "0"}, "--frames: expected a whole number above 0, found \"0\""},
-        {{"--fps", "0"}, "--fps: expected a number above 0, found \"0\""},
-        {{"--fps", "-1"}, "--fps: expected a number above 0, found \"-1\""},
+        {{"--fps", "0"}, "--fps: expected a number from 0.01 to 1000, found \"0\""},
+        {{"--fps", "-1"}, "--fps: expected a number from 0.01 to 1000, found \"-1\""},
+        {{"--fps", "1e-17", "--frames", "2"}, "--fps: expected a number from 0.01 to 1000, found \"1e-17\""},
         {{"--wind", "11"}, "--wind: expected a number from 0 to 10, found \"11\""},
         {{"--wind", "-1"}, "--wind: expected a number from 0 to 10, found \"-1\""},
     };

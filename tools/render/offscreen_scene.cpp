@@ -55,9 +55,7 @@ RgbPicture OffscreenScene::drawAgain(double pictureScale) {
     // The frame the painter kept from the last paint, submitted again: the same frame, not one built anew, so
     // the two pictures differ by the scale alone.
     GlFramePainter& painter = form_.painter();
-    painter.setPictureScale(pictureScale);
-    painter.submitFrame(form_.form());
-    painter.setPictureScale(1);
+    painter.submitFrame(form_.form(), pictureScale);
     return readBack();
 }
 

@@ -54,7 +54,11 @@ ParsedCommand parseCommandLine(std::span<const std::string_view> args) {
              o.outDir = v;
          }},
         {"--frames", true, [&](std::string_view v) { o.frames = positiveInt("--frames", v); }},
-        {"--fps", true, [&](std::string_view v) { o.fps = positiveReal("--fps", v); }},
+        {"--fps", true,
+         [&](std::string_view v) {
+             if (!readReal(v, o.fps) || !(o.fps >= kLeastFps && o.fps <= kMostFps))
+                 failOption("--fps", "expected a number from 0.01 to 1000, found " + quoted(v));
+         }},
         {"--seed", true,
          [&](std::string_view v) {
              if (!readWhole(v, o.seed))
@@ -118,7 +122,8 @@ std::string usageText() {
            "\n"
            "  --out DIR          folder to write the frames into (required; made if missing)\n"
            "  --frames N         frames to write (default 1)\n"
-           "  --fps F            frames per second: the clock moves 1/F s per frame (default 100)\n"
+           "  --fps F            frames per second, 0.01 to 1000: the clock moves 1/F s per frame\n"
+           "                     (default 100)\n"
            "  --seed S           seed of the random numbers that place and move the flames (default 1)\n"
            "  --wind V           wind bar value, 0 (full left) to 10 (full right) (default 5, calm)\n"
            "  --turn DEG         angle the scene has turned before the first frame (default 0)\n"

@@ -15,6 +15,11 @@ constexpr int kMaxDeviceSide = 8192;
 // The frames before the first one written are drawn all the same, some 10 ms each at the usual size on a
 // software driver: this many take a quarter of an hour there, a number such as 2000000000 would take months.
 constexpr int kMostStartFrame = 100000;
+// The frame rates the virtual clock is moved at: from a frame every 100 s (the fire takes its most steps at once
+// after a stall, whatever the gap) to a thousand a second (ten frames a beat of the fire, most of them the same
+// fire). Outside them the clock's times would make no sense to the animations, nor the delays of an animated PNG.
+constexpr double kLeastFps = 0.01;
+constexpr double kMostFps = 1000;
 
 struct RenderOptions {
     std::string outDir;       // required

@@ -1,9 +1,14 @@
-#include "scene/picture_scale.h"
+#include "core/picture_scale.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
 #include <vector>
+
+#include "tests/support/allocation_count.h"
 
 namespace brasa {
 namespace {
@@ -75,7 +80,8 @@ TEST(PictureScaleChooser, ARunOfSlowFramesLowersTheScaleAndFastOnesRaiseItBack) 
     EXPECT_EQ(c.scale(), 1.0);
     // 36 ms at full size, of which 30 grow with the pixels: the frame fits at about a third of them.
     const auto slow = [](double s) { return 0.006 + 0.030 * s * s; };
-    run(c, 100, slow);
+    // Far over at steps 0 and 1 (a few frames each), a fifth over at step 2 (two blocks).
+    run(c, 200, slow);
     EXPECT_LT(c.scale(), 1.0);
     EXPECT_LE(slow(c.scale()), kBudget) << "settled at a scale whose frames do not fit";
     EXPECT_GT(slow(PictureScaleChooser::scaleOfStep(c.step() - 1)), kBudget * PictureScaleChooser::kRaiseRoom)
@@ -179,6 +185,47 @@ TEST(PictureScaleChooser, TheFirstFramesAfterAChangeAreNotCounted) {
     for (int k = 0; k < PictureScaleChooser::kSettleFrames; ++k) c.frameTook(1.0);
     run(c, PictureScaleChooser::kLowerWindow * 4, [](double) { return 0.010; });
     EXPECT_EQ(c.scale(), 1.0);
+}
+
+// A loaded machine: each frame's time is its cost at the scale drawn, varied by up to 40 % either way, seeded.
+// The cost falls between two steps: over the budget at the upper one, within it at the lower. Once settled, in
+// 18 000 frames (five minutes at 60 Hz), the scale changes at most once: a change is seen (the sharpness) and
+// makes new targets, and one in five minutes is not noticed, where the frames' own noise must never make it go
+// to and fro. It settles at the step where the frames fit, and from then on allocates nothing.
+TEST(PictureScaleChooser, UnderNoisyFrameTimesItSettlesAndHoldsStill) {
+    struct Row {
+        const char* name;
+        double between;  // where on the ladder a frame takes the budget, as a step
+    };
+    const Row rows[] = {
+        {"a quarter of the way from step 1 to step 2", 1.25},
+        {"halfway between steps 1 and 2", 1.5},
+        {"three quarters of the way from step 1 to step 2", 1.75},
+        {"halfway between steps 2 and 3", 2.5},
+        {"three quarters of the way from step 3 to step 4", 3.75},
+    };
+    constexpr int kFrames = 20000, kSettling = 2000;
+    for (const Row& r : rows) {
+        for (const std::uint64_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(std::string(r.name) + ", seed " + std::to_string(seed));
+            PictureScaleChooser c = fullScreen();
+            std::mt19937_64 random(seed);
+            const double fits = PictureScaleChooser::scaleOfStep(0) * std::pow(2.0, -0.25 * r.between);
+            const auto cost = [&](double s) {
+                const double noise = 2 * static_cast<double>(random() >> 11) * 0x1p-53 - 1;  // -1 to 1
+                return kBudget * (s / fits) * (s / fits) * (1 + 0.4 * noise);
+            };
+            std::vector<int> steps;
+            steps.reserve(kFrames);
+            run(c, kSettling, cost, &steps);
+            EXPECT_EQ(c.step(), static_cast<int>(std::ceil(r.between))) << "settled where the frames fit";
+            const long allocated = test::allocationsDuring([&] { run(c, kFrames - kSettling, cost, &steps); });
+            EXPECT_EQ(allocated, 0);
+            const std::vector<int> settled(steps.begin() + kSettling - 1, steps.end());
+            EXPECT_LE(changes(settled), 1);
+            EXPECT_LE(changes(steps), c.lowestStep()) << "on the way down, no step taken twice";
+        }
+    }
 }
 
 }  // namespace

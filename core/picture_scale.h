@@ -3,18 +3,20 @@
 // frames it was drawn at took, so that a large window keeps up with the display on a slow machine.
 //
 // The picture is drawn at one of a ladder of scales (each step about 0.7 of the pixels of the one above, so
-// half the pixels two steps down) and scaled up into the window. The chooser steps down when the frames run
-// over their budget and back up when the frames leave enough room for the step above, with a wide band
-// between the two so that a frame time near either edge does not make it flicker from size to size; a step
-// up that the next frames undo doubles the wait before the next try. It never goes below a floor that keeps
-// the look: half the window's width and height, and never fewer pixels than the designed window (454 x 593)
-// has. A picture no larger than that is always drawn whole.
+// half the pixels two steps down) and scaled up into the window. Each change of scale makes new targets and
+// changes the picture's sharpness where everyone sees it, so the chooser changes seldom and holds still under
+// frame times that vary from frame to frame (a loaded machine): it steps down at once when the frames run far
+// over their budget (the window went full screen), and otherwise only on the median of a whole block of frames
+// over the budget, two blocks in a row; it steps back up only when a block's frames leave enough room for the
+// step above, with a wide band between the two. A step down that comes after a step up, however long after, undoes it: the next try waits
+// twice as long. It never goes below a floor that keeps the look: half the window's width and height, and never
+// fewer pixels than the designed window (454 x 593) has. A picture no larger than that is always drawn whole.
 //
 // What it is fed is measured by its owner, once a frame, at the frame's current scale. Plain arithmetic on
 // the values given: no clock of its own, the same answers for the same frame times.
 
+#include <array>
 #include <cstddef>
-#include <vector>
 
 namespace brasa {
 
@@ -27,10 +29,15 @@ public:
     // Frames measured after a change of scale or size that are not counted: the driver makes the new buffers
     // and its first frame on them pays for that.
     static constexpr int kSettleFrames = 3;
-    // Frames whose median over the budget lowers the scale.
+    // Frames whose median far over the budget (kFarOver of it) lowers the scale at once.
     static constexpr int kLowerWindow = 5;
-    // Frames at least at one scale before it is raised, and the longest this wait grows to.
-    static constexpr int kRaiseWait = 30;
+    static constexpr double kFarOver = 1.5;
+    // Frames in a block. Two blocks in a row whose medians are over the budget lower the scale: the median of a
+    // block does not swing with the noise of single frames as the median of a few does, and two in a row are
+    // seldom over by chance. A raise is looked at once a block, on the block's median.
+    static constexpr int kBlockFrames = 60;
+    // Frames at least at one scale before it is raised (whole blocks), and the longest this wait grows to.
+    static constexpr int kRaiseWait = 60;
     static constexpr int kLongestRaiseWait = 960;
     // A step up is taken when the frames' median, grown by the step's pixels, would stay under this part of
     // the budget.
@@ -60,7 +67,8 @@ private:
     // A new budget or size: the measures and the waits start again.
     void startAfresh();
     void moveTo(int step);
-    double recentMedian(std::size_t count) const;
+    // The median of the last `count` frames kept (at most kBlockFrames), without allocating.
+    double recentMedian(int count) const;
 
     double budget_ = 0;
     long pixels_ = 0;
@@ -68,10 +76,18 @@ private:
     int lowestStep_ = 0;
     int settle_ = 0;
     int raiseWait_ = kRaiseWait;
-    // Frames counted since the last step up; -1 when the last change was not a step up.
-    int sinceRaise_ = -1;
-    std::vector<double> frames_;  // the last ones counted at the current step, oldest first
-    int counted_ = 0;             // frames counted at the current step
+    // The last change was a step up: a step down from here undoes it.
+    bool lastRaised_ = false;
+    // The last kBlockFrames frames counted at the current step, oldest first from `next_` on.
+    std::array<double, kBlockFrames> frames_{};
+    int kept_ = 0, next_ = 0;
+    // Frames counted at the current step, up to the longest wait (no more is ever asked of it), and since the
+    // last block was looked at.
+    int counted_ = 0;
+    int inBlock_ = 0;
+    // The last block's median was over the budget.
+    bool blockOver_ = false;
+    mutable std::array<double, kBlockFrames> scratch_{};
 };
 
 }  // namespace brasa
