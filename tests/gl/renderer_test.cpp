@@ -151,6 +151,38 @@ TEST_F(RendererTest, ItemsBlendPremultipliedUnlessOpaque) {
     }
 }
 
+// GL's state is not the renderer's between frames: whatever set it since, the next frame draws as the last.
+TEST_F(RendererTest, StateSetBetweenFramesChangesNothingDrawn) {
+    TTextureMaterialSource red;
+    red.setTexture(solid(1, 1, 255, 0, 0));
+    const Mesh back = facingQuad({0, 0, 0}, 1);
+    const Mesh front = facingQuad(cameraForward() * -1.0f, 0.5f);
+    RenderList list = cameraList(64, 64);
+    list.items.push_back(item(back, &red));
+    list.items.push_back(item(front));
+    list.items.back().opacity = 0.5f;
+    // Half-transparent white, premultiplied.
+    const auto half = layerPixels(8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 0x80));
+    const brasa::Frame frames[] = {brasa::Frame::ofScene(list, kBackground), [&] {
+        brasa::Frame layerOnly{.width = 64, .height = 64, .background = kBackground};
+        layerOnly.addLayer({.id = 5, .version = 1, .pixels = half, .x = 4, .y = 4});
+        return layerOnly;
+    }()};
+    GlRenderer& r = harness().use(64, 64);
+    for (const brasa::Frame& frame : frames) {
+        r.draw(frame);
+        const std::vector<std::uint8_t> first = r.readPixels(0, 0, 64, 64);
+        // Left as nothing in a frame would leave it.
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        r.draw(frame);
+        EXPECT_EQ(r.readPixels(0, 0, 64, 64), first);
+    }
+}
+
 TEST_F(RendererTest, SceneAndOverlayGoWhereTheyAreAskedFromTheTopLeft) {
     GlRenderer& r = harness().use(500, 650);
     brasa::Frame frame{.width = 500, .height = 650, .background = 0xFF102030};
@@ -621,6 +653,16 @@ TEST_F(RendererTest, FailuresSayWhatWasExpected) {
         {8, 16, ""},
         {12, 24, ""},
     };
+    // A layer without area draws nothing, keeps no texture and reads none of its pixels.
+    for (const auto& [width, height] : {std::pair{0, 2}, std::pair{2, 0}, std::pair{-1, 2}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        brasa::Frame frame{.width = 64, .height = 64};
+        frame.addLayer({.id = 4, .version = 1, .pixels = layerPixels(width, height, {}, 8)});
+        GlRenderer& r = harness().use(64, 64);
+        EXPECT_NO_THROW(r.draw(frame));
+        EXPECT_EQ(r.frameDrawCalls(), 0);
+        EXPECT_EQ(r.layerTextures(), 0u);
+    }
     std::uint64_t version = 0;
     for (const StrideRow& row : strides) {
         SCOPED_TRACE(std::to_string(row.bytes) + " bytes, rows " + std::to_string(row.stride) + " apart");
