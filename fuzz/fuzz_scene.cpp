@@ -1,8 +1,8 @@
 // Fuzz entry for the real classes: a description read into a viewport with every scene and 2D class registered
 // (materials decode their textures, style books read their styles), then a few frames built and animated as the
 // painter builds them: the viewport's pixels in the window, its scene, and each 2D control over it drawn into
-// its layer; and the same text read as a style book, each style instantiated. Faults in the text must end in std::runtime_error
-// (DescriptionError); a crash, a sanitizer report, a leak or any other exception is a finding.
+// its layer; and the same text read as a style book, each style instantiated. Faults in the text must end in
+// std::runtime_error (DescriptionError); a crash, a sanitizer report, a leak or any other exception is a finding.
 
 #include <cstdint>
 #include <span>

@@ -82,8 +82,9 @@ TEST(MainWindow, ADescriptionWithoutAComponentTheCodeUsesIsRefusedNamingIt) {
             new TfPrincipale(&app);
             ADD_FAILURE() << "the form was made without " << r.name;
         } catch (const DescriptionError& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("DescriptionReader::read(): principale.brasa: no component called \"") +
-                                                 r.name + "\" (a " + r.className + "), which TfPrincipale needs");
+            const std::string expected = std::string("DescriptionReader::read(): principale.brasa: no component ") +
+                                         "called \"" + r.name + "\" (a " + r.className + "), which TfPrincipale needs";
+            EXPECT_EQ(e.what(), expected);
         }
     }
 }
