@@ -133,9 +133,12 @@ TEST(Palette, ManyColoursShareTheGivenNumberAndStayNear) {
             p.rgb.insert(p.rgb.end(), {std::uint8_t(x * 4), std::uint8_t(y * 4), std::uint8_t((x + y) * 2)});
     struct Row {
         int size;
-        int worstStep;  // largest difference of one channel allowed
+        // The largest difference of one channel allowed. The quantizer weighs the error as the eye sees it, not
+        // channel by channel, and its releases differ (Debian 13's strays up to 18 and 29 here, Debian 12's 12
+        // and 24): the bounds hold for both with room, and still catch a palette that misses the gradient.
+        int worstStep;
     };
-    for (const Row& r : {Row{256, 12}, Row{64, 24}, Row{2, 160}}) {
+    for (const Row& r : {Row{256, 24}, Row{64, 36}, Row{2, 160}}) {
         SCOPED_TRACE(r.size);
         const Palette palette = Palette::forPicture(p, r.size);
         EXPECT_EQ(palette.colours().size(), static_cast<std::size_t>(r.size));
