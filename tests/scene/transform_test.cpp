@@ -10,6 +10,7 @@
 #include "scene/camera.h"
 #include "scene/control3d.h"
 #include "scene/cylinder.h"
+#include "scene/viewport3d.h"
 #include "scene_fixture.h"
 
 namespace brasa {
@@ -248,6 +249,23 @@ TEST(TransformCache, ResolvingUnderAStaleParentResolvesTheParentFirst) {
     const TMatrix3D fresh = buche1->absoluteMatrix();
     f.viewport->updateFrame();
     EXPECT_EQ(buche1->absoluteMatrix(), fresh);
+}
+
+// The update resolves the camera the frames are drawn through wherever it hangs, even outside the viewport.
+TEST(TransformCache, TheUpdateResolvesTheCameraItDrawsThroughWhereverItHangs) {
+    TViewport3D viewport;
+    TDummy elsewhere;
+    auto* camera = new TCamera();
+    camera->setParent(&elsewhere);
+    camera->setPositionZ(-7);
+    viewport.setUsingDesignCamera(false);
+    viewport.setCamera(camera);
+    ASSERT_FALSE(camera->matricesResolved());
+    viewport.updateFrame();
+    EXPECT_TRUE(camera->matricesResolved());
+    EXPECT_TRUE(elsewhere.matricesResolved()) << "resolved from the top, its parent first";
+    expectPointNear(camera->absoluteMatrix().transformPoint({}), {0, 0, -7});
+    EXPECT_TRUE(viewport.designCamera()->matricesResolved());
 }
 
 TEST(TransformCache, MovingANodeUpToTheViewportDropsItsOldParentFromItsMatrix) {
