@@ -1,6 +1,5 @@
 #include "bench/report.h"
 
-#include <epoxy/gl.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -28,7 +27,7 @@ void printReport(const BenchOptions& o, BenchScene& scene, const FrameFigures& f
 
     std::printf("brasa-bench: %d x %d device pixels, %d samples, video driver %s, GL renderer %s\n", width, height,
                 painter.renderer()->samples(), scene.videoDriver(),
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+                painter.renderer()->driver().renderer.c_str());
     std::printf("%d timed frames a case after %d warm-up frames, in rounds of %d; medians\n\n", o.frames, o.warmup,
                 o.round);
     std::printf("%-10s %12s %10s %22s\n", "case", "ms/frame", "fps", "process CPU ms/frame");

@@ -3,7 +3,6 @@
 // PPM. Prints the GL renderer's name on stdout, so a caller that picked a driver can see it got that one.
 // Usage: brasa_reliability_frame OUT.ppm [STEPS [SEED]]
 
-#include <epoxy/gl.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -47,7 +46,7 @@ int main(int argc, char** argv) {
         hosted.clock.advance(0.010);
         hosted.frame(FrameDriver::Presenting::KeepInBackBuffer);
         const std::vector<std::uint8_t> rgba = hosted.painter.renderer()->readPixels(0, 0, w, h);
-        std::printf("%s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        std::printf("%s\n", hosted.painter.renderer()->driver().renderer.c_str());
 
         std::ofstream f(out, std::ios::binary);
         f << "P6\n" << w << " " << h << "\n255\n";
