@@ -19,6 +19,22 @@ using brasa::bench::OptionError;
 using brasa::bench::ParsedCommand;
 using brasa::bench::parseCommandLine;
 
+// What a shell command printed on its standard output, and its wait status.
+struct ShellRun {
+    std::string out;
+    int status = -1;
+};
+
+ShellRun runShell(const std::string& command) {
+    ShellRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 512> buffer{};
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.out.append(buffer.data(), n);
+    run.status = ::pclose(pipe);
+    return run;
+}
+
 struct Refusal {
     const char* name;
     std::string arguments;
@@ -59,12 +75,7 @@ TEST(BenchOptions, CountsTooLargeForTheProgramAreRefusedWithTheOptionNamed) {
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string command = std::string(BRASA_BENCH_PROGRAM) + " --offscreen " + c.arguments + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string out;
-        std::array<char, 512> buffer{};
-        for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.append(buffer.data(), n);
-        const int status = ::pclose(pipe);
+        const auto [out, status] = runShell(command);
         ASSERT_TRUE(WIFEXITED(status)) << out;
         EXPECT_EQ(WEXITSTATUS(status), 2) << out;
         EXPECT_EQ(out.rfind("brasa-bench: " + c.message, 0), 0u) << out;
@@ -263,12 +274,7 @@ TEST(BenchOptions, TheProgramAnswersHelpAndVersion) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
         const std::string command = std::string(BRASA_BENCH_PROGRAM) + " " + c.option + " 2>/dev/null";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string out;
-        std::array<char, 512> buffer{};
-        for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.append(buffer.data(), n);
-        const int status = ::pclose(pipe);
+        const auto [out, status] = runShell(command);
         ASSERT_TRUE(WIFEXITED(status)) << out;
         EXPECT_EQ(WEXITSTATUS(status), 0) << out;
         EXPECT_EQ(out, c.expected);
