@@ -10,10 +10,10 @@
 //      window is minimised or hidden, serves the request itself with FrameDriver::paint() once the driver's
 //      FramePacer (core/frame_pacer.h) says the next frame is due (one a refresh of the display). The paint reads
 //      the clock once, the frame's instant, moves the animations to it (the scene's turn), then fires the update
-//      (TForm::updateFrame()): of the form's components (TComponent::prepareFrame()), then of every visible
-//      control (a viewport's render events, the flame step, TfPrincipale::AnimerFlammes, then its scene's matrices
-//      resolved for the build; a styled control made in code gets its look). A resize is painted the same way
-//      from inside the system's event handling (dispatchImmediately()).
+//      (TForm::updateFrame()) of every visible control (a viewport's render events, the flame step,
+//      TfPrincipale::AnimerFlammes, then its scene's matrices resolved for the build; a styled control made in
+//      code gets its look). A resize is painted the same way from inside the system's event handling
+//      (dispatchImmediately()).
 //   2. Build, buildFrame() here, which fills one Frame (scene/render_list.h: the seam, plain data): the window's
 //      size and background, then the form's controls in tree order; for a viewport, TViewport3D::buildFrame()
 //      (scene/viewport3d.cpp) walks the scene, reading it only, and each TShape3D::render() adds a RenderItem

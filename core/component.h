@@ -71,11 +71,6 @@ public:
     virtual void setProperty(const std::string& name, const PropertyValue& value, LoadContext& ctx);
     // Called on every component once the whole description is read and names are resolved.
     virtual void loaded() {}
-    // Called on every component the form owns as each frame's update begins, before the controls' updates: one
-    // that the frame reads without drawing it (a material source) changes here what it has to, since the build
-    // that follows only reads.
-    virtual void prepareFrame() {}
-
 protected:
     // Tells every link to this component that it is going (they turn null), at most once. Called as the
     // destruction reaches the tree level, before the children go, and again by ~TComponent for the rest.

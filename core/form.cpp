@@ -120,8 +120,6 @@ void updateVisible(TTreeObject& parent) {
 }  // namespace
 
 void TForm::updateFrame() {
-    // By index, so that a component made meanwhile does not upset the walk.
-    for (std::size_t i = 0; i < components().size(); ++i) components()[i]->prepareFrame();
     updateVisible(*this);
 }
 
